@@ -1,0 +1,80 @@
+#pragma once
+// Business-function call statistics of one process, thread or JAS user:
+// calls matched with their returns by function name and nesting level.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/FrontList.h"
+#include "model/LogDetail.h"
+
+namespace sondar {
+
+struct CSondarSettings;
+
+class CBSFNAnalysis {
+public:
+    class CBSFN {
+    public:
+        struct CBSFNInstance {
+            CLogDetail* m_callEntry = nullptr;
+            std::uint64_t m_start = 0;
+            std::uint64_t m_end = 0;  // 0 while the call is open
+            std::int32_t m_level = 0;
+        };
+
+        CBSFN(CBSFNAnalysis* analysis, std::string name)
+            : m_analysis(analysis), m_name(std::move(name)) {}
+
+        // Closes every open instance at this level, newest first, each measured
+        // from its own start.
+        void CloseInstances(const CLogDetail& returnEntry, std::int32_t level);
+
+        CBSFNAnalysis* m_analysis;
+        std::string m_name;
+        std::vector<CBSFNInstance> m_instances;
+        std::uint64_t m_longest = 0;
+        std::uint64_t m_shortest = 0;  // 0: not set yet
+        std::uint64_t m_total = 0;
+
+    private:
+        friend class CBSFNAnalysis;
+        void Open(CLogDetail* call, std::int32_t level);
+        // Indexes of the open instances per level, oldest first: a return closes
+        // them without walking every call the function ever had.
+        std::vector<std::pair<std::int32_t, std::vector<std::uint32_t>>> m_open;
+    };
+
+    explicit CBSFNAnalysis(const CSondarSettings& settings);
+    CBSFNAnalysis(const CBSFNAnalysis&) = delete;
+    CBSFNAnalysis& operator=(const CBSFNAnalysis&) = delete;
+
+    // Kernel logs: a BsfnCall or BsfnReturn entry.
+    void AddEntry(CLogDetail* entry);
+    // JAS logs: an object call opens an instance at level 1 ...
+    void AddObjectCall(CLogDetail* entry);
+    // ... which the user's next entry closes.
+    void CloseObjectCall(CLogDetail* pendingCall, const CLogDetail* entry);
+
+    std::unordered_map<std::string, CBSFN> m_functions;
+    FrontList<CLogDetail*> m_longCalls;
+
+    // Name and level as the kernel call and return lines carry them.
+    static std::string_view CallName(std::string_view message);
+    static std::string_view ReturnName(std::string_view message);
+    static std::int32_t Level(std::string_view message);
+    static std::string_view ObjectCallName(std::string_view message);
+
+private:
+    CBSFN& FindOrCreate(std::string_view name);
+    const CSondarSettings& m_settings;
+};
+
+// Average in microseconds: total / calls, truncated; 0 without calls or time.
+std::uint64_t AverageMicros(const CBSFNAnalysis::CBSFN& f);
+
+}  // namespace sondar

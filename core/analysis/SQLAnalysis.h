@@ -1,0 +1,36 @@
+#pragma once
+// SQL statement counts per table and verb of one process, thread or JAS user.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/FrontList.h"
+#include "model/LogDetail.h"
+
+namespace sondar {
+
+class CSQLAnalysis {
+public:
+    class CSQLTable {
+    public:
+        std::string m_name;  // as the first statement that named it spelled it
+        std::int32_t m_selects = 0;
+        std::int32_t m_inserts = 0;
+        std::int32_t m_updates = 0;
+        std::int32_t m_deletes = 0;
+    };
+
+    CSQLAnalysis() = default;
+    CSQLAnalysis(const CSQLAnalysis&) = delete;
+    CSQLAnalysis& operator=(const CSQLAnalysis&) = delete;
+
+    // Counts one SqlStatement entry; any other kind is ignored.
+    void AddEntry(const CLogDetail* entry);
+
+    std::vector<CSQLTable> m_tables;  // in the order first seen
+    // Filled by the log readers: statements longer than the threshold, newest first.
+    FrontList<CLogDetail*> m_longStatements;
+};
+
+}  // namespace sondar

@@ -1,0 +1,36 @@
+#pragma once
+// JAS log lines: header fields, message kinds, and statements rebuilt from
+// their "Param" lines.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/KernelClassifier.h"
+#include "model/LogDetail.h"
+
+namespace sondar {
+
+class CSondarDoc;
+
+// The statement being completed by "Param" lines, for one load.
+struct JasParamState {
+    std::string pendingJasSql;
+    std::int32_t pendingJasParams = 0;
+};
+
+// May rewrite `message` (numbered markers, the completed statement).
+Classification ClassifyJasMessage(std::string_view level, std::string& message,
+                                  JasParamState& state);
+
+struct JasParam {
+    std::int32_t index = 0;
+    std::string value;
+};
+// Trims trailing spaces and commas from `message` and reads index and value.
+JasParam ParseJasParam(std::string& message);
+
+// Files the entry under its user, settling the user's pending statement and call.
+void AddJasUserEntry(CSondarDoc& doc, CLogDetail* entry);
+
+}  // namespace sondar

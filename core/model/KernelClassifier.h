@@ -1,0 +1,41 @@
+#pragma once
+// Sorts a kernel log message into its entry kind by a fixed, ordered list of rules.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/LogDetail.h"
+
+namespace sondar {
+
+struct Classification {
+    EntryKind kind = EntryKind::Plain;
+    std::int32_t returnValue = 0;  // BsfnReturn only
+    std::string eventText;         // ErEventBegin only
+};
+
+// The text before the first space; empty when the message has none.
+std::string_view FirstWord(std::string_view message);
+
+Classification ClassifyKernelMessage(std::string_view message);
+
+// The ">>>Beginning ER:" / "<<<Finished  ER:" rule for a message whose first
+// word is "RT:", shared with JAS logs.
+Classification ClassifyEventRule(std::string_view message);
+
+// The digit at index 16 of a "Return ..." message, 0 when there is none.
+std::int32_t ReturnValueOf(std::string_view message);
+
+// Sets m_sqlVerb and m_sqlTable of an SqlStatement entry; other kinds are untouched.
+// The table is stored through the entry's document.
+void ParseSqlStatement(CLogDetail* entry);
+
+// The verb and table part of a statement, as ParseSqlStatement reads them.
+struct SqlParts {
+    std::uint8_t verb = 0;
+    std::string_view table;  // a piece of the statement
+};
+SqlParts SplitSqlStatement(std::string_view statement);
+
+}  // namespace sondar

@@ -1,0 +1,50 @@
+#pragma once
+// Splits a byte source into raw log lines: CR or LF ends a line and is not
+// stored, a line holds at most 8,192 bytes (the rest of a longer one becomes the
+// next line), and an unterminated last line is never returned.
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "model/ByteSource.h"
+
+namespace sondar {
+
+class LineReader {
+public:
+    static constexpr int kMaxLine = 8192;
+    static constexpr std::size_t kDefaultBlock = 1 << 20;
+
+    explicit LineReader(ByteSource& source, std::size_t blockSize = kDefaultBlock);
+
+    // -1 at the end of the data (also after the bytes of an unterminated line),
+    // otherwise the number of bytes stored in `line` (0 for an empty line).
+    // `line` stays valid until the next call.
+    int ReadLogLine(std::string_view& line);
+    void Rewind();
+    // Bytes taken from the source so far.
+    std::uint64_t BytesRead() const { return m_bytesRead; }
+
+private:
+    bool Fill();  // false at the end of the data
+
+    ByteSource& m_source;
+    std::size_t m_blockSize;
+    std::unique_ptr<char[]> m_block;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    bool m_eof = false;
+    std::uint64_t m_bytesRead = 0;
+    char m_line[kMaxLine + 1] = {};  // a line that crosses a block boundary
+};
+
+// The text of a raw line: a zero byte ends it.
+inline std::string_view LineText(std::string_view raw) {
+    const void* nul = raw.empty() ? nullptr : std::memchr(raw.data(), 0, raw.size());
+    if (nul == nullptr) return raw;
+    return raw.substr(0, static_cast<const char*>(nul) - raw.data());
+}
+
+}  // namespace sondar

@@ -1,0 +1,65 @@
+#pragma once
+// Processes and threads of a log, with their analyses and error lists.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "analysis/BSFNAnalysis.h"
+#include "analysis/CacheAnalysis.h"
+#include "analysis/SQLAnalysis.h"
+#include "model/LogDetail.h"
+
+namespace sondar {
+
+class CSondarDoc;
+struct CSondarSettings;
+
+class CThread {
+public:
+    CThread(std::uint32_t tid, const CSondarSettings& settings)
+        : m_tid(tid), m_bsfnAnalysis(settings) {}
+    CThread(const CThread&) = delete;
+    CThread& operator=(const CThread&) = delete;
+
+    // Appends the entry after the gap rule: a gap above the threshold turns the
+    // Plain neighbours into TimingGap; otherwise a Plain predecessor is dropped.
+    void AddEntry(CLogDetail* entry);
+
+    std::uint32_t m_tid;
+    std::uint32_t m_pid = 0;
+    std::vector<CLogDetail*> m_entries;  // the entries kept for display
+    CSQLAnalysis m_sqlAnalysis;
+    CBSFNAnalysis m_bsfnAnalysis;
+    std::uint64_t m_start = 0;
+    std::uint64_t m_end = 0;
+    CLogDetail* m_lastSql = nullptr;
+    std::vector<CLogDetail*> m_errors;
+    void* m_treeItem = nullptr;  // the thread's node in a tree view
+};
+
+class CProcess {
+public:
+    CProcess(std::uint32_t pid, const CSondarSettings& settings)
+        : m_pid(pid), m_bsfnAnalysis(settings) {}
+    CProcess(const CProcess&) = delete;
+    CProcess& operator=(const CProcess&) = delete;
+
+    std::uint32_t m_pid;
+    std::vector<std::unique_ptr<CThread>> m_threads;  // in order of first appearance
+    std::unordered_map<std::uint32_t, CThread*> m_threadMap;
+    CSQLAnalysis m_sqlAnalysis;
+    CCacheAnalysis m_cacheAnalysis;
+    CBSFNAnalysis m_bsfnAnalysis;
+    std::uint64_t m_start = 0;
+    std::uint64_t m_end = 0;
+    std::vector<CLogDetail*> m_errors;
+    void* m_treeItem = nullptr;
+};
+
+// Files a new entry under its process and thread and feeds their analyses.
+// False only when no entry is given.
+bool DispatchEntry(CSondarDoc& doc, CLogDetail* entry);
+
+}  // namespace sondar

@@ -1,0 +1,63 @@
+#pragma once
+// Text owned by a log document. Entries hold 8-byte `Text` handles instead of
+// strings, so millions of entries stay small and never allocate one by one.
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace sondar {
+
+// A handle to immutable text stored as a 4-byte length followed by the bytes.
+// A default handle is the empty text. Valid while its store lives and is not cleared.
+class Text {
+public:
+    Text() = default;
+
+    std::string_view view() const {
+        if (m_p == nullptr) return {};
+        std::uint32_t n;
+        std::memcpy(&n, m_p, sizeof n);
+        return {m_p + sizeof n, n};
+    }
+    operator std::string_view() const { return view(); }
+    bool empty() const { return view().empty(); }
+    std::size_t size() const { return view().size(); }
+
+private:
+    friend class TextArena;
+    explicit Text(const char* p) : m_p(p) {}
+    const char* m_p = nullptr;
+};
+
+// Bump allocator for texts; addresses stay valid until Clear().
+class TextArena {
+public:
+    Text Store(std::string_view s);
+    void Clear();
+    std::size_t BytesReserved() const { return m_reserved; }
+
+private:
+    static constexpr std::size_t kBlockSize = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char* m_next = nullptr;
+    std::size_t m_left = 0;
+    std::size_t m_reserved = 0;
+};
+
+// Interns short repeated texts (months, thread names, users, tables) in an arena.
+class TextPool {
+public:
+    explicit TextPool(TextArena& arena) : m_arena(arena) {}
+    Text Intern(std::string_view s);
+    void Clear() { m_map.clear(); }
+
+private:
+    TextArena& m_arena;
+    std::unordered_map<std::string_view, Text> m_map;
+};
+
+}  // namespace sondar

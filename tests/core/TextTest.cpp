@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "model/LogDetail.h"
+#include "model/TextStore.h"
+#include "text/Cp1252.h"
+
+namespace sondar {
+namespace {
+
+TEST(Cp1252, DecodesToUtf8) {
+    EXPECT_EQ(ToUtf8("abc"), "abc");
+    EXPECT_EQ(ToUtf8("\x80"), "\xE2\x82\xAC");  // euro sign
+    EXPECT_EQ(ToUtf8("\xE9"), "\xC3\xA9");      // e acute
+    EXPECT_EQ(ToUtf8("\x81"), "\xC2\x81");      // undefined byte keeps its value
+}
+
+TEST(Cp1252, UpperCasesLettersOfTheCodePage) {
+    EXPECT_EQ(ToUpper("recall Calling"), "RECALL CALLING");
+    EXPECT_EQ(ToUpper("\xE9\x9C\xFF\xDF\xF7"), "\xC9\x8C\x9F\xDF\xF7");  // é œ ÿ ß ÷
+    EXPECT_TRUE(EqualsNoCase("TableA", "tablea"));
+    EXPECT_FALSE(EqualsNoCase("TableA", "tableb"));
+}
+
+TEST(TextStore, StoresAndInterns) {
+    TextArena arena;
+    TextPool pool(arena);
+    Text a = pool.Intern("WORKER");
+    Text b = pool.Intern(std::string("WORK") + "ER");
+    EXPECT_EQ(a.view().data(), b.view().data());
+    EXPECT_EQ(a.view(), "WORKER");
+    EXPECT_TRUE(pool.Intern("").empty());
+    std::string big(3 << 20, 'x');
+    EXPECT_EQ(arena.Store(big).size(), big.size());
+    EXPECT_EQ(Text().view(), "");
+}
+
+TEST(MonthText, KeepsPiecesOfTheMonthString) {
+    EXPECT_EQ(MonthText::FromWord("Mar").view(), "Mar");
+    EXPECT_EQ(MonthText::FromWord("ebM").view(), "ebM");
+    EXPECT_EQ(MonthText::FromWord("an").view(), "an");
+    EXPECT_EQ(MonthText::FromWord("March").view(), "MONTH");
+    EXPECT_EQ(MonthText::FromWord("").view(), "MONTH");
+    EXPECT_EQ(MonthText().view(), "MONTH");
+}
+
+struct ElapsedCase {
+    std::uint64_t earlier, later, expected;
+};
+
+TEST(ElapsedMicros, FollowsTheOneRule) {
+    const auto t = [](int h, int m, int s, int us) { return TimeOfDay(h, m, s, us); };
+    const ElapsedCase cases[] = {
+        {t(10, 0, 0, 0), t(10, 0, 1, 500000), 1'500'000},
+        {t(10, 0, 0, 0), t(9, 59, 59, 0), 46'798'999'999},           // small step back
+        {t(12, 59, 59, 999999), t(1, 0, 0, 0), 3'600'000'000},       // 12-hour clock
+        {t(12, 59, 59, 0), t(1, 0, 1, 0), 3'601'999'999},
+        {t(23, 0, 0, 0), t(1, 0, 0, 0), 7'200'000'000},              // midnight crossing
+        {t(1, 0, 0, 0), t(1, 0, 0, 0), 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ElapsedMicros(c.earlier, c.later), c.expected)
+            << c.earlier << " -> " << c.later;
+    }
+}
+
+}  // namespace
+}  // namespace sondar
