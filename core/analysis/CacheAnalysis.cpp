@@ -138,7 +138,7 @@ void CCacheAnalysis::Complete(const CLogDetail& entry, std::string_view message)
             cache->AddOperation(m_pendingEntry, m_pendingKind,
                                 std::string(FixedText(m_pendingKind)), {});
             break;
-        default:
+        default:  // 4: an update shows nothing
             break;
     }
 }
@@ -177,8 +177,9 @@ void CCacheAnalysis::Announce(CLogDetail* entry, std::string_view message) {
 
 const std::string& CCacheAnalysis::Folded(std::string_view handle) {
     m_folded.assign(handle);
-    for (char& c : m_folded)
+    for (char& c : m_folded) {
         c = UpperChar(c);
+    }
     return m_folded;
 }
 
@@ -206,7 +207,7 @@ CCacheAnalysis::CCache* CCacheAnalysis::FindCache(std::string_view handle) {
 // The last created cache holding an open cursor with exactly this handle.
 CCacheAnalysis::CCache* CCacheAnalysis::CacheWithOpenCursor(std::string_view cursorHandle) {
     const auto it = m_openCursorCaches.find(cursorHandle);
-    if (it == m_openCursorCaches.end() || it->second.empty()) return nullptr;
+    if (it == m_openCursorCaches.end()) return nullptr;
     return m_caches[*it->second.rbegin()].get();
 }
 
@@ -219,6 +220,7 @@ void CCacheAnalysis::CursorChanged(const CCache& cache, std::string_view cursorH
         it->second.insert(cache.m_index);
     } else if (auto it = m_openCursorCaches.find(cursorHandle); it != m_openCursorCaches.end()) {
         it->second.erase(cache.m_index);
+        if (it->second.empty()) m_openCursorCaches.erase(it);
     }
 }
 
