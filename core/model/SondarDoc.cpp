@@ -10,7 +10,6 @@ namespace sondar {
 namespace {
 
 constexpr int kDetectLines = 5001;
-constexpr std::uint64_t kProgressStep = 8 << 20;  // report about every 8 MiB
 
 // The temporary copy of a log is removed however the load ends.
 class TempCopy {
@@ -168,7 +167,7 @@ bool CSondarDoc::LoadLog() {
 
 void CSondarDoc::ParseAll(LineReader& reader, std::uint64_t fileSize) {
     std::string_view raw;
-    std::uint64_t nextReport = kProgressStep;
+    std::uint64_t nextReport = m_progressStep;
     const bool jas = m_format == 1;
     while (reader.ReadLogLine(raw) != -1) {
         if (jas) {
@@ -177,7 +176,7 @@ void CSondarDoc::ParseAll(LineReader& reader, std::uint64_t fileSize) {
             ParseKernelLine(*this, raw);
         }
         if (m_progress != nullptr && reader.BytesRead() >= nextReport) {
-            nextReport = reader.BytesRead() + kProgressStep;
+            nextReport = reader.BytesRead() + m_progressStep;
             if (!m_progress->OnProgress(reader.BytesRead(), fileSize)) {
                 m_loadStopped = true;
                 return;

@@ -82,6 +82,8 @@ public:
     FileOpener m_openFile;
     // Block size of the line reader; tests shrink it so lines cross blocks.
     std::size_t m_readBlockSize;
+    // Bytes read between two progress reports.
+    std::uint64_t m_progressStep = 8 << 20;
 
 private:
     void Notify(std::string_view text, std::string_view detail);
