@@ -476,9 +476,19 @@ TEST(JasLoad, LoadsAJasLogTwiceFromAFreshStatementState) {
         ASSERT_EQ(jde.m_sqlAnalysis.m_longStatements.size(), 1u);
         EXPECT_EQ(jde.m_sqlAnalysis.m_longStatements[0], select);
 
+        // The user's own analyses see the completed statement and the object call.
+        ASSERT_EQ(jde.m_sqlAnalysis.m_tables.size(), 1u);
+        EXPECT_EQ(jde.m_sqlAnalysis.m_tables[0].m_name, "PRODDTA.F0101");
+        EXPECT_EQ(jde.m_sqlAnalysis.m_tables[0].m_selects, 1);
+        EXPECT_TRUE(psft.m_sqlAnalysis.m_tables.empty());
+
         const CLogDetail* call = doc.m_entries[5];
         EXPECT_EQ(call->m_kind, EntryKind::JasObjectCall);
         EXPECT_NEAR(call->m_duration, 0.75f, 1e-4f);
+        ASSERT_EQ(psft.m_bsfnAnalysis.m_functions.count("DecimalsTriggerGetbyCOCRCD"), 1u);
+        const auto& function = psft.m_bsfnAnalysis.m_functions.at("DecimalsTriggerGetbyCOCRCD");
+        ASSERT_EQ(function.m_instances.size(), 1u);
+        EXPECT_EQ(function.m_total, 750'000u);
 
         // A severe line holding SQL is an error, not a statement.
         const CLogDetail* severe = doc.m_entries[8];
