@@ -50,11 +50,21 @@ std::int32_t LeadingInt(std::string_view s) {
     return value;
 }
 
+// Plain loops here: the library's find_first_of searches the set once per byte,
+// which costs more than the rest of the line's parsing.
+bool IsOneOf(char c, std::string_view set) {
+    for (char s : set) {
+        if (c == s) return true;
+    }
+    return false;
+}
+
 std::string_view Trim(std::string_view s, std::string_view front, std::string_view back) {
-    const std::size_t first = s.find_first_not_of(front);
-    if (first == npos) return {};
-    s.remove_prefix(first);
-    return s.substr(0, s.find_last_not_of(back) + 1);
+    while (!s.empty() && IsOneOf(s.front(), front))
+        s.remove_prefix(1);
+    while (!s.empty() && IsOneOf(s.back(), back))
+        s.remove_suffix(1);
+    return s;
 }
 
 // Cuts a line into tokens the way the header is written: separators before a
@@ -65,11 +75,15 @@ public:
 
     // False when only separators remain.
     bool Next(std::string_view separators, std::string_view& token) {
-        const std::size_t start = m_line.find_first_not_of(separators, m_pos);
-        if (start == npos) return false;
-        const std::size_t end = m_line.find_first_of(separators, start);
-        token = m_line.substr(start, end == npos ? npos : end - start);
-        m_pos = end == npos ? m_line.size() : end + 1;
+        std::size_t start = m_pos;
+        while (start < m_line.size() && IsOneOf(m_line[start], separators))
+            ++start;
+        if (start == m_line.size()) return false;
+        std::size_t end = start;
+        while (end < m_line.size() && !IsOneOf(m_line[end], separators))
+            ++end;
+        token = m_line.substr(start, end - start);
+        m_pos = end == m_line.size() ? end : end + 1;
         return true;
     }
     std::string_view Rest() const { return m_line.substr(m_pos); }
