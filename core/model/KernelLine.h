@@ -38,6 +38,9 @@ struct KernelLine {
 // process filter); `state` takes the line's effects either way.
 bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& out);
 
+// Sets the entry's fields that need no text store: kind, time, ids, UBE marks, verb.
+void FillEntry(CLogDetail& entry, const KernelLine& line);
+
 // Makes the entry of a line read by ReadKernelLine and dispatches it.
 void StoreKernelLine(CSondarDoc& doc, const KernelLine& line);
 

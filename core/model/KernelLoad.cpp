@@ -17,24 +17,39 @@
 namespace sondar {
 namespace {
 
-// A run of whole raw lines and what reading them gave.
+// Texts of an entry that the document's pool interns when the job is filed.
+struct PooledTexts {
+    std::string_view threadName;  // in the job's bytes
+    std::string_view sqlTable;    // in the job's stored message
+};
+
+// A run of whole raw lines and the entries read from them.
 struct Job {
+    CSondarDoc* doc = nullptr;
     std::vector<char> bytes;
-    std::uint64_t endOffset = 0;    // bytes of the file read up to the end of this job
-    KernelLineState assumed;        // the state the lines were read with
-    KernelLineState result;         // the state after them
-    bool styleSeen = false;         // a line had a separator
-    std::vector<KernelLine> lines;  // the lines that make entries
+    std::uint64_t endOffset = 0;  // bytes of the file read up to the end of this job
+    KernelLineState assumed;      // the state the lines were read with
+    KernelLineState result;       // the state after them
+    bool styleSeen = false;       // a line had a separator
+    std::unique_ptr<CLogDetail[]> entries;
+    std::size_t count = 0;
+    std::vector<PooledTexts> pooled;
+    TextArena texts;
     std::exception_ptr error;
     bool done = false;
 };
 
+// Reads the job's lines, then builds their entries and texts in storage sized
+// exactly, so nothing but the interning is left for the filing thread.
 void ReadJob(Job& job) {
     try {
         KernelLineState state = job.assumed;
         LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
         std::string_view raw;
+        std::vector<KernelLine> lines;
+        lines.reserve(job.bytes.size() / 64);
         KernelLine line;
+        std::size_t textBytes = 0;
         const std::uint32_t noStyle = 2;
         while (reader.ReadLogLine(raw) != -1) {
             state.headerStyle = noStyle;
@@ -43,10 +58,35 @@ void ReadJob(Job& job) {
                 job.styleSeen = true;
                 job.result.headerStyle = state.headerStyle;
             }
-            if (keep) job.lines.push_back(std::move(line));
+            if (!keep) continue;
+            if (!line.message.empty()) textBytes += sizeof(std::uint32_t) + line.message.size();
+            if (!line.kind.eventText.empty()) {
+                textBytes += sizeof(std::uint32_t) + line.kind.eventText.size();
+            }
+            lines.push_back(std::move(line));
         }
         job.result.messageColumn = state.messageColumn;
         job.result.hasUbe = state.hasUbe;
+
+        job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
+        job.count = lines.size();
+        job.entries = std::make_unique<CLogDetail[]>(job.count);
+        job.pooled.resize(job.count);
+        for (std::size_t i = 0; i < job.count; ++i) {
+            const KernelLine& l = lines[i];
+            CLogDetail& e = job.entries[i];
+            FillEntry(e, l);
+            e.m_document = job.doc;
+            e.m_message = job.texts.Store(l.message);
+            e.m_eventText = job.texts.Store(l.kind.eventText);
+            PooledTexts& p = job.pooled[i];
+            p.threadName = l.threadName;
+            if (!l.sql.table.empty()) {
+                // The table is a piece of the message: point at the stored copy.
+                const auto offset = static_cast<std::size_t>(l.sql.table.data() - l.message.data());
+                p.sqlTable = e.m_message.view().substr(offset, l.sql.table.size());
+            }
+        }
     } catch (...) {
         job.error = std::current_exception();
     }
@@ -175,8 +215,16 @@ void Commit(CSondarDoc& doc, Job& job) {
             ParseKernelLine(doc, raw);
         return;
     }
-    for (const KernelLine& line : job.lines)
-        StoreKernelLine(doc, line);
+    doc.Texts().Adopt(job.texts);
+    CLogDetail* entries = job.entries.get();
+    doc.m_entries.Adopt(std::move(job.entries), job.count);
+    TextPool& pool = doc.Pool();
+    for (std::size_t i = 0; i < job.count; ++i) {
+        CLogDetail* e = &entries[i];
+        e->m_threadName = pool.Intern(job.pooled[i].threadName);
+        e->m_sqlTable = pool.Intern(job.pooled[i].sqlTable);
+        DispatchEntry(doc, e);
+    }
     doc.m_messageColumn = job.result.messageColumn;
     if (job.styleSeen) doc.m_headerStyle = job.result.headerStyle;
     doc.m_hasUbe = doc.m_hasUbe || job.result.hasUbe;
@@ -196,6 +244,7 @@ bool LoadKernelLines(CSondarDoc& doc, ByteSource& source, std::uint64_t fileSize
     for (;;) {
         while (more && inFlight.size() < depth) {
             auto job = std::make_unique<Job>();
+            job->doc = &doc;
             // The lines are read with the state known now; Commit checks it.
             job->assumed = KernelStateOf(doc);
             job->assumed.hasUbe = false;

@@ -194,27 +194,31 @@ bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& ou
     return true;
 }
 
+void FillEntry(CLogDetail& e, const KernelLine& line) {
+    e.m_kind = line.kind.kind;
+    e.m_returnValue = static_cast<std::int8_t>(line.kind.returnValue);
+    e.m_month = line.month;
+    e.m_day = line.day;
+    e.m_hour = line.hour;
+    e.m_minute = line.minute;
+    e.m_second = line.second;
+    e.m_microsecond = line.microsecond;
+    e.m_timeOfDay = TimeOfDay(line.hour, line.minute, line.second, line.microsecond);
+    e.m_pid = line.pid;
+    e.m_tid = line.tid;
+    e.m_isUbe = line.isUbe;
+    e.m_ubeLevel = line.ubeLevel;
+    // The statement's verb was read with the line, as ParseSqlStatement reads it.
+    e.m_sqlVerb = line.sql.verb;
+}
+
 void StoreKernelLine(CSondarDoc& doc, const KernelLine& line) {
     CLogDetail* e = doc.m_entries.Append();
+    FillEntry(*e, line);
     e->m_document = &doc;
-    e->m_kind = line.kind.kind;
-    e->m_returnValue = static_cast<std::int8_t>(line.kind.returnValue);
     e->m_eventText = doc.Pool().Intern(line.kind.eventText);
-    e->m_month = line.month;
-    e->m_day = line.day;
-    e->m_hour = line.hour;
-    e->m_minute = line.minute;
-    e->m_second = line.second;
-    e->m_microsecond = line.microsecond;
-    e->m_timeOfDay = TimeOfDay(line.hour, line.minute, line.second, line.microsecond);
-    e->m_pid = line.pid;
-    e->m_tid = line.tid;
     e->m_threadName = doc.Pool().Intern(line.threadName);
     e->m_message = doc.Texts().Store(line.message);
-    e->m_isUbe = line.isUbe;
-    e->m_ubeLevel = line.ubeLevel;
-    // The statement's verb and table were read with the line (as ParseSqlStatement reads them).
-    e->m_sqlVerb = line.sql.verb;
     e->m_sqlTable = doc.Pool().Intern(line.sql.table);
     DispatchEntry(doc, e);
 }
