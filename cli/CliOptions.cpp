@@ -8,14 +8,15 @@
 namespace sondar::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsage = "Usage: sondar-cli {dump | report | find TEXT} [OPTIONS] FILE\n";
+
+constexpr const char* kHelp =
     "Usage: sondar-cli dump [--threshold S] [--no-cache-analysis] [--pid PID] FILE\n"
     "       sondar-cli report [--threshold S] [--no-cache-analysis] [--pid PID]\n"
     "                         [--top N | --all] [--quiet] FILE\n"
     "       sondar-cli find [--threshold S] [--no-cache-analysis] [--pid PID] TEXT FILE\n"
-    "       sondar-cli --help\n";
-
-constexpr const char* kHelp =
+    "       sondar-cli --help\n"
+    "\n"
     "sondar-cli reads a JDE kernel debug log or JAS log and shows its model.\n"
     "\n"
     "Commands:\n"

@@ -162,20 +162,30 @@ private:
     }
 
     void Tables(const CSQLAnalysis& analysis) {
-        const auto& tables = analysis.m_tables;
-        if (!Title("SQL tables", tables.size(), kIndent1)) return;
+        // Most used first; tables used as often keep the order they were first seen in.
+        std::vector<const CSQLAnalysis::CSQLTable*> tables;
+        for (const auto& t : analysis.m_tables)
+            tables.push_back(&t);
+        std::stable_sort(tables.begin(), tables.end(), [](const auto* a, const auto* b) {
+            return Statements(*a) > Statements(*b);
+        });
+        if (!Title("SQL tables by statements", tables.size(), kIndent1)) return;
         TextTable table({{"Table"},
                          {"Selects", Align::Right},
                          {"Inserts", Align::Right},
                          {"Updates", Align::Right},
                          {"Deletes", Align::Right}});
         for (std::size_t i = 0; i < Shown(tables.size()); ++i) {
-            const auto& t = tables[i];
+            const auto& t = *tables[i];
             table.AddRow({t.m_name, Printf("%d", t.m_selects), Printf("%d", t.m_inserts),
                           Printf("%d", t.m_updates), Printf("%d", t.m_deletes)});
         }
         table.Write(m_out, kIndent2);
         LeftOut(tables.size(), kIndent2);
+    }
+
+    static std::int64_t Statements(const CSQLAnalysis::CSQLTable& t) {
+        return std::int64_t{t.m_selects} + t.m_inserts + t.m_updates + t.m_deletes;
     }
 
     void LongTasks(const CBSFNAnalysis& bsfn, const CSQLAnalysis& sql) {

@@ -71,8 +71,6 @@ int main(int argc, char** argv) {
         return kUsage;
     }
     if (parsed.options.command == Command::Help) {
-        std::fputs(UsageText(), stdout);
-        std::fputs("\n", stdout);
         std::fputs(HelpText(), stdout);
         return 0;
     }
