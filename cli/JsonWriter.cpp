@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -18,7 +19,8 @@ void JsonWriter::BeforeValue() {
     }
     if (m_break) {
         m_out.Append('\n');
-        m_out.Append(std::string(2 * m_hasElements.size(), ' '));
+        for (std::size_t i = 0; i < m_hasElements.size(); ++i)
+            m_out.Append("  ");
         m_break = false;
     }
 }
@@ -89,12 +91,19 @@ void JsonWriter::Utf8(std::string_view utf8) {
 
 void JsonWriter::Int(std::int64_t v) {
     BeforeValue();
-    m_out.Format("%lld", static_cast<long long>(v));
+    Number(v);
 }
 
 void JsonWriter::UInt(std::uint64_t v) {
     BeforeValue();
-    m_out.Format("%llu", static_cast<unsigned long long>(v));
+    Number(v);
+}
+
+template <class T>
+void JsonWriter::Number(T v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    m_out.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void JsonWriter::Float(float v) {

@@ -40,6 +40,8 @@ private:
     void Open(char c);
     void Close(char c);
     void Escaped(std::string_view utf8);
+    template <class T>
+    void Number(T v);
 
     Output& m_out;
     std::vector<bool> m_hasElements;  // per open container
