@@ -29,52 +29,29 @@ void EntryRefs(JsonWriter& json, const List& list) {
 
 void Entry(JsonWriter& json, const CLogDetail& e) {
     json.BeginObject();
-    json.Key("kind");
-    json.UInt(ToNumber(e.m_kind));
-    json.Key("time");
-    json.UInt(e.m_timeOfDay);
-    json.Key("day");
-    json.Int(e.m_day);
-    json.Key("month");
-    json.Text(e.m_month.view());
-    json.Key("hour");
-    json.Int(e.m_hour);
-    json.Key("minute");
-    json.Int(e.m_minute);
-    json.Key("second");
-    json.Int(e.m_second);
-    json.Key("microsecond");
-    json.Int(e.m_microsecond);
-    json.Key("pid");
-    json.UInt(e.m_pid);
-    json.Key("tid");
-    json.UInt(e.m_tid);
-    json.Key("threadName");
-    json.Text(e.m_threadName);
-    json.Key("message");
-    json.Text(e.m_message);
-    json.Key("returnValue");
-    json.Int(e.m_returnValue);
-    json.Key("eventText");
-    json.Text(e.m_eventText);
-    json.Key("sqlVerb");
-    json.UInt(e.m_sqlVerb);
-    json.Key("sqlTable");
-    json.Text(e.m_sqlTable);
-    json.Key("jasLevel");
-    json.Text(e.m_jasLevel);
-    json.Key("jasUser");
-    json.Text(e.m_jasUser);
-    json.Key("jasComponent");
-    json.Text(e.m_jasComponent);
-    json.Key("duration");
-    json.Float(e.m_duration);
-    json.Key("gap");
-    json.Float(e.m_gap);
-    json.Key("isUbe");
-    json.Bool(e.m_isUbe);
-    json.Key("ubeLevel");
-    json.Int(e.m_ubeLevel);
+    json.Field("kind", ToNumber(e.m_kind));
+    json.Field("time", e.m_timeOfDay);
+    json.Field("day", e.m_day);
+    json.Field("month", e.m_month.view());
+    json.Field("hour", e.m_hour);
+    json.Field("minute", e.m_minute);
+    json.Field("second", e.m_second);
+    json.Field("microsecond", e.m_microsecond);
+    json.Field("pid", e.m_pid);
+    json.Field("tid", e.m_tid);
+    json.Field("threadName", e.m_threadName);
+    json.Field("message", e.m_message);
+    json.Field("returnValue", e.m_returnValue);
+    json.Field("eventText", e.m_eventText);
+    json.Field("sqlVerb", e.m_sqlVerb);
+    json.Field("sqlTable", e.m_sqlTable);
+    json.Field("jasLevel", e.m_jasLevel);
+    json.Field("jasUser", e.m_jasUser);
+    json.Field("jasComponent", e.m_jasComponent);
+    json.Field("duration", e.m_duration);
+    json.Field("gap", e.m_gap);
+    json.Field("isUbe", e.m_isUbe);
+    json.Field("ubeLevel", e.m_ubeLevel);
     json.EndObject();
 }
 
@@ -93,30 +70,21 @@ void Bsfn(JsonWriter& json, const CBSFNAnalysis& analysis) {
     for (const CBSFNAnalysis::CBSFN* f : functions) {
         json.Break();
         json.BeginObject();
-        json.Key("name");
-        json.Text(f->m_name);
-        json.Key("calls");
-        json.UInt(f->m_instances.size());
-        json.Key("total");
-        json.UInt(f->m_total);
-        json.Key("shortest");
-        json.UInt(f->m_shortest);
-        json.Key("longest");
-        json.UInt(f->m_longest);
-        json.Key("average");
-        json.UInt(AverageMicros(*f));
+        json.Field("name", f->m_name);
+        json.Field("calls", f->m_instances.size());
+        json.Field("total", f->m_total);
+        json.Field("shortest", f->m_shortest);
+        json.Field("longest", f->m_longest);
+        json.Field("average", AverageMicros(*f));
         json.Key("instances");
         json.BeginArray();
         for (const auto& i : f->m_instances) {
             json.BeginObject();
             json.Key("call");
             EntryRef(json, i.m_callEntry);
-            json.Key("start");
-            json.UInt(i.m_start);
-            json.Key("end");
-            json.UInt(i.m_end);
-            json.Key("level");
-            json.Int(i.m_level);
+            json.Field("start", i.m_start);
+            json.Field("end", i.m_end);
+            json.Field("level", i.m_level);
             json.EndObject();
         }
         json.EndArray();
@@ -134,16 +102,11 @@ void Sql(JsonWriter& json, const CSQLAnalysis& analysis) {
     json.BeginArray();
     for (const auto& t : analysis.m_tables) {
         json.BeginObject();
-        json.Key("name");
-        json.Text(t.m_name);
-        json.Key("selects");
-        json.Int(t.m_selects);
-        json.Key("inserts");
-        json.Int(t.m_inserts);
-        json.Key("updates");
-        json.Int(t.m_updates);
-        json.Key("deletes");
-        json.Int(t.m_deletes);
+        json.Field("name", t.m_name);
+        json.Field("selects", t.m_selects);
+        json.Field("inserts", t.m_inserts);
+        json.Field("updates", t.m_updates);
+        json.Field("deletes", t.m_deletes);
         json.EndObject();
     }
     json.EndArray();
@@ -159,26 +122,19 @@ void Cache(JsonWriter& json, const CCacheAnalysis& analysis) {
     for (const auto& c : analysis.m_caches) {
         json.Break();
         json.BeginObject();
-        json.Key("name");
-        json.Text(c->m_name);
-        json.Key("handle");
-        json.Text(c->m_handle);
-        json.Key("instance");
-        json.Text(c->m_instance);
-        json.Key("processId");
-        json.UInt(c->m_processId);
+        json.Field("name", c->m_name);
+        json.Field("handle", c->m_handle);
+        json.Field("instance", c->m_instance);
+        json.Field("processId", c->m_processId);
         json.Key("operations");
         json.BeginArray();
         for (const auto& op : c->m_operations) {
             json.BeginObject();
             json.Key("entry");
             EntryRef(json, op.m_entry);
-            json.Key("text");
-            json.Text(op.m_text);
-            json.Key("kind");
-            json.Int(op.m_kind);
-            json.Key("image");
-            json.Int(op.m_image);
+            json.Field("text", op.m_text);
+            json.Field("kind", op.m_kind);
+            json.Field("image", op.m_image);
             json.EndObject();
         }
         json.EndArray();
@@ -186,8 +142,7 @@ void Cache(JsonWriter& json, const CCacheAnalysis& analysis) {
         json.BeginArray();
         for (const auto& cursor : c->m_cursors) {
             json.BeginObject();
-            json.Key("handle");
-            json.Text(cursor.m_handle);
+            json.Field("handle", cursor.m_handle);
             json.Key("open");
             EntryRef(json, cursor.m_openEntry);
             json.Key("close");
@@ -203,14 +158,10 @@ void Cache(JsonWriter& json, const CCacheAnalysis& analysis) {
 
 void Thread(JsonWriter& json, const CThread& t) {
     json.BeginObject();
-    json.Key("tid");
-    json.UInt(t.m_tid);
-    json.Key("pid");
-    json.UInt(t.m_pid);
-    json.Key("start");
-    json.UInt(t.m_start);
-    json.Key("end");
-    json.UInt(t.m_end);
+    json.Field("tid", t.m_tid);
+    json.Field("pid", t.m_pid);
+    json.Field("start", t.m_start);
+    json.Field("end", t.m_end);
     json.Key("entries");
     EntryRefs(json, t.m_entries);
     json.Key("errors");
@@ -226,12 +177,9 @@ void Thread(JsonWriter& json, const CThread& t) {
 
 void Process(JsonWriter& json, const CProcess& p) {
     json.BeginObject();
-    json.Key("pid");
-    json.UInt(p.m_pid);
-    json.Key("start");
-    json.UInt(p.m_start);
-    json.Key("end");
-    json.UInt(p.m_end);
+    json.Field("pid", p.m_pid);
+    json.Field("start", p.m_start);
+    json.Field("end", p.m_end);
     json.Key("errors");
     EntryRefs(json, p.m_errors);
     json.Break();
@@ -256,8 +204,7 @@ void Process(JsonWriter& json, const CProcess& p) {
 
 void User(JsonWriter& json, const CJASUser& u) {
     json.BeginObject();
-    json.Key("name");
-    json.Text(u.m_name);
+    json.Field("name", u.m_name);
     json.Key("entries");
     EntryRefs(json, u.m_entries);
     json.Key("errors");
@@ -279,20 +226,15 @@ void WriteDump(const CSondarDoc& doc, JsonWriter& json) {
     json.Key("path");
     json.Utf8(PathAsUtf8(doc.m_logPath));
     json.Break();
-    json.Key("format");
-    json.UInt(doc.m_format);
+    json.Field("format", doc.m_format);
     json.Break();
-    json.Key("hasUbe");
-    json.Bool(doc.m_hasUbe);
+    json.Field("hasUbe", doc.m_hasUbe);
     json.Break();
-    json.Key("headerStyle");
-    json.UInt(doc.m_headerStyle);
+    json.Field("headerStyle", doc.m_headerStyle);
     json.Break();
-    json.Key("messageColumn");
-    json.Int(doc.m_messageColumn);
+    json.Field("messageColumn", doc.m_messageColumn);
     json.Break();
-    json.Key("tabCount");
-    json.Int(doc.m_tabCount);
+    json.Field("tabCount", doc.m_tabCount);
 
     json.Break();
     json.Key("entries");

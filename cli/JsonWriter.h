@@ -2,9 +2,11 @@
 // A streaming JSON writer: values go out in the order they are given, so key
 // order is the caller's. Texts from the model are decoded from Windows-1252.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Output.h"
@@ -29,6 +31,24 @@ public:
     void Float(float v);
     void Bool(bool v);
     void Null();
+
+    // A key and its value; integers by their signedness, texts from the model.
+    template <class T>
+    void Field(std::string_view key, const T& value) {
+        Key(key);
+        Value(value);
+    }
+    void Value(bool v) { Bool(v); }
+    void Value(float v) { Float(v); }
+    void Value(std::string_view cp1252) { Text(cp1252); }
+    template <std::integral T>
+    void Value(T v) {
+        if constexpr (std::is_signed_v<T>) {
+            Int(v);
+        } else {
+            UInt(v);
+        }
+    }
 
     // The next value starts on a line of its own, indented by its depth.
     void Break() { m_break = true; }
