@@ -37,6 +37,7 @@ constexpr const char* kHelp =
     "  --quiet               report: load, then print one summary line (entries,\n"
     "                        processes or users, seconds, MB/s)\n"
     "  -h, --help            this text\n"
+    "  --                    ends the options (for a TEXT that begins with -)\n"
     "\n"
     "Exit status: 0 done, 1 the file could not be loaded, 2 bad usage.\n";
 

@@ -254,6 +254,11 @@ case_find() {
         fail "$what: last line '$(tail -n 1 "$work/out")'"
     fi
 
+    # "--" ends the options, so a text may begin with a dash.
+    run find -- "--UBE--" "$kernel"
+    expect_rc 0
+    expect_out_contains "3 entries found"
+
     # The typed text is UTF-8; the log is Windows-1252 and is printed as UTF-8.
     local latin=$fixtures/cp1252.log
     run find "numéro" "tests/cli/fixtures/cp1252.log"
