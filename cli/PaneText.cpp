@@ -23,11 +23,11 @@ std::string SpanText(std::uint64_t start, std::uint64_t end) {
 }
 
 std::string StampText(const CLogDetail& e) {
-    return Printf("%02d:%02d:%02d.%06d", e.m_hour, e.m_minute, e.m_second, e.m_microsecond);
+    return Printf("%02d:%02d:%02d.%06d", e.Hour(), e.Minute(), e.Second(), e.Microsecond());
 }
 
 std::string SourceText(const CLogDetail& e, std::uint32_t format) {
-    if (format == 1) return std::string(e.m_jasUser.view());
+    if (format == 1) return std::string(e.JasUser());
     return Printf("%u/%u", e.m_pid, e.m_tid);
 }
 

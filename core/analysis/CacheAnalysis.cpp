@@ -234,8 +234,8 @@ void CCacheAnalysis::CCache::AddOperation(CLogDetail* entry, std::int32_t kind,
                                           const std::string& text, std::string_view cursorHandle) {
     CCacheOperation operation{entry, {}, kind, ImageOf(kind)};
     char time[64];
-    const int n = std::snprintf(time, sizeof time, "%02d:%02d:%02d.%06d    ", entry->m_hour,
-                                entry->m_minute, entry->m_second, entry->m_microsecond);
+    const int n = std::snprintf(time, sizeof time, "%02d:%02d:%02d.%06d    ", entry->Hour(),
+                                entry->Minute(), entry->Second(), entry->Microsecond());
     operation.m_text.reserve(static_cast<std::size_t>(n) + text.size());
     operation.m_text.append(time, static_cast<std::size_t>(n)).append(text);
 

@@ -6,7 +6,7 @@ namespace sondar {
 
 void CSQLAnalysis::AddEntry(const CLogDetail* entry) {
     if (entry->m_kind != EntryKind::SqlStatement) return;
-    const std::string_view table = entry->m_sqlTable.view();
+    const std::string_view table = entry->SqlTable();
     // Names that differ only in case never both get a record, so at most one
     // record matches and trying the last hit first finds the same one.
     if (m_lastHit >= m_tables.size() || !EqualsNoCase(m_tables[m_lastHit].m_name, table)) {

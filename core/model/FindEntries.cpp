@@ -23,8 +23,7 @@ std::vector<CLogDetail*> FindEntries(const CSondarDoc& doc, std::string_view tex
 
 FindColumns FindHitColumns(const CSondarDoc& doc, const CLogDetail& hit) {
     FindColumns columns;
-    columns.source =
-        doc.m_format == 1 ? std::string(hit.m_jasUser.view()) : std::to_string(hit.m_pid);
+    columns.source = doc.m_format == 1 ? std::string(hit.JasUser()) : std::to_string(hit.m_pid);
     columns.thread = std::to_string(hit.m_tid);
     columns.message = hit.m_message.view();
     return columns;

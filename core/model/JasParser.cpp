@@ -266,8 +266,12 @@ JasParam ParseJasParam(std::string& message) {
 }
 
 void AddJasUserEntry(CSondarDoc& doc, CLogDetail* entry) {
-    if (entry->m_jasUser.empty()) entry->m_jasUser = doc.Pool().Intern(kSystemLevel);
-    CJASUser& user = FindOrCreateUser(doc, entry->m_jasUser);
+    if (entry->JasUser().empty()) {
+        CLogExtra extra = entry->Extra();
+        extra.m_jasUser = doc.Pool().Intern(kSystemLevel);
+        entry->m_extra = doc.Extras().Intern(extra);
+    }
+    CJASUser& user = FindOrCreateUser(doc, entry->JasUser());
 
     if (CLogDetail* call = user.m_pendingCall) {
         user.m_bsfnAnalysis.CloseObjectCall(call, entry);
@@ -312,19 +316,20 @@ void ParseJasLine(CSondarDoc& doc, std::string_view raw) {
     e->m_document = &doc;
     e->m_kind = c.kind;
     e->m_returnValue = static_cast<std::int8_t>(c.returnValue);
-    e->m_eventText = doc.Texts().Store(c.eventText);
     e->m_message = doc.Texts().Store(message);
-    e->m_jasLevel = doc.Pool().Intern(h.level);
-    e->m_jasUser = doc.Pool().Intern(h.user);
-    e->m_jasComponent = doc.Pool().Intern(h.component);
     e->m_day = h.day;
     e->m_month = MonthText::FromWord(h.month);
-    e->m_hour = h.hour;
-    e->m_minute = h.minute;
-    e->m_second = h.second;
     // Modular, as the millisecond field of a damaged line may be anything.
-    e->m_microsecond = static_cast<std::int32_t>(static_cast<std::uint32_t>(h.millisecond) * 1000u);
-    e->m_timeOfDay = TimeOfDay(e->m_hour, e->m_minute, e->m_second, e->m_microsecond);
+    const auto microsecond =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(h.millisecond) * 1000u);
+    e->m_timeOfDay = TimeOfDay(h.hour, h.minute, h.second, microsecond);
+    CLogExtra extra;
+    extra.m_eventText = doc.Pool().Intern(c.eventText);
+    extra.m_jasLevel = doc.Pool().Intern(h.level);
+    extra.m_jasUser = doc.Pool().Intern(h.user);
+    extra.m_jasComponent = doc.Pool().Intern(h.component);
+    SetTimeFields(extra, h.hour, h.minute, h.second, microsecond);
+    e->m_extra = doc.Extras().Intern(extra);
 
     ParseSqlStatement(e);
     AddJasUserEntry(doc, e);

@@ -203,7 +203,10 @@ void ParseSqlStatement(CLogDetail* entry) {
     if (entry == nullptr || entry->m_kind != EntryKind::SqlStatement) return;
     const SqlParts parts = SplitSqlStatement(entry->m_message.view());
     entry->m_sqlVerb = parts.verb;
-    entry->m_sqlTable = entry->m_document->Pool().Intern(parts.table);
+    CSondarDoc& doc = *entry->m_document;
+    CLogExtra extra = entry->Extra();
+    extra.m_sqlTable = doc.Pool().Intern(parts.table);
+    entry->m_extra = doc.Extras().Intern(extra);
 }
 
 }  // namespace sondar

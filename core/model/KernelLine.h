@@ -41,6 +41,10 @@ bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& ou
 // Sets the entry's fields that need no text store: kind, time, ids, UBE marks, verb.
 void FillEntry(CLogDetail& entry, const KernelLine& line);
 
+// The shared extra record of a line: its event text, the given SQL table and,
+// when they do not fit the time of day, its time fields.
+const CLogExtra* InternExtra(CSondarDoc& doc, const KernelLine& line, std::string_view sqlTable);
+
 // Makes the entry of a line read by ReadKernelLine and dispatches it.
 void StoreKernelLine(CSondarDoc& doc, const KernelLine& line);
 

@@ -17,10 +17,11 @@
 namespace sondar {
 namespace {
 
-// Texts of an entry that the document's pool interns when the job is filed.
+// What of a line the document's pools take when the job is filed.
 struct PooledTexts {
     std::string_view threadName;  // in the job's bytes
     std::string_view sqlTable;    // in the job's stored message
+    KernelLine line;              // event text and time fields, for the extra record
 };
 
 // A run of whole raw lines and the entries read from them.
@@ -60,9 +61,6 @@ void ReadJob(Job& job) {
             }
             if (!keep) continue;
             if (!line.message.empty()) textBytes += sizeof(std::uint32_t) + line.message.size();
-            if (!line.kind.eventText.empty()) {
-                textBytes += sizeof(std::uint32_t) + line.kind.eventText.size();
-            }
             lines.push_back(std::move(line));
         }
         job.result.messageColumn = state.messageColumn;
@@ -78,13 +76,17 @@ void ReadJob(Job& job) {
             FillEntry(e, l);
             e.m_document = job.doc;
             e.m_message = job.texts.Store(l.message);
-            e.m_eventText = job.texts.Store(l.kind.eventText);
             PooledTexts& p = job.pooled[i];
             p.threadName = l.threadName;
             if (!l.sql.table.empty()) {
                 // The table is a piece of the message: point at the stored copy.
                 const auto offset = static_cast<std::size_t>(l.sql.table.data() - l.message.data());
                 p.sqlTable = e.m_message.view().substr(offset, l.sql.table.size());
+            }
+            // Only lines with an event text or odd time fields need more than that.
+            if (!l.kind.eventText.empty() ||
+                !TimeFieldsFit(l.hour, l.minute, l.second, l.microsecond)) {
+                p.line = std::move(lines[i]);
             }
         }
     } catch (...) {
@@ -221,8 +223,9 @@ void Commit(CSondarDoc& doc, Job& job) {
     TextPool& pool = doc.Pool();
     for (std::size_t i = 0; i < job.count; ++i) {
         CLogDetail* e = &entries[i];
-        e->m_threadName = pool.Intern(job.pooled[i].threadName);
-        e->m_sqlTable = pool.Intern(job.pooled[i].sqlTable);
+        const PooledTexts& p = job.pooled[i];
+        e->m_threadName = pool.Intern(p.threadName);
+        e->m_extra = InternExtra(doc, p.line, p.sqlTable);
         DispatchEntry(doc, e);
     }
     doc.m_messageColumn = job.result.messageColumn;

@@ -199,10 +199,6 @@ void FillEntry(CLogDetail& e, const KernelLine& line) {
     e.m_returnValue = static_cast<std::int8_t>(line.kind.returnValue);
     e.m_month = line.month;
     e.m_day = line.day;
-    e.m_hour = line.hour;
-    e.m_minute = line.minute;
-    e.m_second = line.second;
-    e.m_microsecond = line.microsecond;
     e.m_timeOfDay = TimeOfDay(line.hour, line.minute, line.second, line.microsecond);
     e.m_pid = line.pid;
     e.m_tid = line.tid;
@@ -212,14 +208,21 @@ void FillEntry(CLogDetail& e, const KernelLine& line) {
     e.m_sqlVerb = line.sql.verb;
 }
 
+const CLogExtra* InternExtra(CSondarDoc& doc, const KernelLine& line, std::string_view sqlTable) {
+    CLogExtra extra;
+    extra.m_eventText = doc.Pool().Intern(line.kind.eventText);
+    extra.m_sqlTable = doc.Pool().Intern(sqlTable);
+    SetTimeFields(extra, line.hour, line.minute, line.second, line.microsecond);
+    return doc.Extras().Intern(extra);
+}
+
 void StoreKernelLine(CSondarDoc& doc, const KernelLine& line) {
     CLogDetail* e = doc.m_entries.Append();
     FillEntry(*e, line);
     e->m_document = &doc;
-    e->m_eventText = doc.Pool().Intern(line.kind.eventText);
     e->m_threadName = doc.Pool().Intern(line.threadName);
     e->m_message = doc.Texts().Store(line.message);
-    e->m_sqlTable = doc.Pool().Intern(line.sql.table);
+    e->m_extra = InternExtra(doc, line, line.sql.table);
     DispatchEntry(doc, e);
 }
 

@@ -29,6 +29,28 @@ std::string_view MonthText::view() const {
     return kMonths.substr(m_code / 64, m_code % 64);
 }
 
+bool CLogExtra::IsEmpty() const {
+    return m_eventText.empty() && m_sqlTable.empty() && m_jasLevel.empty() && m_jasUser.empty() &&
+           m_jasComponent.empty() && !m_ownTime;
+}
+
+bool CLogExtra::operator==(const CLogExtra& o) const {
+    return m_eventText.id() == o.m_eventText.id() && m_sqlTable.id() == o.m_sqlTable.id() &&
+           m_jasLevel.id() == o.m_jasLevel.id() && m_jasUser.id() == o.m_jasUser.id() &&
+           m_jasComponent.id() == o.m_jasComponent.id() && m_ownTime == o.m_ownTime &&
+           m_hour == o.m_hour && m_minute == o.m_minute && m_second == o.m_second &&
+           m_microsecond == o.m_microsecond;
+}
+
+void SetTimeFields(CLogExtra& extra, std::int32_t hour, std::int32_t minute, std::int32_t second,
+                   std::int32_t microsecond) {
+    extra.m_ownTime = !TimeFieldsFit(hour, minute, second, microsecond);
+    extra.m_hour = extra.m_ownTime ? hour : 0;
+    extra.m_minute = extra.m_ownTime ? minute : 0;
+    extra.m_second = extra.m_ownTime ? second : 0;
+    extra.m_microsecond = extra.m_ownTime ? microsecond : 0;
+}
+
 std::uint64_t ElapsedMicros(std::uint64_t earlier, std::uint64_t later) {
     if (later >= earlier) return later - earlier;
     const std::uint64_t back = earlier - later;

@@ -74,27 +74,47 @@ inline float MicrosToSeconds(std::uint64_t micros) {
     return static_cast<float>(micros) / 1'000'000.0f;
 }
 
+// The fields few entries carry. Entries that carry the same ones share one
+// record (the texts are interned), so an entry pays one pointer for all of them.
+struct CLogExtra {
+    Text m_eventText;  // ErEventBegin: "Form: %s - %s" or the event name
+    Text m_sqlTable;   // SqlStatement: the table part
+    Text m_jasLevel;
+    Text m_jasUser;
+    Text m_jasComponent;
+    // The time fields as the line wrote them, kept only when the time of day
+    // cannot give them back (a minute of 75, a negative hour).
+    bool m_ownTime = false;
+    std::int32_t m_hour = 0;
+    std::int32_t m_minute = 0;
+    std::int32_t m_second = 0;
+    std::int32_t m_microsecond = 0;
+
+    bool IsEmpty() const;
+    bool operator==(const CLogExtra& o) const;
+};
+
+// True when hour, minute, second and microsecond can be read back from the time of day.
+constexpr bool TimeFieldsFit(std::int32_t hour, std::int32_t minute, std::int32_t second,
+                             std::int32_t microsecond) {
+    return hour >= 0 && minute >= 0 && minute < 60 && second >= 0 && second < 60 &&
+           microsecond >= 0 && microsecond < 1'000'000;
+}
+
 // Kept small: a log of a few gigabytes holds tens of millions of these.
-// Texts point into the owning document's text store.
+// Texts point into the owning document's text store; the fields few entries
+// carry are in m_extra, read through the accessors below.
 struct CLogDetail {
     std::uint64_t m_timeOfDay = 0;
     CSondarDoc* m_document = nullptr;
     Text m_message;
     Text m_threadName;
-    Text m_eventText;
-    Text m_sqlTable;
-    Text m_jasLevel;
-    Text m_jasUser;
-    Text m_jasComponent;
+    const CLogExtra* m_extra = nullptr;
     std::uint32_t m_pid = 0;
     std::uint32_t m_tid = 0;
     float m_duration = 0.0f;
     float m_gap = 0.0f;
     std::int32_t m_day = 0;
-    std::int32_t m_hour = 0;
-    std::int32_t m_minute = 0;
-    std::int32_t m_second = 0;
-    std::int32_t m_microsecond = 0;
     std::uint32_t m_index = 0;  // position in the document's entries, file order
     MonthText m_month;
     EntryKind m_kind = EntryKind::Plain;
@@ -102,6 +122,37 @@ struct CLogDetail {
     std::int8_t m_returnValue = 0;  // the single digit of a BSFN return
     std::int8_t m_ubeLevel = 0;     // the single digit of a UBE line
     bool m_isUbe = false;
+
+    std::int32_t Hour() const {
+        return OwnTime() ? m_extra->m_hour : static_cast<std::int32_t>(m_timeOfDay / 3'600'000'000);
+    }
+    std::int32_t Minute() const {
+        return OwnTime() ? m_extra->m_minute
+                         : static_cast<std::int32_t>(m_timeOfDay / 60'000'000 % 60);
+    }
+    std::int32_t Second() const {
+        return OwnTime() ? m_extra->m_second
+                         : static_cast<std::int32_t>(m_timeOfDay / 1'000'000 % 60);
+    }
+    std::int32_t Microsecond() const {
+        return OwnTime() ? m_extra->m_microsecond
+                         : static_cast<std::int32_t>(m_timeOfDay % 1'000'000);
+    }
+    std::string_view EventText() const { return m_extra ? m_extra->m_eventText.view() : ""; }
+    std::string_view SqlTable() const { return m_extra ? m_extra->m_sqlTable.view() : ""; }
+    std::string_view JasLevel() const { return m_extra ? m_extra->m_jasLevel.view() : ""; }
+    std::string_view JasUser() const { return m_extra ? m_extra->m_jasUser.view() : ""; }
+    std::string_view JasComponent() const { return m_extra ? m_extra->m_jasComponent.view() : ""; }
+    // The extra fields, or an empty record, to change and intern again.
+    CLogExtra Extra() const { return m_extra ? *m_extra : CLogExtra{}; }
+
+private:
+    bool OwnTime() const { return m_extra != nullptr && m_extra->m_ownTime; }
 };
+
+// The extra record of an entry whose time fields were read from its line:
+// the time fields are kept only when the time of day cannot give them back.
+void SetTimeFields(CLogExtra& extra, std::int32_t hour, std::int32_t minute, std::int32_t second,
+                   std::int32_t microsecond);
 
 }  // namespace sondar

@@ -70,6 +70,7 @@ void CSondarDoc::ClearModel() {
     m_timingGaps.clear();
     m_entries.clear();
     m_jasUsers.clear();
+    m_extras.Clear();
     m_pool.Clear();
     m_texts.Clear();
 }

@@ -12,6 +12,7 @@
 #include "model/ByteSource.h"
 #include "model/DocumentViews.h"
 #include "model/EntryList.h"
+#include "model/ExtraPool.h"
 #include "model/JasParser.h"
 #include "model/JasUser.h"
 #include "model/LogDetail.h"
@@ -48,6 +49,7 @@ public:
     // Texts owned by the document (messages, interned names).
     TextArena& Texts() { return m_texts; }
     TextPool& Pool() { return m_pool; }
+    ExtraPool& Extras() { return m_extras; }
 
     // The model.
     EntryList m_entries;
@@ -99,6 +101,7 @@ private:
     const CSondarSettings& m_settings;
     TextArena m_texts;
     TextPool m_pool{m_texts};
+    ExtraPool m_extras;
 };
 
 // One accepted kernel line becomes an entry of the document (or nothing).

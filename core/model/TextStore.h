@@ -27,6 +27,8 @@ public:
     operator std::string_view() const { return view(); }
     bool empty() const { return view().empty(); }
     std::size_t size() const { return view().size(); }
+    // Where the text is stored: two interned texts are equal exactly when this is.
+    const void* id() const { return m_p; }
 
 private:
     friend class TextArena;

@@ -27,9 +27,7 @@ public:
         e.m_kind = kind;
         e.m_message = m_arena.Store(message);
         e.m_pid = 4576;
-        e.m_hour = 10;
-        e.m_microsecond = static_cast<std::int32_t>(m_entries.size() - 1);
-        e.m_timeOfDay = TimeOfDay(e.m_hour, e.m_minute, e.m_second, e.m_microsecond);
+        e.m_timeOfDay = TimeOfDay(10, 0, 0, static_cast<std::int32_t>(m_entries.size() - 1));
         return &e;
     }
     std::size_t IndexOf(const CLogDetail* e) const {
@@ -358,10 +356,7 @@ TEST_F(CacheAnalysisTest, ACloseMarksTheFirstCursorOpenedWithItsHandle) {
 
 TEST_F(CacheAnalysisTest, LabelsCarryTheTimeOfTheApiCall) {
     CLogDetail* call = log.Line("Entering jdeCacheAdd");
-    call->m_hour = 23;
-    call->m_minute = 59;
-    call->m_second = 59;
-    call->m_microsecond = 999999;
+    call->m_timeOfDay = TimeOfDay(23, 59, 59, 999999);
     analysis.AddEntry(call);
     Feed("hCache:[H1] Nm:[I1]");
     ASSERT_EQ(analysis.m_caches.size(), 1u);
@@ -369,10 +364,7 @@ TEST_F(CacheAnalysisTest, LabelsCarryTheTimeOfTheApiCall) {
 
     CCache direct;
     CLogDetail* early = log.Line("x");
-    early->m_hour = 9;
-    early->m_minute = 5;
-    early->m_second = 3;
-    early->m_microsecond = 123;
+    early->m_timeOfDay = TimeOfDay(9, 5, 3, 123);
     direct.AddOperation(early, 3, "Cache Add", {});
     EXPECT_EQ(direct.m_operations.at(0).m_text, "09:05:03.000123    Cache Add");
 }

@@ -74,7 +74,9 @@ TEST_F(FindEntriesTest, ColumnsFollowTheLogFormat) {
     CSondarDoc jas(settings);
     jas.m_format = 1;
     CLogDetail* e = jas.m_entries.Append();
-    e->m_jasUser = jas.Pool().Intern("DEMO");
+    CLogExtra extra;
+    extra.m_jasUser = jas.Pool().Intern("DEMO");
+    e->m_extra = jas.Extras().Intern(extra);
     e->m_message = jas.Texts().Store("Object Called: B1100007.X");
     const FindColumns user = FindHitColumns(jas, *e);
     EXPECT_EQ(user.source, "DEMO");

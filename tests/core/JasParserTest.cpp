@@ -265,14 +265,14 @@ TEST_F(JasDocument, ReadsTheLineHeader) {
         const CLogDetail* e = one.m_entries.back();
         EXPECT_EQ(e->m_day, c.day) << c.line;
         EXPECT_EQ(e->m_month.view(), c.month) << c.line;
-        EXPECT_EQ(e->m_hour, c.hour) << c.line;
-        EXPECT_EQ(e->m_minute, c.minute) << c.line;
-        EXPECT_EQ(e->m_second, c.second) << c.line;
-        EXPECT_EQ(e->m_microsecond, c.microsecond) << c.line;
+        EXPECT_EQ(e->Hour(), c.hour) << c.line;
+        EXPECT_EQ(e->Minute(), c.minute) << c.line;
+        EXPECT_EQ(e->Second(), c.second) << c.line;
+        EXPECT_EQ(e->Microsecond(), c.microsecond) << c.line;
         EXPECT_EQ(e->m_timeOfDay, TimeOfDay(c.hour, c.minute, c.second, c.microsecond));
-        EXPECT_EQ(e->m_jasLevel.view(), c.level) << c.line;
-        EXPECT_EQ(e->m_jasUser.view(), c.user) << c.line;
-        EXPECT_EQ(e->m_jasComponent.view(), c.component) << c.line;
+        EXPECT_EQ(e->JasLevel(), c.level) << c.line;
+        EXPECT_EQ(e->JasUser(), c.user) << c.line;
+        EXPECT_EQ(e->JasComponent(), c.component) << c.line;
         EXPECT_EQ(e->m_message.view(), c.message) << c.line;
         EXPECT_EQ(e->m_kind, c.kind) << c.line;
         EXPECT_EQ(e->m_pid, 0u);
@@ -313,7 +313,7 @@ TEST_F(JasDocument, KeepsALineOfOneWord) {
     EXPECT_EQ(e->m_day, 0);
     EXPECT_EQ(e->m_month.view(), "MONTH");
     EXPECT_EQ(e->m_timeOfDay, 0u);
-    EXPECT_EQ(e->m_jasUser.view(), "SYSTEM LEVEL");
+    EXPECT_EQ(e->JasUser(), "SYSTEM LEVEL");
     EXPECT_EQ(e->m_message.view(), "");
 }
 
@@ -368,7 +368,7 @@ TEST_F(JasDocument, AStatementLastsUntilItsUsersNextLine) {
     EXPECT_EQ(User("U1").m_sqlAnalysis.m_longStatements[0], s1);
     EXPECT_TRUE(User("U2").m_sqlAnalysis.m_longStatements.empty());
     EXPECT_EQ(s1->m_sqlVerb, 1);
-    EXPECT_EQ(s1->m_sqlTable.view(), "TABLEA");
+    EXPECT_EQ(s1->SqlTable(), "TABLEA");
 }
 
 TEST_F(JasDocument, LongStatementsFollowTheThresholdOfTheMoment) {
@@ -425,7 +425,7 @@ TEST_F(JasDocument, TheLastParamLineCarriesTheCompletedStatement) {
     EXPECT_EQ(last->m_kind, EntryKind::SqlStatement);
     EXPECT_EQ(last->m_message.view(), "SELECT * FROM TABLEA WHERE COL1 = 4242 AND COL2 = 'C'");
     EXPECT_EQ(last->m_sqlVerb, 1);
-    EXPECT_EQ(last->m_sqlTable.view(), "TABLEA");
+    EXPECT_EQ(last->SqlTable(), "TABLEA");
     EXPECT_EQ(User("U1").m_pendingSql, last);
 }
 
@@ -470,7 +470,7 @@ TEST(JasLoad, LoadsAJasLogTwiceFromAFreshStatementState) {
         EXPECT_EQ(select->m_kind, EntryKind::SqlStatement);
         EXPECT_EQ(select->m_message.view(),
                   "SELECT * FROM PRODDTA.F0101 WHERE ABAN8 = 4242 AND ABAT1 = 'C'");
-        EXPECT_EQ(select->m_sqlTable.view(), "PRODDTA.F0101");
+        EXPECT_EQ(select->SqlTable(), "PRODDTA.F0101");
         // Settled by JDE's next line at 16:38:14,000, not by PSFT's in between.
         EXPECT_NEAR(select->m_duration, 2.978f, 1e-4f);
         ASSERT_EQ(jde.m_sqlAnalysis.m_longStatements.size(), 1u);

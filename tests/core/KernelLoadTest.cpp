@@ -16,12 +16,12 @@ std::string Signature(const CSondarDoc& doc) {
         << doc.m_tabCount << ' ' << doc.m_hasUbe << '\n';
     for (CLogDetail* e : doc.m_entries) {
         out << e->m_index << ' ' << ToNumber(e->m_kind) << ' ' << e->m_timeOfDay << ' '
-            << e->m_month.view() << ' ' << e->m_day << ' ' << e->m_hour << ':' << e->m_minute << ':'
-            << e->m_second << '.' << e->m_microsecond << ' ' << e->m_pid << '/' << e->m_tid << " ["
+            << e->m_month.view() << ' ' << e->m_day << ' ' << e->Hour() << ':' << e->Minute() << ':'
+            << e->Second() << '.' << e->Microsecond() << ' ' << e->m_pid << '/' << e->m_tid << " ["
             << e->m_threadName.view() << "] [" << e->m_message.view() << "] "
-            << int{e->m_returnValue} << " [" << e->m_eventText.view() << "] " << int{e->m_sqlVerb}
-            << " [" << e->m_sqlTable.view() << "] " << e->m_duration << ' ' << e->m_gap << ' '
-            << e->m_isUbe << int{e->m_ubeLevel} << '\n';
+            << int{e->m_returnValue} << " [" << e->EventText() << "] " << int{e->m_sqlVerb} << " ["
+            << e->SqlTable() << "] " << e->m_duration << ' ' << e->m_gap << ' ' << e->m_isUbe
+            << int{e->m_ubeLevel} << '\n';
     }
     const auto refs = [&](const auto& list) {
         for (const CLogDetail* e : list)

@@ -27,10 +27,10 @@ TEST(ParseKernelLine, StyleZeroWithAFixedMessageColumn) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->m_month.view(), "Jan");
     EXPECT_EQ(e->m_day, 5);
-    EXPECT_EQ(e->m_hour, 9);
-    EXPECT_EQ(e->m_minute, 7);
-    EXPECT_EQ(e->m_second, 3);
-    EXPECT_EQ(e->m_microsecond, 250);
+    EXPECT_EQ(e->Hour(), 9);
+    EXPECT_EQ(e->Minute(), 7);
+    EXPECT_EQ(e->Second(), 3);
+    EXPECT_EQ(e->Microsecond(), 250);
     EXPECT_EQ(e->m_timeOfDay, 32'823'000'250u);
     EXPECT_EQ(e->m_pid, 1200u);
     EXPECT_EQ(e->m_tid, 3400u);
@@ -85,6 +85,9 @@ TEST(ParseKernelLine, HeaderFields) {
         {"Jan 05 9:7:3 ** 1/2 m", true, 9, 7, 3, 0, 1, 2, "Jan"},
         {"Jan 05 09:07 ** 1/2 m", false, 0, 0, 0, 0, 0, 0, ""},
         {"Jan 05 09:07:03.250 ** 1/2 m", true, 9, 7, 3, 250, 1, 2, "Jan"},
+        // fields the time of day cannot give back are kept as written
+        {"Jan 05 09:75:03.1234567 ** 1/2 m", true, 9, 75, 3, 1234567, 1, 2, "Jan"},
+        {"Jan 05 -1:00:00 ** 1/2 m", true, -1, 0, 0, 0, 1, 2, "Jan"},
         {"Jan 05 09:07:03.000250 X Y ** 1200/3400 m", true, 9, 7, 3, 250, 1200, 3400, "Jan"},
         {"Jan 05 09:07:03 1200/3400 m", true, 9, 7, 3, 0, 0, 0, "Jan"},  // no separator
         {"Jan 05 09:07:03 ** 12/x", true, 9, 7, 3, 0, 12, 0, "Jan"},
@@ -104,10 +107,10 @@ TEST(ParseKernelLine, HeaderFields) {
         const CLogDetail* e = d.Parse(c.line);
         ASSERT_EQ(e != nullptr, c.accepted) << c.line;
         if (e == nullptr) continue;
-        EXPECT_EQ(e->m_hour, c.hour) << c.line;
-        EXPECT_EQ(e->m_minute, c.minute) << c.line;
-        EXPECT_EQ(e->m_second, c.second) << c.line;
-        EXPECT_EQ(e->m_microsecond, c.microsecond) << c.line;
+        EXPECT_EQ(e->Hour(), c.hour) << c.line;
+        EXPECT_EQ(e->Minute(), c.minute) << c.line;
+        EXPECT_EQ(e->Second(), c.second) << c.line;
+        EXPECT_EQ(e->Microsecond(), c.microsecond) << c.line;
         EXPECT_EQ(e->m_pid, c.pid) << c.line;
         EXPECT_EQ(e->m_tid, c.tid) << c.line;
         EXPECT_EQ(e->m_month.view(), c.month) << c.line;
@@ -155,7 +158,7 @@ TEST(ParseKernelLine, SqlTableIsFilled) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->m_kind, EntryKind::SqlStatement);
     EXPECT_EQ(e->m_sqlVerb, 1);
-    EXPECT_EQ(e->m_sqlTable.view(), "SCHEMA.TABLEA");
+    EXPECT_EQ(e->SqlTable(), "SCHEMA.TABLEA");
     EXPECT_EQ(e->m_document, &d.doc);
 }
 

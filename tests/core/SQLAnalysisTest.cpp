@@ -20,7 +20,9 @@ protected:
                                 EntryKind kind = EntryKind::SqlStatement) {
         CLogDetail& e = m_entries.emplace_back();
         e.m_kind = kind;
-        e.m_sqlTable = m_arena.Store(table);
+        CLogExtra& extra = m_extras.emplace_back();
+        extra.m_sqlTable = m_arena.Store(table);
+        e.m_extra = &extra;
         e.m_sqlVerb = verb;
         return &e;
     }
@@ -39,6 +41,7 @@ protected:
 private:
     TextArena m_arena;
     std::deque<CLogDetail> m_entries;
+    std::deque<CLogExtra> m_extras;
 };
 
 TEST_F(SQLAnalysisTest, CountsEachVerbOnItsTable) {
