@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 #include "model/LogDetail.h"
@@ -18,35 +17,35 @@ public:
 
     // Appends a fresh entry (every field zero or empty) and returns it.
     CLogDetail* Append() {
-        if (m_chunks.empty() || m_chunks.back().size == m_chunks.back().capacity) {
-            AddChunk(std::make_unique_for_overwrite<CLogDetail[]>(kChunk), 0, kChunk);
+        if (m_chunks.empty() || !m_chunks.back().open || m_chunks.back().data.size() == kChunk) {
+            m_starts.push_back(m_size);
+            m_chunks.push_back({{}, true});
+            m_chunks.back().data.reserve(kChunk);  // never grows past this: entries stay put
         }
-        Chunk& c = m_chunks.back();
-        // Constructed here rather than zeroed with the chunk: the entry is written while hot.
-        CLogDetail* e = &c.data[c.size++];
-        *e = CLogDetail{};
+        CLogDetail* e = &m_chunks.back().data.emplace_back();
         e->m_index = static_cast<std::uint32_t>(m_size++);
         return e;
     }
-    // Takes over `count` entries built elsewhere; their m_index is set here.
-    void Adopt(std::unique_ptr<CLogDetail[]> entries, std::size_t count) {
-        if (count == 0) return;
-        for (std::size_t i = 0; i < count; ++i) {
+    // Takes over entries built elsewhere; their m_index is set here.
+    void Adopt(std::vector<CLogDetail> entries) {
+        if (entries.empty()) return;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
             entries[i].m_index = static_cast<std::uint32_t>(m_size + i);
         }
-        AddChunk(std::move(entries), count, count);
-        m_size += count;
+        m_starts.push_back(m_size);
+        m_size += entries.size();
+        m_chunks.push_back({std::move(entries), false});
     }
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
+    // The list owns the entries but hands them out for change, as a list of pointers would.
     CLogDetail* operator[](std::size_t i) const {
-        // Chunks hold runs of indexes; find the one that holds i.
         auto it = std::upper_bound(m_starts.begin(), m_starts.end(), i);
         const std::size_t c = static_cast<std::size_t>(it - m_starts.begin()) - 1;
         return &m_chunks[c].data[i - m_starts[c]];
     }
-    CLogDetail* back() const { return &m_chunks.back().data[m_chunks.back().size - 1]; }
+    CLogDetail* back() const { return &m_chunks.back().data.back(); }
     void clear() {
         m_chunks.clear();
         m_starts.clear();
@@ -59,7 +58,7 @@ public:
             : m_list(list), m_chunk(chunk), m_i(i) {}
         CLogDetail* operator*() const { return &m_list->m_chunks[m_chunk].data[m_i]; }
         iterator& operator++() {
-            if (++m_i == m_list->m_chunks[m_chunk].size) {
+            if (++m_i == m_list->m_chunks[m_chunk].data.size()) {
                 ++m_chunk;
                 m_i = 0;
             }
@@ -77,16 +76,10 @@ public:
 
 private:
     struct Chunk {
-        std::unique_ptr<CLogDetail[]> data;
-        std::size_t size;
-        std::size_t capacity;
+        std::vector<CLogDetail> data;
+        bool open;  // Append may add to it
     };
-    void AddChunk(std::unique_ptr<CLogDetail[]> data, std::size_t size, std::size_t capacity) {
-        m_starts.push_back(m_size);
-        m_chunks.push_back({std::move(data), size, capacity});
-    }
-
-    std::vector<Chunk> m_chunks;
+    mutable std::vector<Chunk> m_chunks;
     std::vector<std::size_t> m_starts;  // index of each chunk's first entry
     std::size_t m_size = 0;
 };

@@ -17,14 +17,16 @@
 namespace sondar {
 namespace {
 
-// What of a line the document's pools take when the job is filed.
+// What of a line the filing thread still needs: texts for the document's
+// pools, and the message until it is stored.
 struct PooledTexts {
+    std::string_view message;     // in the job's bytes
     std::string_view threadName;  // in the job's bytes
-    std::string_view sqlTable;    // in the job's stored message
-    KernelLine line;              // event text and time fields, for the extra record
+    std::string_view sqlTable;    // in the job's bytes, then in the stored message
 };
 
-// A run of whole raw lines and the entries read from them.
+// A run of whole raw lines and the entries read from them. Jobs are used
+// again, so their buffers are allocated once per load.
 struct Job {
     CSondarDoc* doc = nullptr;
     std::vector<char> bytes;
@@ -32,23 +34,53 @@ struct Job {
     KernelLineState assumed;      // the state the lines were read with
     KernelLineState result;       // the state after them
     bool styleSeen = false;       // a line had a separator
-    std::unique_ptr<CLogDetail[]> entries;
-    std::size_t count = 0;
+    std::vector<CLogDetail> entries;
     std::vector<PooledTexts> pooled;
+    // The few lines with an event text or odd time fields, for their extra records.
+    std::vector<std::pair<std::size_t, KernelLine>> special;
     TextArena texts;
     std::exception_ptr error;
     bool done = false;
+
+    void Reset() {
+        bytes.clear();
+        styleSeen = false;
+        entries = {};
+        pooled.clear();
+        special.clear();
+        texts = TextArena();
+        error = nullptr;
+        done = false;
+    }
 };
 
-// Reads the job's lines, then builds their entries and texts in storage sized
-// exactly, so nothing but the interning is left for the filing thread.
+// At most this many entries come from the bytes: every LF, every CR not
+// followed by LF, and the pieces of lines longer than the longest line.
+std::size_t MaxEntries(const std::vector<char>& bytes) {
+    std::size_t n = bytes.size() / LineReader::kMaxLine + 1;
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', end - q)));) {
+        ++n;
+        ++q;
+    }
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\r', end - q)));) {
+        if (q + 1 == end || q[1] != '\n') ++n;
+        ++q;
+    }
+    return n;
+}
+
+// Reads the job's lines into entries and stores their messages in storage
+// sized exactly, so nothing but the interning is left for the filing thread.
 void ReadJob(Job& job) {
     try {
         KernelLineState state = job.assumed;
         LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
+        const std::size_t most = MaxEntries(job.bytes);
+        job.entries.reserve(most);
+        job.pooled.reserve(most);
         std::string_view raw;
-        std::vector<KernelLine> lines;
-        lines.reserve(job.bytes.size() / 64);
         KernelLine line;
         std::size_t textBytes = 0;
         const std::uint32_t noStyle = 2;
@@ -60,33 +92,28 @@ void ReadJob(Job& job) {
                 job.result.headerStyle = state.headerStyle;
             }
             if (!keep) continue;
+            CLogDetail& e = job.entries.emplace_back();
+            FillEntry(e, line);
+            e.m_document = job.doc;
+            job.pooled.push_back({line.message, line.threadName, line.sql.table});
             if (!line.message.empty()) textBytes += sizeof(std::uint32_t) + line.message.size();
-            lines.push_back(std::move(line));
+            if (!line.kind.eventText.empty() ||
+                !TimeFieldsFit(line.hour, line.minute, line.second, line.microsecond)) {
+                job.special.emplace_back(job.entries.size() - 1, std::move(line));
+            }
         }
         job.result.messageColumn = state.messageColumn;
         job.result.hasUbe = state.hasUbe;
 
         job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
-        job.count = lines.size();
-        job.entries = std::make_unique<CLogDetail[]>(job.count);
-        job.pooled.resize(job.count);
-        for (std::size_t i = 0; i < job.count; ++i) {
-            const KernelLine& l = lines[i];
-            CLogDetail& e = job.entries[i];
-            FillEntry(e, l);
-            e.m_document = job.doc;
-            e.m_message = job.texts.Store(l.message);
+        for (std::size_t i = 0; i < job.entries.size(); ++i) {
             PooledTexts& p = job.pooled[i];
-            p.threadName = l.threadName;
-            if (!l.sql.table.empty()) {
+            const Text message = job.texts.Store(p.message);
+            job.entries[i].m_message = message;
+            if (!p.sqlTable.empty()) {
                 // The table is a piece of the message: point at the stored copy.
-                const auto offset = static_cast<std::size_t>(l.sql.table.data() - l.message.data());
-                p.sqlTable = e.m_message.view().substr(offset, l.sql.table.size());
-            }
-            // Only lines with an event text or odd time fields need more than that.
-            if (!l.kind.eventText.empty() ||
-                !TimeFieldsFit(l.hour, l.minute, l.second, l.microsecond)) {
-                p.line = std::move(lines[i]);
+                const auto offset = static_cast<std::size_t>(p.sqlTable.data() - p.message.data());
+                p.sqlTable = message.view().substr(offset, p.sqlTable.size());
             }
         }
     } catch (...) {
@@ -218,14 +245,19 @@ void Commit(CSondarDoc& doc, Job& job) {
         return;
     }
     doc.Texts().Adopt(job.texts);
-    CLogDetail* entries = job.entries.get();
-    doc.m_entries.Adopt(std::move(job.entries), job.count);
+    CLogDetail* entries = job.entries.data();
+    const std::size_t count = job.entries.size();
+    doc.m_entries.Adopt(std::move(job.entries));
     TextPool& pool = doc.Pool();
-    for (std::size_t i = 0; i < job.count; ++i) {
+    const KernelLine plain;
+    auto special = job.special.begin();
+    for (std::size_t i = 0; i < count; ++i) {
         CLogDetail* e = &entries[i];
         const PooledTexts& p = job.pooled[i];
         e->m_threadName = pool.Intern(p.threadName);
-        e->m_extra = InternExtra(doc, p.line, p.sqlTable);
+        const bool isSpecial = special != job.special.end() && special->first == i;
+        e->m_extra = InternExtra(doc, isSpecial ? special->second : plain, p.sqlTable);
+        if (isSpecial) ++special;
         DispatchEntry(doc, e);
     }
     doc.m_messageColumn = job.result.messageColumn;
@@ -242,11 +274,19 @@ bool LoadKernelLines(CSondarDoc& doc, ByteSource& source, std::uint64_t fileSize
     std::deque<std::unique_ptr<Job>> inFlight;
     Workers pool(workers);
     const std::size_t depth = workers + 2;
+    std::vector<std::unique_ptr<Job>> spare;
     bool more = true;
     std::uint64_t nextReport = doc.m_progressStep;
     for (;;) {
         while (more && inFlight.size() < depth) {
-            auto job = std::make_unique<Job>();
+            std::unique_ptr<Job> job;
+            if (spare.empty()) {
+                job = std::make_unique<Job>();
+            } else {
+                job = std::move(spare.back());
+                spare.pop_back();
+                job->Reset();
+            }
             job->doc = &doc;
             // The lines are read with the state known now; Commit checks it.
             job->assumed = KernelStateOf(doc);
@@ -263,6 +303,7 @@ bool LoadKernelLines(CSondarDoc& doc, ByteSource& source, std::uint64_t fileSize
         pool.WaitFor(oldest);
         Commit(doc, oldest);
         const std::uint64_t read = oldest.endOffset;
+        spare.push_back(std::move(inFlight.front()));
         inFlight.pop_front();
         if (doc.m_progress != nullptr && read >= nextReport) {
             nextReport = read + doc.m_progressStep;
