@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "shell/Settings.h"
+#include "text/Scan.h"
 
 namespace sondar {
 namespace {
@@ -21,27 +22,6 @@ std::string_view UpToBlank(std::string_view message, std::size_t start) {
     const auto end = message.find(' ', start);
     if (end == std::string_view::npos) return {};
     return message.substr(start, end - start);
-}
-
-bool IsSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// The leading decimal integer as the C library reads it (blanks and a sign
-// allowed, 0 without digits), held to the 32-bit range.
-std::int32_t LeadingInteger(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = std::min(value * 10 + (text[i] - '0'), kLimit);
-    }
-    if (negative) return static_cast<std::int32_t>(-value);
-    return static_cast<std::int32_t>(std::min<std::int64_t>(value, kLimit - 1));
 }
 
 }  // namespace
@@ -65,7 +45,7 @@ std::int32_t CBSFNAnalysis::Level(std::string_view message) {
     const auto at = message.find(kLevelMarker);
     if (at == std::string_view::npos) return 0;
     // The level ends at ")", which stops the number anyway.
-    return LeadingInteger(message.substr(at + kLevelMarker.size()));
+    return LeadingInt(message.substr(at + kLevelMarker.size()));
 }
 
 std::string_view CBSFNAnalysis::ObjectCallName(std::string_view message) {

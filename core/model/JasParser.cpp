@@ -7,6 +7,7 @@
 #include "model/LineReader.h"
 #include "model/Process.h"
 #include "model/SondarDoc.h"
+#include "text/Scan.h"
 
 namespace sondar {
 namespace {
@@ -19,35 +20,6 @@ constexpr std::size_t npos = std::string_view::npos;
 
 bool Contains(std::string_view text, std::string_view part) {
     return text.find(part) != npos;
-}
-
-// An integer as the C library reads one: leading white space, a sign, then
-// digits up to the first other character. False when there is no digit.
-// Values beyond 32 bits saturate.
-bool ScanInt(std::string_view s, std::size_t& pos, std::int32_t& out) {
-    std::size_t i = pos;
-    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t value = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-        value = std::min(value * 10 + (s[i] - '0'), kLimit);
-    }
-    if (negative) value = -value;
-    out = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-    pos = i;
-    return true;
-}
-
-std::int32_t LeadingInt(std::string_view s) {
-    std::size_t pos = 0;
-    std::int32_t value = 0;
-    ScanInt(s, pos, value);
-    return value;
 }
 
 // Plain loops here: the library's find_first_of searches the set once per byte,

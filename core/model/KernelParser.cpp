@@ -6,6 +6,7 @@
 #include "model/KernelLine.h"
 #include "model/LineReader.h"
 #include "model/SondarDoc.h"
+#include "text/Scan.h"
 #include "text/Search.h"
 
 namespace sondar {
@@ -47,36 +48,10 @@ private:
     const char* m_end;
 };
 
-// A "%d" conversion at `pos`: optional white space and sign, then digits.
-// Values beyond 32 bits wrap, as the C conversion's result is cast.
-inline bool ScanInt(std::string_view s, std::size_t& pos, std::int32_t& out) {
-    std::size_t i = pos;
-    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
-    std::uint32_t v = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-        v = v * 10 + static_cast<std::uint32_t>(s[i++] - '0');
-    out = static_cast<std::int32_t>(negative ? 0u - v : v);
-    pos = i;
-    return true;
-}
-
 bool ScanChar(std::string_view s, std::size_t& pos, char c) {
     if (pos >= s.size() || s[pos] != c) return false;
     ++pos;
     return true;
-}
-
-std::int32_t LeadingDigits(std::string_view s) {
-    std::uint32_t v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') break;
-        v = v * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return static_cast<std::int32_t>(v);
 }
 
 // "%d:%d:%d.%d", else "%d:%d:%d" with fraction 0.
@@ -115,7 +90,7 @@ bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h) {
                 h.month = MonthText::FromWord(token);
                 break;
             case 2:
-                h.day = LeadingDigits(token);
+                h.day = LeadingInt(token);
                 break;
             case 3:
                 if (!ReadTime(token, h)) return false;
