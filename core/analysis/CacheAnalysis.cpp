@@ -230,14 +230,41 @@ bool CCacheAnalysis::CCache::HasOpenCursor(std::string_view handle) const {
     return it->second.m_count > 1 || m_cursors[it->second.m_first].m_closeEntry == nullptr;
 }
 
+namespace {
+
+// "%02d:%02d:%02d.%06d    ": by hand for the usual fields, as this runs for
+// every cache operation of a log.
+void AppendTimeLabel(std::string& out, const CLogDetail& e) {
+    const std::int32_t h = e.Hour(), m = e.Minute(), s = e.Second(), us = e.Microsecond();
+    if (!TimeFieldsFit(h, m, s, us) || h > 99) {
+        char time[64];
+        const int n = std::snprintf(time, sizeof time, "%02d:%02d:%02d.%06d    ", h, m, s, us);
+        out.append(time, static_cast<std::size_t>(n));
+        return;
+    }
+    char t[15] = {};
+    const auto two = [&t](int at, std::int32_t v) {
+        t[at] = static_cast<char>('0' + v / 10);
+        t[at + 1] = static_cast<char>('0' + v % 10);
+    };
+    two(0, h);
+    t[2] = ':';
+    two(3, m);
+    t[5] = ':';
+    two(6, s);
+    t[8] = '.';
+    for (int i = 14, v = us; i >= 9; --i, v /= 10)
+        t[i] = static_cast<char>('0' + v % 10);
+    out.append(t, sizeof t).append(4, ' ');
+}
+
+}  // namespace
+
 void CCacheAnalysis::CCache::AddOperation(CLogDetail* entry, std::int32_t kind,
                                           const std::string& text, std::string_view cursorHandle) {
     CCacheOperation operation{entry, {}, kind, ImageOf(kind)};
-    char time[64];
-    const int n = std::snprintf(time, sizeof time, "%02d:%02d:%02d.%06d    ", entry->Hour(),
-                                entry->Minute(), entry->Second(), entry->Microsecond());
-    operation.m_text.reserve(static_cast<std::size_t>(n) + text.size());
-    operation.m_text.append(time, static_cast<std::size_t>(n)).append(text);
+    AppendTimeLabel(operation.m_text, *entry);
+    operation.m_text.append(text);
 
     if (kind == 7) {
         auto [slot, added] = m_cursorSlots.try_emplace(std::string(cursorHandle));

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/FrontList.h"
@@ -34,8 +35,9 @@ public:
     FrontList<CLogDetail*> m_longStatements;
 
 private:
-    // Statements repeat, so the table counted last is tried first.
     std::size_t m_lastHit = 0;
+    // The record of each table text's storage, so a repeated name is not compared again.
+    std::unordered_map<const char*, std::size_t> m_byStorage;
 };
 
 }  // namespace sondar

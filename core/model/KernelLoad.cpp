@@ -265,52 +265,143 @@ void Commit(CSondarDoc& doc, Job& job) {
     doc.m_hasUbe = doc.m_hasUbe || job.result.hasUbe;
 }
 
+// Jobs in file order: a reading thread cuts the file and hands the jobs to
+// the workers; the calling thread takes them back in order to file them.
+class Pipeline {
+public:
+    Pipeline(CSondarDoc& doc, ByteSource& source, unsigned workers)
+        : m_doc(doc),
+          m_base(KernelStateOf(doc)),
+          m_column(doc.m_messageColumn),
+          m_depth(workers + 2),
+          m_chunker(source, doc.m_loadJobBytes),
+          m_pool(workers) {
+        m_base.hasUbe = false;
+        m_reader = std::thread([this] { ReadAll(); });
+    }
+    ~Pipeline() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_reader.join();
+    }
+    Pipeline(const Pipeline&) = delete;
+    Pipeline& operator=(const Pipeline&) = delete;
+
+    // The next job in file order once its lines are read; null after the last.
+    Job* Next() {
+        Job* job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return !m_ordered.empty() || m_readerDone; });
+            if (m_ordered.empty()) {
+                if (m_readError) std::rethrow_exception(m_readError);
+                return nullptr;
+            }
+            job = m_ordered.front();
+            m_ordered.pop_front();
+        }
+        m_pool.WaitFor(*job);
+        return job;
+    }
+    // A filed job goes back to be filled again; `column` is the message column
+    // the lines after it start with.
+    void Done(Job* job, std::int32_t column) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_column = column;
+            m_spare.push_back(job);
+        }
+        m_changed.notify_all();
+    }
+    std::uint64_t BytesRead() {
+        std::lock_guard lock(m_mutex);
+        return m_bytesRead;
+    }
+
+private:
+    void ReadAll() {
+        try {
+            for (;;) {
+                Job* job;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [&] {
+                        return m_stop || !m_spare.empty() || m_jobs.size() < m_depth;
+                    });
+                    if (m_stop) return;
+                    if (m_spare.empty()) {
+                        m_jobs.push_back(std::make_unique<Job>());
+                        job = m_jobs.back().get();
+                    } else {
+                        job = m_spare.back();
+                        m_spare.pop_back();
+                    }
+                    job->Reset();
+                    job->doc = &m_doc;
+                    // Read with the column known now; the filing thread checks it.
+                    job->assumed = m_base;
+                    job->assumed.messageColumn = m_column;
+                }
+                const bool more = m_chunker.Next(*job);
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_bytesRead = m_chunker.BytesRead();
+                    if (!more) {
+                        m_readerDone = true;
+                    } else {
+                        m_ordered.push_back(job);
+                    }
+                }
+                if (more) m_pool.Submit(job);
+                m_changed.notify_all();
+                if (!more) return;
+            }
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            m_readError = std::current_exception();
+            m_readerDone = true;
+            m_changed.notify_all();
+        }
+    }
+
+    CSondarDoc& m_doc;
+    KernelLineState m_base;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::int32_t m_column;
+    const std::size_t m_depth;
+    Chunker m_chunker;  // used by the reading thread only
+    std::vector<std::unique_ptr<Job>> m_jobs;
+    std::deque<Job*> m_ordered;
+    std::vector<Job*> m_spare;
+    std::uint64_t m_bytesRead = 0;
+    bool m_stop = false;
+    bool m_readerDone = false;
+    std::exception_ptr m_readError;
+    // Declared after the jobs: the workers finish every job before the jobs go.
+    Workers m_pool;
+    std::thread m_reader;
+};
+
 }  // namespace
 
 bool LoadKernelLines(CSondarDoc& doc, ByteSource& source, std::uint64_t fileSize,
                      unsigned workers) {
-    Chunker chunker(source, doc.m_loadJobBytes);
-    // Declared before the pool, so the pool has finished every job before they go.
-    std::deque<std::unique_ptr<Job>> inFlight;
-    Workers pool(workers);
-    const std::size_t depth = workers + 2;
-    std::vector<std::unique_ptr<Job>> spare;
-    bool more = true;
+    Pipeline pipeline(doc, source, workers);
     std::uint64_t nextReport = doc.m_progressStep;
-    for (;;) {
-        while (more && inFlight.size() < depth) {
-            std::unique_ptr<Job> job;
-            if (spare.empty()) {
-                job = std::make_unique<Job>();
-            } else {
-                job = std::move(spare.back());
-                spare.pop_back();
-                job->Reset();
-            }
-            job->doc = &doc;
-            // The lines are read with the state known now; Commit checks it.
-            job->assumed = KernelStateOf(doc);
-            job->assumed.hasUbe = false;
-            if (!chunker.Next(*job)) {
-                more = false;
-                break;
-            }
-            pool.Submit(job.get());
-            inFlight.push_back(std::move(job));
-        }
-        if (inFlight.empty()) break;
-        Job& oldest = *inFlight.front();
-        pool.WaitFor(oldest);
-        Commit(doc, oldest);
-        const std::uint64_t read = oldest.endOffset;
-        spare.push_back(std::move(inFlight.front()));
-        inFlight.pop_front();
+    while (Job* job = pipeline.Next()) {
+        Commit(doc, *job);
+        const std::uint64_t read = job->endOffset;
+        pipeline.Done(job, doc.m_messageColumn);
         if (doc.m_progress != nullptr && read >= nextReport) {
             nextReport = read + doc.m_progressStep;
             if (!doc.m_progress->OnProgress(read, fileSize)) return false;
         }
     }
-    if (doc.m_progress != nullptr) doc.m_progress->OnProgress(chunker.BytesRead(), fileSize);
+    if (doc.m_progress != nullptr) doc.m_progress->OnProgress(pipeline.BytesRead(), fileSize);
     return true;
 }
 

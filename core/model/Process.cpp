@@ -13,21 +13,21 @@ bool IsBsfn(EntryKind k) {
 }
 
 CProcess& FindOrCreateProcess(CSondarDoc& doc, const CLogDetail& e) {
-    if (doc.m_lastProcess != nullptr && doc.m_lastProcess->m_pid == e.m_pid) {
-        return *doc.m_lastProcess;
-    }
+    CProcess*& recent = doc.m_recentProcesses[e.m_pid % std::size(doc.m_recentProcesses)];
+    if (recent != nullptr && recent->m_pid == e.m_pid) return *recent;
     CProcess*& slot = doc.m_processIndex[e.m_pid];
     if (slot == nullptr) {
         doc.m_processes.push_back(std::make_unique<CProcess>(e.m_pid, doc.Settings()));
         slot = doc.m_processes.back().get();
         slot->m_start = e.m_timeOfDay;
     }
-    doc.m_lastProcess = slot;
+    recent = slot;
     return *slot;
 }
 
 CThread& FileUnderThread(CProcess& process, CLogDetail* e, const CSondarSettings& settings) {
-    CThread* thread = process.m_lastThread;
+    CThread*& recent = process.m_recentThreads[e->m_tid % std::size(process.m_recentThreads)];
+    CThread* thread = recent;
     if (thread == nullptr || thread->m_tid != e->m_tid) {
         auto it = process.m_threadMap.find(e->m_tid);
         thread = it == process.m_threadMap.end() ? nullptr : it->second;
@@ -43,7 +43,7 @@ CThread& FileUnderThread(CProcess& process, CLogDetail* e, const CSondarSettings
         process.m_threads.push_back(std::move(created));
         process.m_threadMap.emplace(e->m_tid, thread);
     }
-    process.m_lastThread = thread;
+    recent = thread;
     return *thread;
 }
 

@@ -66,7 +66,8 @@ void CSondarDoc::ClearModel() {
     }
     m_processes.clear();
     m_processIndex.clear();
-    m_lastProcess = nullptr;
+    for (CProcess*& p : m_recentProcesses)
+        p = nullptr;
     m_timingGaps.clear();
     m_entries.clear();
     m_jasUsers.clear();

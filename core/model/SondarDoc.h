@@ -76,9 +76,10 @@ public:
     // True when the last load was asked to stop before the end of the file.
     bool m_loadStopped = false;
 
-    // Lookup for DispatchEntry: lines of one process usually come in runs.
+    // Lookup for DispatchEntry: a map, and a small cache in front of it, as
+    // the lines of a few processes interleave.
     std::unordered_map<std::uint32_t, CProcess*> m_processIndex;
-    CProcess* m_lastProcess = nullptr;
+    CProcess* m_recentProcesses[64] = {};
 
     // How files are opened; tests replace it to stand in for a locked file.
     FileOpener m_openFile;
