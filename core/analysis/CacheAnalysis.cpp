@@ -70,6 +70,33 @@ std::string CursorText(std::string_view label, std::string_view cursor) {
     return text;
 }
 
+// Which jdeCache calls a message names, found in one pass over its
+// "jdeCache" words instead of one search per call.
+struct CacheCalls {
+    bool init = false, fetch = false, terminate = false, terminateAll = false, add = false,
+         update = false, remove = false, removeAll = false, reset = false, close = false;
+};
+
+CacheCalls FindCacheCalls(std::string_view message) {
+    CacheCalls c;
+    constexpr std::string_view kWord = "jdeCache";
+    for (auto at = message.find(kWord); at != std::string_view::npos;
+         at = message.find(kWord, at + 1)) {
+        const std::string_view call = message.substr(at + kWord.size());
+        c.init = c.init || call.starts_with("Init");
+        c.fetch = c.fetch || call.starts_with("Fetch");
+        c.terminate = c.terminate || call.starts_with("Terminate");
+        c.terminateAll = c.terminateAll || call.starts_with("TerminateAll");
+        c.add = c.add || call.starts_with("Add");
+        c.update = c.update || call.starts_with("Update");
+        c.remove = c.remove || call.starts_with("Delete");
+        c.removeAll = c.removeAll || call.starts_with("DeleteAll");
+        c.reset = c.reset || call.starts_with("ResetCursor");
+        c.close = c.close || call.starts_with("CloseCursor");
+    }
+    return c;
+}
+
 }  // namespace
 
 std::string_view CCacheAnalysis::Bracketed(std::string_view message, std::string_view marker) {
@@ -145,32 +172,33 @@ void CCacheAnalysis::Complete(const CLogDetail& entry, std::string_view message)
 
 // An API-call line announces the operation that the next cache line completes.
 void CCacheAnalysis::Announce(CLogDetail* entry, std::string_view message) {
-    if (Contains(message, "jdeCacheInit")) m_pendingName = Bracketed(message, kNameMarker);
+    const CacheCalls calls = FindCacheCalls(message);
+    if (calls.init) m_pendingName = Bracketed(message, kNameMarker);
     if (Contains(message, "Created new cache")) {
         // Created here, so the completion line that follows finds it by its handle.
         AppendCache(m_pendingName, Bracketed(message, kCacheMarker), {}, entry->m_pid);
         m_pendingKind = 1;
     }
     if (Contains(message, "Found existing cache")) m_pendingKind = 2;
-    if (Contains(message, "jdeCacheFetch")) {
+    if (calls.fetch) {
         m_pendingCursor = Bracketed(message, kCursorMarker);
         m_pendingKind = 6;
     }
     m_pendingEntry = entry;
 
-    if (Contains(message, "jdeCacheTerminate")) {
-        m_pendingKind = Contains(message, "jdeCacheTerminateAll") ? 10 : 9;
-    } else if (Contains(message, "jdeCacheAdd")) {
+    if (calls.terminate) {
+        m_pendingKind = calls.terminateAll ? 10 : 9;
+    } else if (calls.add) {
         m_pendingKind = 3;
-    } else if (Contains(message, "jdeCacheUpdate")) {
+    } else if (calls.update) {
         m_pendingKind = 4;
-    } else if (Contains(message, "jdeCacheDelete")) {
-        m_pendingKind = Contains(message, "jdeCacheDeleteAll") ? 12 : 5;
+    } else if (calls.remove) {
+        m_pendingKind = calls.removeAll ? 12 : 5;
     } else if (Contains(message, "Open Cursor Success")) {
         m_pendingKind = 7;
-    } else if (Contains(message, "jdeCacheResetCursor")) {
+    } else if (calls.reset) {
         m_pendingKind = 11;
-    } else if (Contains(message, "jdeCacheCloseCursor")) {
+    } else if (calls.close) {
         m_pendingKind = 8;
     }
 }

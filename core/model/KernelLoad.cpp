@@ -255,8 +255,11 @@ void Commit(CSondarDoc& doc, Job& job) {
         CLogDetail* e = &entries[i];
         const PooledTexts& p = job.pooled[i];
         e->m_threadName = pool.Intern(p.threadName);
+        // Most lines carry nothing for an extra record.
         const bool isSpecial = special != job.special.end() && special->first == i;
-        e->m_extra = InternExtra(doc, isSpecial ? special->second : plain, p.sqlTable);
+        if (isSpecial || !p.sqlTable.empty()) {
+            e->m_extra = InternExtra(doc, isSpecial ? special->second : plain, p.sqlTable);
+        }
         if (isSpecial) ++special;
         DispatchEntry(doc, e);
     }
