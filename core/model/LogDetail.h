@@ -35,7 +35,9 @@ enum class EntryKind : std::uint8_t {
     MarkerMessage = 22,
 };
 
-constexpr std::uint32_t ToNumber(EntryKind k) { return static_cast<std::uint32_t>(k); }
+constexpr std::uint32_t ToNumber(EntryKind k) {
+    return static_cast<std::uint32_t>(k);
+}
 
 // The month word of a line: any piece of "JanFebMarAprMayJunJulAugSepOctNovDec"
 // (so "an" and "ebM" too), or "MONTH" for any other word. Two bytes instead of a string.

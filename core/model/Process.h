@@ -56,6 +56,7 @@ public:
     std::uint64_t m_end = 0;
     std::vector<CLogDetail*> m_errors;
     void* m_treeItem = nullptr;
+    CThread* m_lastThread = nullptr;  // lookup shortcut for runs of one thread
 };
 
 // Files a new entry under its process and thread and feeds their analyses.

@@ -74,14 +74,20 @@ public:
     // True when the last load was asked to stop before the end of the file.
     bool m_loadStopped = false;
 
+    // Lookup for DispatchEntry: lines of one process usually come in runs.
+    std::unordered_map<std::uint32_t, CProcess*> m_processIndex;
+    CProcess* m_lastProcess = nullptr;
+
     // How files are opened; tests replace it to stand in for a locked file.
     FileOpener m_openFile;
     // Block size of the line reader; tests shrink it so lines cross blocks.
     std::size_t m_readBlockSize;
+    // Bytes read between two progress reports.
+    std::uint64_t m_progressStep = 8 << 20;
 
 private:
     void Notify(std::string_view text, std::string_view detail);
-    void ParseAll(LineReader& reader);
+    void ParseAll(LineReader& reader, std::uint64_t fileSize);
     void PostPass();
 
     const CSondarSettings& m_settings;

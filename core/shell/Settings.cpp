@@ -3,8 +3,8 @@
 namespace sondar {
 
 std::vector<tagTraceApp> DefaultTraceApps() {
-    return {{"activconsole.exe", true}, {"utbrowse.exe", true},      {"oexplore.exe", true},
-            {"objectbrowser.exe", true}, {"fda.exe", true}, {"BusBuild+.exe", true}};
+    return {{"activconsole.exe", true},  {"utbrowse.exe", true}, {"oexplore.exe", true},
+            {"objectbrowser.exe", true}, {"fda.exe", true},      {"BusBuild+.exe", true}};
 }
 
 }  // namespace sondar

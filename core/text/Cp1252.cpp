@@ -15,8 +15,10 @@ constexpr std::array<char16_t, 32> kHigh = {
 
 constexpr std::array<unsigned char, 256> MakeUpperTable() {
     std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
-    for (int i = 'a'; i <= 'z'; ++i) t[i] = static_cast<unsigned char>(i - 32);
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<unsigned char>(i);
+    for (int i = 'a'; i <= 'z'; ++i)
+        t[i] = static_cast<unsigned char>(i - 32);
     t[0x9A] = 0x8A;  // š -> Š
     t[0x9C] = 0x8C;  // œ -> Œ
     t[0x9E] = 0x8E;  // ž -> Ž
@@ -64,11 +66,14 @@ std::string ToUtf8(std::string_view cp1252) {
     return out;
 }
 
-char UpperChar(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
+char UpperChar(char c) {
+    return static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+}
 
 std::string ToUpper(std::string_view cp1252) {
     std::string out(cp1252);
-    for (char& c : out) c = UpperChar(c);
+    for (char& c : out)
+        c = UpperChar(c);
     return out;
 }
 

@@ -51,15 +51,14 @@ TEST(ElapsedMicros, FollowsTheOneRule) {
     const auto t = [](int h, int m, int s, int us) { return TimeOfDay(h, m, s, us); };
     const ElapsedCase cases[] = {
         {t(10, 0, 0, 0), t(10, 0, 1, 500000), 1'500'000},
-        {t(10, 0, 0, 0), t(9, 59, 59, 0), 46'798'999'999},           // small step back
-        {t(12, 59, 59, 999999), t(1, 0, 0, 0), 3'600'000'000},       // 12-hour clock
+        {t(10, 0, 0, 0), t(9, 59, 59, 0), 46'798'999'999},      // small step back
+        {t(12, 59, 59, 999999), t(1, 0, 0, 0), 3'600'000'000},  // 12-hour clock
         {t(12, 59, 59, 0), t(1, 0, 1, 0), 3'601'999'999},
-        {t(23, 0, 0, 0), t(1, 0, 0, 0), 7'200'000'000},              // midnight crossing
+        {t(23, 0, 0, 0), t(1, 0, 0, 0), 7'200'000'000},  // midnight crossing
         {t(1, 0, 0, 0), t(1, 0, 0, 0), 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ElapsedMicros(c.earlier, c.later), c.expected)
-            << c.earlier << " -> " << c.later;
+        EXPECT_EQ(ElapsedMicros(c.earlier, c.later), c.expected) << c.earlier << " -> " << c.later;
     }
 }
 

@@ -1,0 +1,205 @@
+#include "model/KernelClassifier.h"
+
+#include <array>
+
+#include "model/SondarDoc.h"
+
+namespace sondar {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::array kSqlVerbs = {"SELECT"sv, "UPDATE"sv, "DELETE"sv, "ALTER"sv,
+                                  "DROP"sv,   "CREATE"sv, "INSERT"sv};
+constexpr std::array kOleDbVerbs = {"SELECT"sv, "UPDATE"sv, "INSERT"sv, "DELETE"sv,
+                                    "ALTER"sv,  "DROP"sv,   "CREATE"sv};
+
+// Every JDB and CAC message code that marks an error line; all lead to the same kind.
+constexpr std::array kErrorCodes = {"CAC0001111"sv, "CAC0001025"sv, "CAC0001036"sv, "JDB3100001"sv,
+                                    "JDB3100060"sv, "JDB3100076"sv, "JDB3100080"sv, "JDB3300020"sv,
+                                    "JDB3400009"sv, "JDB3500011"sv, "JDB3600011"sv, "JDB3700001"sv,
+                                    "JDB4100005"sv, "JDB4100006"sv, "JDB9900401"sv, "JDB9901232"sv};
+
+bool Contains(std::string_view s, std::string_view what) {
+    return s.find(what) != std::string_view::npos;
+}
+
+bool IsSqlVerb(std::string_view word) {
+    for (auto v : kSqlVerbs) {
+        if (word == v) return true;
+    }
+    return false;
+}
+
+// The codes all begin "CAC000" or "JDB": look only where those stand.
+bool ContainsErrorCode(std::string_view msg) {
+    for (std::size_t at = msg.find_first_of("CJ"); at != std::string_view::npos;
+         at = msg.find_first_of("CJ", at + 1)) {
+        const std::string_view rest = msg.substr(at, 10);
+        if (rest.size() < 10) return false;
+        for (auto code : kErrorCodes) {
+            if (rest == code) return true;
+        }
+    }
+    return false;
+}
+
+bool IsCacheMessage(std::string_view msg) {
+    return Contains(msg, "jdeCache") || Contains(msg, "hCache:") || Contains(msg, "hCursor:") ||
+           Contains(msg, "Found existing cache");
+}
+
+}  // namespace
+
+std::string_view FirstWord(std::string_view message) {
+    const auto space = message.find(' ');
+    return space == std::string_view::npos ? std::string_view{} : message.substr(0, space);
+}
+
+std::int32_t ReturnValueOf(std::string_view message) {
+    if (message.size() <= 16) return 0;
+    const char c = message[16];
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+Classification ClassifyEventRule(std::string_view message) {
+    Classification r;
+    const auto space = message.find(' ');
+    if (space == std::string_view::npos) return r;
+    const auto tab = message.find('\t', space + 1);
+    const std::string_view s = tab == std::string_view::npos
+                                   ? std::string_view{}
+                                   : message.substr(space + 1, tab - space - 1);
+    if (s == "<<<Finished  ER:") {
+        r.kind = EntryKind::ErEventEnd;
+        return r;
+    }
+    if (s != ">>>Beginning ER:") return r;
+    r.kind = EntryKind::ErEventBegin;
+    const auto second = message.find('\t', tab + 1);
+    const std::string_view event = second == std::string_view::npos
+                                       ? std::string_view{}
+                                       : message.substr(tab + 1, second - tab - 1);
+    std::string_view form;
+    const auto at = message.find("Form:");
+    if (at != std::string_view::npos && at >= 1) {
+        const auto start = at + 5;
+        const auto end = message.find('\t', start);
+        if (end != std::string_view::npos) form = message.substr(start, end - start);
+    }
+    if (form > " "sv) {
+        r.eventText.reserve(form.size() + event.size() + 9);
+        r.eventText.append("Form: ").append(form).append(" - ").append(event);
+    } else {
+        r.eventText = event;
+    }
+    return r;
+}
+
+Classification ClassifyKernelMessage(std::string_view msg) {
+    Classification r;
+    const std::string_view f = FirstWord(msg);
+    if (!f.empty()) {
+        if (IsSqlVerb(f)) {
+            r.kind = EntryKind::SqlStatement;
+            return r;
+        }
+        if (f == "[JDBOLEDB]") {
+            const std::string_view rest = msg.substr(f.size());
+            for (auto v : kOleDbVerbs) {
+                if (Contains(rest, v)) {
+                    r.kind = EntryKind::SqlStatement;
+                    break;
+                }
+            }
+            return r;
+        }
+        if (f == "Calling") {
+            if (msg != "Calling legacy API" && msg != "Calling sqlplus.exe") {
+                r.kind = EntryKind::BsfnCall;
+            }
+            return r;
+        }
+        if (f == "On") {
+            r.kind = EntryKind::OnMessage;
+            return r;
+        }
+        if (f == "Return") {
+            r.kind = EntryKind::BsfnReturn;
+            r.returnValue = ReturnValueOf(msg);
+            return r;
+        }
+        if (f.starts_with("ERROR")) {
+            r.kind = EntryKind::ErrorLine;
+            return r;
+        }
+        if (f.starts_with("IN->[")) {
+            r.kind = EntryKind::ParamIn;
+            return r;
+        }
+        if (f.starts_with("OUT->[")) {
+            r.kind = EntryKind::ParamOut;
+            return r;
+        }
+        if (f == "RT:") return ClassifyEventRule(msg);
+    }
+    if (ContainsErrorCode(msg) || msg.starts_with("JDB")) {
+        r.kind = EntryKind::ErrorCode;
+    } else if (IsCacheMessage(msg)) {
+        r.kind = EntryKind::CacheOperation;
+    } else if (Contains(msg, "Exiting DBPerformRequest")) {
+        r.kind = EntryKind::SqlEnd;
+    } else if (Contains(msg, "--UBE--")) {
+        r.kind = EntryKind::UbeLine;
+    } else if (f == "[SONDAR") {
+        r.kind = EntryKind::MarkerMessage;
+    }
+    return r;
+}
+
+SqlParts SplitSqlStatement(std::string_view msg) {
+    SqlParts parts;
+    const std::string_view f = FirstWord(msg);
+    std::string_view keyword;
+    if (f == "SELECT") {
+        parts.verb = 1;
+        keyword = "FROM";
+    } else if (f == "UPDATE") {
+        parts.verb = 2;
+        keyword = "UPDATE";
+    } else if (f == "INSERT") {
+        parts.verb = 3;
+        keyword = "INTO";
+    } else if (f == "DELETE") {
+        parts.verb = 4;
+        keyword = "FROM";
+    } else {
+        return parts;
+    }
+    // The table part starts one character after the keyword; a missing keyword
+    // counts as found at -1, as the statement reader always did.
+    const auto at = msg.find(keyword);
+    const std::size_t start =
+        at == std::string_view::npos ? keyword.size() : at + keyword.size() + 1;
+    std::string_view rest = start < msg.size() ? msg.substr(start) : std::string_view{};
+    const auto first = rest.find_first_not_of(' ');
+    rest = first == std::string_view::npos ? std::string_view{} : rest.substr(first);
+    rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
+    std::string_view table = rest.substr(0, rest.find(' '));
+    if (parts.verb == 1 && Contains(rest, "T0")) {
+        const auto where = rest.find("WHERE");
+        if (where != std::string_view::npos) table = rest.substr(0, where == 0 ? 0 : where - 1);
+    }
+    if (parts.verb == 3) table = table.substr(0, table.find('('));
+    parts.table = table;
+    return parts;
+}
+
+void ParseSqlStatement(CLogDetail* entry) {
+    if (entry == nullptr || entry->m_kind != EntryKind::SqlStatement) return;
+    const SqlParts parts = SplitSqlStatement(entry->m_message.view());
+    entry->m_sqlVerb = parts.verb;
+    entry->m_sqlTable = entry->m_document->Pool().Intern(parts.table);
+}
+
+}  // namespace sondar

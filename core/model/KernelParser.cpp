@@ -1,0 +1,215 @@
+// Kernel debug log lines: the header (date, time, separator, ids, thread
+// column) and the message at the position format detection found.
+
+#include <limits>
+
+#include "model/KernelClassifier.h"
+#include "model/LineReader.h"
+#include "model/SondarDoc.h"
+
+namespace sondar {
+namespace {
+
+bool IsDelimiter(char c, bool tabOnly) {
+    return c == '\t' || (!tabOnly && c == ' ');
+}
+
+// Tokens as a strtok-style scanner yields them: leading delimiters are skipped,
+// and the delimiter that ends a token is consumed with it.
+class Tokenizer {
+public:
+    explicit Tokenizer(std::string_view s) : m_s(s) {}
+    bool Next(std::string_view& token, bool tabOnly) {
+        while (m_pos < m_s.size() && IsDelimiter(m_s[m_pos], tabOnly))
+            ++m_pos;
+        if (m_pos >= m_s.size()) return false;
+        const std::size_t start = m_pos;
+        while (m_pos < m_s.size() && !IsDelimiter(m_s[m_pos], tabOnly))
+            ++m_pos;
+        token = m_s.substr(start, m_pos - start);
+        if (m_pos < m_s.size()) ++m_pos;
+        return true;
+    }
+
+private:
+    std::string_view m_s;
+    std::size_t m_pos = 0;
+};
+
+// A "%d" conversion at `pos`: optional white space and sign, then digits.
+// Values beyond 32 bits wrap, as the C conversion's result is cast.
+bool ScanInt(std::string_view s, std::size_t& pos, std::int32_t& out) {
+    std::size_t i = pos;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
+    std::uint32_t v = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        v = v * 10 + static_cast<std::uint32_t>(s[i++] - '0');
+    out = static_cast<std::int32_t>(negative ? 0u - v : v);
+    pos = i;
+    return true;
+}
+
+bool ScanChar(std::string_view s, std::size_t& pos, char c) {
+    if (pos >= s.size() || s[pos] != c) return false;
+    ++pos;
+    return true;
+}
+
+std::int32_t LeadingDigits(std::string_view s) {
+    std::uint32_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') break;
+        v = v * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return static_cast<std::int32_t>(v);
+}
+
+struct Header {
+    MonthText month;
+    std::int32_t day = 0, hour = 0, minute = 0, second = 0, microsecond = 0;
+    std::uint32_t pid = 0, tid = 0;
+    std::string_view threadName;
+};
+
+// "%d:%d:%d.%d", else "%d:%d:%d" with fraction 0.
+bool ReadTime(std::string_view t, Header& h) {
+    std::size_t pos = 0;
+    if (!ScanInt(t, pos, h.hour) || !ScanChar(t, pos, ':') || !ScanInt(t, pos, h.minute) ||
+        !ScanChar(t, pos, ':') || !ScanInt(t, pos, h.second)) {
+        return false;
+    }
+    h.microsecond = 0;
+    std::int32_t fraction = 0;
+    if (ScanChar(t, pos, '.') && ScanInt(t, pos, fraction)) h.microsecond = fraction;
+    return true;
+}
+
+// "%d/%d"; a part that does not match stays 0.
+void ReadIds(std::string_view t, Header& h) {
+    std::size_t pos = 0;
+    std::int32_t v = 0;
+    if (!ScanInt(t, pos, v)) return;
+    h.pid = static_cast<std::uint32_t>(v);
+    if (ScanChar(t, pos, '/') && ScanInt(t, pos, v)) h.tid = static_cast<std::uint32_t>(v);
+}
+
+// False when the line is skipped (no token, or the third token is no time).
+bool ReadHeader(CSondarDoc& doc, std::string_view line, Header& h) {
+    Tokenizer tokens(line);
+    std::string_view token;
+    int counter = 0;
+    bool tabOnly = false;
+    bool any = false;
+    while (tokens.Next(token, tabOnly)) {
+        any = true;
+        switch (++counter) {
+            case 1:
+                h.month = MonthText::FromWord(token);
+                break;
+            case 2:
+                h.day = LeadingDigits(token);
+                break;
+            case 3:
+                if (!ReadTime(token, h)) return false;
+                break;
+            case 4:
+                if (token == "**") {
+                    doc.m_headerStyle = 0;
+                } else if (token == "-") {
+                    doc.m_headerStyle = 1;
+                } else {
+                    counter = 3;  // not yet the separator: test the next token again
+                }
+                break;
+            case 5:
+                ReadIds(token, h);
+                if (doc.m_headerStyle == 0) return true;
+                tabOnly = true;  // the thread column may hold spaces
+                break;
+            default:
+                h.threadName = token;
+                return true;
+        }
+    }
+    return any;
+}
+
+std::string_view Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    s.remove_prefix(first);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+std::string_view ReadMessage(CSondarDoc& doc, std::string_view line) {
+    std::string_view msg;
+    if (doc.m_tabCount > 0) {
+        std::size_t p = 0;
+        for (std::int32_t i = 0; i < doc.m_tabCount; ++i) {
+            const auto tab = line.find('\t', p);
+            p = tab == std::string_view::npos ? 0 : tab + 1;
+        }
+        if (p >= 1) {
+            if (line.substr(p, 3) == " - ") {
+                p += 3;
+                doc.m_messageColumn = static_cast<std::int32_t>(p);
+            }
+            msg = line.substr(p);
+        }
+    }
+    if (doc.m_messageColumn > 0) {
+        const auto column = static_cast<std::size_t>(doc.m_messageColumn);
+        msg = column < line.size() ? line.substr(column) : std::string_view{};
+    }
+    return Trim(msg);
+}
+
+}  // namespace
+
+void ParseKernelLine(CSondarDoc& doc, std::string_view raw) {
+    const std::string_view line = LineText(raw);
+    Header h;
+    if (!ReadHeader(doc, line, h)) return;
+    std::string_view msg = ReadMessage(doc, line);
+
+    bool isUbe = false;
+    std::int8_t ubeLevel = 0;
+    if (line.find("--UBE--") != std::string_view::npos) {
+        doc.m_hasUbe = true;
+        isUbe = true;
+        msg = line;
+        if (line.size() > 8 && line[8] >= '0' && line[8] <= '9') {
+            ubeLevel = static_cast<std::int8_t>(line[8] - '0');
+        }
+        h.pid = h.tid = 0;
+    }
+    Classification c = ClassifyKernelMessage(msg);
+    if (doc.m_pidFilter != 0 && h.pid != doc.m_pidFilter) return;
+
+    CLogDetail* e = doc.m_entries.Append();
+    e->m_document = &doc;
+    e->m_kind = c.kind;
+    e->m_returnValue = static_cast<std::int8_t>(c.returnValue);
+    e->m_eventText = doc.Pool().Intern(c.eventText);
+    e->m_month = h.month;
+    e->m_day = h.day;
+    e->m_hour = h.hour;
+    e->m_minute = h.minute;
+    e->m_second = h.second;
+    e->m_microsecond = h.microsecond;
+    e->m_timeOfDay = TimeOfDay(h.hour, h.minute, h.second, h.microsecond);
+    e->m_pid = h.pid;
+    e->m_tid = h.tid;
+    e->m_threadName = doc.Pool().Intern(h.threadName);
+    e->m_message = doc.Texts().Store(msg);
+    e->m_isUbe = isUbe;
+    e->m_ubeLevel = ubeLevel;
+    ParseSqlStatement(e);
+    DispatchEntry(doc, e);
+}
+
+}  // namespace sondar

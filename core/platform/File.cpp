@@ -1,0 +1,128 @@
+#include "platform/File.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sondar::platform {
+namespace {
+
+class FdSource final : public ByteSource {
+public:
+    FdSource(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+    ~FdSource() override { ::close(m_fd); }
+    FdSource(const FdSource&) = delete;
+    FdSource& operator=(const FdSource&) = delete;
+
+    long Read(char* buffer, std::size_t n) override {
+        for (;;) {
+            const ssize_t k = ::read(m_fd, buffer, n);
+            if (k >= 0 || errno != EINTR) return static_cast<long>(k);
+        }
+    }
+    bool Rewind() override { return ::lseek(m_fd, 0, SEEK_SET) == 0; }
+    std::uint64_t Size() const override { return m_size; }
+
+private:
+    int m_fd;
+    std::uint64_t m_size;
+};
+
+std::string SystemError(int code) {
+    return std::strerror(code);
+}
+
+std::string TempDirectory() {
+    const char* dir = std::getenv("TMPDIR");
+    if (dir != nullptr && *dir != '\0') return dir;
+    return "/tmp";
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenShared(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemError(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "Is a directory" : SystemError(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<FdSource>(fd, static_cast<std::uint64_t>(st.st_size));
+}
+
+std::string MakeTempFile(const std::string& prefix, std::string& error) {
+    std::string pattern = TempDirectory() + "/" + prefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = SystemError(errno);
+        return {};
+    }
+    ::close(fd);
+    return name.data();
+}
+
+bool CopyFile(const std::string& from, const std::string& to, std::string& error) {
+    auto source = OpenShared(from, error);
+    if (!source) return false;
+    const int out = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0) {
+        error = SystemError(errno);
+        return false;
+    }
+    std::vector<char> buffer(1 << 20);
+    bool ok = true;
+    for (;;) {
+        const long n = source->Read(buffer.data(), buffer.size());
+        if (n <= 0) {
+            if (n < 0) {
+                error = SystemError(errno);
+                ok = false;
+            }
+            break;
+        }
+        for (long done = 0; done < n;) {
+            const ssize_t w =
+                ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                error = SystemError(errno);
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    if (::close(out) != 0 && ok) {
+        error = SystemError(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+void RemoveFile(const std::string& path) {
+    ::unlink(path.c_str());
+}
+
+bool TruncateFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::ftruncate(fd, 0) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace sondar::platform

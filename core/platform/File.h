@@ -1,0 +1,27 @@
+#pragma once
+// The few file services the core needs, behind plain functions.
+
+#include <memory>
+#include <string>
+
+#include "model/ByteSource.h"
+
+namespace sondar::platform {
+
+// Opens a regular file for reading while other programs may still write,
+// append or truncate it. Null with `error` set (the system's reason) when it cannot.
+std::unique_ptr<ByteSource> OpenShared(const std::string& path, std::string& error);
+
+// Creates an empty, uniquely named file with the name prefix `prefix` in the
+// user's temporary directory and returns its path; empty with `error` set on failure.
+std::string MakeTempFile(const std::string& prefix, std::string& error);
+
+// Copies `from` over `to`. False with `error` set on failure.
+bool CopyFile(const std::string& from, const std::string& to, std::string& error);
+
+void RemoveFile(const std::string& path);
+
+// Truncates the file to length 0. False when it cannot be opened for writing.
+bool TruncateFile(const std::string& path);
+
+}  // namespace sondar::platform

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "model/SondarDoc.h"
+
+namespace sondar {
+namespace {
+
+// A document as detection leaves it, fed lines one by one.
+struct Doc {
+    explicit Doc(std::int32_t tabCount = 0, std::int32_t column = 0) {
+        doc.m_tabCount = tabCount;
+        doc.m_messageColumn = column;
+    }
+    const CLogDetail* Parse(std::string_view line) {
+        const std::size_t before = doc.m_entries.size();
+        ParseKernelLine(doc, line);
+        return doc.m_entries.size() == before ? nullptr : doc.m_entries.back();
+    }
+    CSondarSettings settings;
+    CSondarDoc doc{settings};
+};
+
+TEST(ParseKernelLine, StyleZeroWithAFixedMessageColumn) {
+    Doc d(0, 36);
+    const CLogDetail* e = d.Parse("Jan 05 09:07:03.000250 ** 1200/3400 Entering JDB_X");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_month.view(), "Jan");
+    EXPECT_EQ(e->m_day, 5);
+    EXPECT_EQ(e->m_hour, 9);
+    EXPECT_EQ(e->m_minute, 7);
+    EXPECT_EQ(e->m_second, 3);
+    EXPECT_EQ(e->m_microsecond, 250);
+    EXPECT_EQ(e->m_timeOfDay, 32'823'000'250u);
+    EXPECT_EQ(e->m_pid, 1200u);
+    EXPECT_EQ(e->m_tid, 3400u);
+    EXPECT_EQ(e->m_threadName.view(), "");
+    EXPECT_EQ(e->m_message.view(), "Entering JDB_X");
+    EXPECT_EQ(d.doc.m_headerStyle, 0u);
+    e = d.Parse("Jan 05 09:07:03.000250 ** 1200/3400 Exiting DBPerformRequest");
+    EXPECT_EQ(e->m_message.view(), "Exiting DBPerformRequest");
+    EXPECT_EQ(e->m_kind, EntryKind::SqlEnd);
+    EXPECT_EQ(d.Parse("Jan 05 09:07:03 ** 1/2 x")->m_message.view(), "");  // shorter than 36
+}
+
+TEST(ParseKernelLine, StyleOneWithAThreadColumn) {
+    Doc d(1);
+    const CLogDetail* e = d.Parse("Jan 05 09:07:03.000250 - 1200/3400 WORKER\tEntering JDB_X");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(d.doc.m_headerStyle, 1u);
+    EXPECT_EQ(e->m_threadName.view(), "WORKER");
+    EXPECT_EQ(e->m_message.view(), "Entering JDB_X");
+    e = d.Parse(
+        "Sep 22 16:36:42.440295 - 4576/3268 WRK:Init Remote User  \tEntering JDB_InitUser ");
+    EXPECT_EQ(e->m_threadName.view(), "WRK:Init Remote User  ");  // spaces kept up to the tab
+    EXPECT_EQ(e->m_message.view(), "Entering JDB_InitUser");      // trailing space trimmed
+}
+
+TEST(ParseKernelLine, MarkerLineSetsTheMessageColumn) {
+    Doc d(1);
+    const CLogDetail* e =
+        d.Parse("Jan 05 09:07:03.250000 - 1200/3400 [SONDAR MESSAGE] - \t[SONDAR MESSAGE]Hello");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_threadName.view(), "[SONDAR MESSAGE] - ");
+    EXPECT_EQ(e->m_message.view(), "[SONDAR MESSAGE]Hello");
+    EXPECT_EQ(e->m_kind, EntryKind::MarkerMessage);
+    EXPECT_EQ(d.doc.m_messageColumn, 0);
+    // " - " right after the tab moves the message on and fixes its column for later lines.
+    e = d.Parse("Jan 05 09:07:03 - 1/2 T\t - Hello");
+    EXPECT_EQ(e->m_message.view(), "Hello");
+    EXPECT_EQ(d.doc.m_messageColumn, 27);
+    EXPECT_EQ(d.Parse("Jan 05 09:07:03 - 1/2 T\tAnother line")->m_message.view(), "ther line");
+}
+
+struct HeaderCase {
+    const char* line;
+    bool accepted;
+    std::int32_t hour, minute, second, microsecond;
+    std::uint32_t pid, tid;
+    const char* month;
+};
+
+TEST(ParseKernelLine, HeaderFields) {
+    const HeaderCase cases[] = {
+        {"Jan 05 9:7:3 ** 1/2 m", true, 9, 7, 3, 0, 1, 2, "Jan"},
+        {"Jan 05 09:07 ** 1/2 m", false, 0, 0, 0, 0, 0, 0, ""},
+        {"Jan 05 09:07:03.250 ** 1/2 m", true, 9, 7, 3, 250, 1, 2, "Jan"},
+        {"Jan 05 09:07:03.000250 X Y ** 1200/3400 m", true, 9, 7, 3, 250, 1200, 3400, "Jan"},
+        {"Jan 05 09:07:03 1200/3400 m", true, 9, 7, 3, 0, 0, 0, "Jan"},  // no separator
+        {"Jan 05 09:07:03 ** 12/x", true, 9, 7, 3, 0, 12, 0, "Jan"},
+        {"Jan 05 09:07:03 ** x/12", true, 9, 7, 3, 0, 0, 0, "Jan"},
+        {"Jan 05 continuation text here", false, 0, 0, 0, 0, 0, 0, ""},
+        {"ebM 05 09:07:03 ** 1/2", true, 9, 7, 3, 0, 1, 2, "ebM"},
+        {"March 05 09:07:03 ** 1/2", true, 9, 7, 3, 0, 1, 2, "MONTH"},
+        {"Mar", true, 0, 0, 0, 0, 0, 0, "Mar"},
+        {"Mar 18", true, 0, 0, 0, 0, 0, 0, "Mar"},
+        {"", false, 0, 0, 0, 0, 0, 0, ""},
+        {" \t  ", false, 0, 0, 0, 0, 0, 0, ""},
+        {"Mar 18 16:16:27 ** 1548/1300 Entering JDE_SendEMailSMTP", true, 16, 16, 27, 0, 1548, 1300,
+         "Mar"},
+    };
+    for (const auto& c : cases) {
+        Doc d;
+        const CLogDetail* e = d.Parse(c.line);
+        ASSERT_EQ(e != nullptr, c.accepted) << c.line;
+        if (e == nullptr) continue;
+        EXPECT_EQ(e->m_hour, c.hour) << c.line;
+        EXPECT_EQ(e->m_minute, c.minute) << c.line;
+        EXPECT_EQ(e->m_second, c.second) << c.line;
+        EXPECT_EQ(e->m_microsecond, c.microsecond) << c.line;
+        EXPECT_EQ(e->m_pid, c.pid) << c.line;
+        EXPECT_EQ(e->m_tid, c.tid) << c.line;
+        EXPECT_EQ(e->m_month.view(), c.month) << c.line;
+    }
+}
+
+TEST(ParseKernelLine, UbeLines) {
+    Doc d(0, 36);
+    const CLogDetail* e = d.Parse("--UBE--[3]-- Report");
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->m_isUbe);
+    EXPECT_EQ(e->m_ubeLevel, 3);
+    EXPECT_EQ(e->m_message.view(), "--UBE--[3]-- Report");
+    EXPECT_EQ(e->m_kind, EntryKind::UbeLine);
+    EXPECT_EQ(e->m_timeOfDay, 0u);
+    EXPECT_TRUE(d.doc.m_hasUbe);
+    e = d.Parse("Jan 05 09:07:03 ** 1200/3400 --UBE--[1]-- Section");
+    EXPECT_EQ(e->m_pid, 0u);
+    EXPECT_EQ(e->m_tid, 0u);
+    EXPECT_EQ(e->m_ubeLevel, 9);  // index 8 of the whole line, whatever stands there
+    EXPECT_EQ(e->m_message.view(), "Jan 05 09:07:03 ** 1200/3400 --UBE--[1]-- Section");
+}
+
+TEST(ParseKernelLine, ProcessFilterDropsOtherProcessesAndUbeLines) {
+    Doc d(0, 29);
+    d.doc.m_pidFilter = 1200;
+    EXPECT_EQ(d.Parse("Jan 05 09:07:03 ** 1300/1 Entering JDB_X"), nullptr);
+    EXPECT_NE(d.Parse("Jan 05 09:07:03 ** 1200/1 Entering JDB_X"), nullptr);
+    EXPECT_EQ(d.Parse("--UBE--[3]-- Report"), nullptr);
+    EXPECT_TRUE(d.doc.m_hasUbe);
+    EXPECT_EQ(d.doc.m_entries.size(), 1u);
+}
+
+TEST(ParseKernelLine, ZeroByteEndsTheLine) {
+    Doc d(0, 23);
+    const CLogDetail* e = d.Parse(std::string_view("Jan 05 09:07:03 ** 1/2 Hello\0World", 34));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_message.view(), "Hello");
+}
+
+TEST(ParseKernelLine, SqlTableIsFilled) {
+    Doc d(1);
+    const CLogDetail* e =
+        d.Parse("Jan 05 09:07:03 - 1/2 T\tSELECT * FROM SCHEMA.TABLEA WHERE COL1 = 1");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_kind, EntryKind::SqlStatement);
+    EXPECT_EQ(e->m_sqlVerb, 1);
+    EXPECT_EQ(e->m_sqlTable.view(), "SCHEMA.TABLEA");
+    EXPECT_EQ(e->m_document, &d.doc);
+}
+
+}  // namespace
+}  // namespace sondar

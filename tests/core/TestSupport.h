@@ -1,0 +1,53 @@
+#pragma once
+// Small helpers shared by the core tests: documents loaded from text in
+// memory, and a notifier that records what the user would have been told.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/ByteSource.h"
+#include "model/DocumentViews.h"
+#include "model/SondarDoc.h"
+
+namespace sondar::test {
+
+class RecordingNotifier : public INotifier {
+public:
+    void Notify(std::string_view text, std::string_view detail) override {
+        messages.emplace_back(text);
+        details.emplace_back(detail);
+    }
+    std::vector<std::string> messages;
+    std::vector<std::string> details;
+};
+
+// Makes the document read `bytes` instead of a file, whatever its path.
+inline void ServeFromMemory(CSondarDoc& doc, std::string bytes) {
+    doc.m_openFile = [bytes = std::move(bytes)](const std::string&, std::string&) {
+        return std::unique_ptr<ByteSource>(std::make_unique<MemorySource>(bytes));
+    };
+}
+
+// Loads `bytes` as the document's log; returns LoadLog's result.
+inline bool LoadText(CSondarDoc& doc, std::string bytes, std::size_t blockSize = 1 << 20) {
+    ServeFromMemory(doc, std::move(bytes));
+    doc.m_logPath = "memory.log";
+    doc.m_readBlockSize = blockSize;
+    return doc.LoadLog();
+}
+
+// A kernel line in the "-" style with a thread column and a tab before the message.
+inline std::string KLine(const std::string& time, unsigned pid, unsigned tid,
+                         const std::string& msg, const std::string& thread = "WRK:Main") {
+    return "Jan 05 " + time + " - " + std::to_string(pid) + "/" + std::to_string(tid) + " " +
+           thread + "\t" + msg + "\n";
+}
+
+// The first line every kernel fixture starts with, so detection finds a tab
+// column; it is an ordinary Plain entry.
+inline std::string KHeaderLine(unsigned pid = 1200, unsigned tid = 3400) {
+    return KLine("09:00:00.000001", pid, tid, "Entering JDB_InitUser with commit mode 0.");
+}
+
+}  // namespace sondar::test
