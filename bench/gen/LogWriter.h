@@ -1,5 +1,5 @@
 #pragma once
-// Buffered output of whole lines within a byte budget: the file never exceeds the
+// Buffered output of whole lines within a byte budget: the output never exceeds the
 // requested size and always ends with a complete line.
 
 #include <cstdarg>
@@ -13,6 +13,8 @@ namespace sondar::gen {
 class LogWriter {
 public:
     LogWriter(std::FILE* out, std::uint64_t budget) : m_out(out), m_budget(budget) {}
+    // Collects the lines in `target` instead of a file (benchmarks, fuzzing seeds).
+    LogWriter(std::string& target, std::uint64_t budget) : m_target(&target), m_budget(budget) {}
     ~LogWriter() { Flush(); }
     LogWriter(const LogWriter&) = delete;
     LogWriter& operator=(const LogWriter&) = delete;
@@ -25,7 +27,8 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
-    std::FILE* m_out;
+    std::FILE* m_out = nullptr;
+    std::string* m_target = nullptr;
     std::uint64_t m_budget;
     std::uint64_t m_written = 0;
     std::uint64_t m_lines = 0;
