@@ -16,8 +16,10 @@ bool LogWriter::Emit(std::string_view line) {
 }
 
 bool LogWriter::Flush() {
-    if (!m_buffer.empty() &&
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out) != m_buffer.size())
+    if (m_target != nullptr)
+        m_target->append(m_buffer);
+    else if (!m_buffer.empty() &&
+             std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out) != m_buffer.size())
         m_failed = true;
     m_buffer.clear();
     return !m_failed;
