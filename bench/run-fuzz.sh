@@ -3,9 +3,11 @@
 # (clang, AddressSanitizer, UndefinedBehaviorSanitizer), each target for a
 # bounded time, all targets at once.
 #
-#   bench/run-fuzz.sh [--time SECONDS] [--target NAME]... [--build-dir DIR] [--no-setup]
+#   bench/run-fuzz.sh [--time SECONDS] [--jobs N] [--target NAME]... [--build-dir DIR]
+#                     [--no-setup]
 #
-# --time is per target (default 60). Targets: FuzzKernelLine, FuzzJasLine,
+# --time is per target (default 60); --jobs runs N fuzzing processes per target
+# (libFuzzer's fork mode; default 1). Targets: FuzzKernelLine, FuzzJasLine,
 # FuzzLoadLog (default all). Inputs that crash, hang (10 s) or exhaust memory
 # are saved as bench/fuzz/crashes/TARGET-crash-HASH (or -timeout-, -oom-, -leak-);
 # replay one with `BUILD/bench/fuzz/TARGET FILE`. The growing corpus stays in
@@ -15,17 +17,19 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-fuzz"
 seconds=60
+jobs=1
 targets=()
 setup=1
 
 usage() {
-    sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit 2
 }
 
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --time) seconds=${2:?}; shift 2 ;;
+        --jobs) jobs=${2:?}; shift 2 ;;
         --target) targets+=("${2:?}"); shift 2 ;;
         --build-dir) build=${2:?}; shift 2 ;;
         --no-setup) setup=0; shift ;;
@@ -85,7 +89,9 @@ for t in "${targets[@]}"; do
         max_len=32768
     fi
     mkdir -p "$build/fuzz-corpus/$t"
-    "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
+    fork=()
+    ((jobs > 1)) && fork=(-fork="$jobs")
+    "$bin" "${fork[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
         -print_final_stats=1 -artifact_prefix="$crashes/$t-" \
         "$build/fuzz-corpus/$t" "$seeds/$kind" >"$build/fuzz-logs/$t.log" 2>&1 &
     pids+=($!)
@@ -100,10 +106,11 @@ for i in "${!targets[@]}"; do
         result="FOUND SOMETHING (see $build/fuzz-logs/$t.log)"
         status=1
     fi
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/fuzz-logs/$t.log" |
-        grep -o '[0-9]*$' || echo "?")
-    cov=$(grep -o 'cov: [0-9]*' "$build/fuzz-logs/$t.log" | tail -1 || true)
-    printf '%-16s %-10s runs %-10s %s\n' "$t" "${cov:-cov: ?}" "$runs" "$result"
+    # The last status line, "#RUNS ... cov: N ...", in either mode.
+    last=$(grep -E '^#[0-9]+' "$build/fuzz-logs/$t.log" | tail -1 || true)
+    runs=$(sed -E 's/^#([0-9]+).*/\1/' <<<"$last")
+    cov=$(grep -oE 'cov: [0-9]+' <<<"$last" || true)
+    printf '%-16s %-10s runs %-10s %s\n' "$t" "${cov:-cov: ?}" "${runs:-?}" "$result"
 done
 
 after=$(ls "$crashes" | wc -l)
