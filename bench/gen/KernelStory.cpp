@@ -18,6 +18,8 @@ int Len(std::string_view s) {
 
 }  // namespace
 
+// Messages that begin with "Entering JDB" stand right after the tab: a blank
+// between them would make format detection take a fixed message column instead.
 void KernelStory::NextEpisode(KernelThread& t) {
     if (!t.started) {
         t.started = true;
@@ -114,7 +116,7 @@ void KernelStory::TableIo(KernelThread& t) {
     const bool openClose = m_rng.Percent(50);
     const std::string_view verb = std::string_view(s.text).substr(0, 6);
     if (openClose) {
-        Say(t, Printed(" Entering JDB_OpenTable(Table = %.*s)", Len(table), table.data()));
+        Say(t, Printed("Entering JDB_OpenTable(Table = %.*s)", Len(table), table.data()));
         Say(t,
             Printed(" Exiting JDB_OpenTable(Table = %.*s) with Success", Len(table), table.data()));
     }
@@ -127,7 +129,7 @@ void KernelStory::TableIo(KernelThread& t) {
         api = "JDB_DeleteTable";
     else if (m_rng.Percent(40))
         api = "JDB_SelectKeyed";
-    Say(t, Printed(" Entering %.*s(Table = %.*s)", Len(api), api.data(), Len(table), table.data()));
+    Say(t, Printed("Entering %.*s(Table = %.*s)", Len(api), api.data(), Len(table), table.data()));
     if (m_rng.Percent(15))
         Say(t, Printed(" ORACLE DBInitRequest conn=%08X requ=%08X (prod) new",
                        static_cast<unsigned>(m_rng.Next()), static_cast<unsigned>(m_rng.Next())));
@@ -135,7 +137,7 @@ void KernelStory::TableIo(KernelThread& t) {
     Say(t, " Exiting DBPerformRequest with Success");
     if (verb == "SELECT") {
         if (api == "JDB_SelectKeyed")
-            Say(t, Printed(" Entering JDB_Fetch(Table = %.*s)", Len(table), table.data()));
+            Say(t, Printed("Entering JDB_Fetch(Table = %.*s)", Len(table), table.data()));
         Say(t, m_rng.Percent(85) ? " Fetched the record "
                                  : Printed(" Exiting JDB_Fetch with no data (Table = %.*s)",
                                            Len(table), table.data()));
@@ -144,7 +146,7 @@ void KernelStory::TableIo(KernelThread& t) {
                        table.data()));
     }
     if (openClose) {
-        Say(t, Printed(" Entering JDB_CloseTable(Table = %.*s)", Len(table), table.data()));
+        Say(t, Printed("Entering JDB_CloseTable(Table = %.*s)", Len(table), table.data()));
         Say(t, Printed(" Exiting JDB_CloseTable(Table = %.*s) with Success", Len(table),
                        table.data()));
     }
@@ -268,7 +270,7 @@ void KernelStory::Misc(KernelThread& t) {
             break;
         case 2: {
             const std::string_view api = m_rng.Pick(JdbFunctions());
-            Say(t, Printed(" Entering %.*s", Len(api), api.data()));
+            Say(t, Printed("Entering %.*s", Len(api), api.data()));
             Say(t, Printed(" Exiting %.*s with Success", Len(api), api.data()));
             break;
         }
