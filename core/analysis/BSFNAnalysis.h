@@ -2,7 +2,9 @@
 // Business-function call statistics of one process, thread or JAS user:
 // calls matched with their returns by function name and nesting level.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,7 +62,14 @@ public:
     // ... which the user's next entry closes.
     void CloseObjectCall(CLogDetail* pendingCall, const CLogDetail* entry);
 
-    std::unordered_map<std::string, CBSFN> m_functions;
+    // Looked up with the name as a view into the message: no string per entry.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, CBSFN, NameHash, std::equal_to<>> m_functions;
     FrontList<CLogDetail*> m_longCalls;
 
     // Name and level as the kernel call and return lines carry them.

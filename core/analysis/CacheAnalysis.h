@@ -2,10 +2,14 @@
 // jdeCache activity of one process, rebuilt from its cache trace lines: an
 // API-call line announces an operation, the next cache line names the cache.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/LogDetail.h"
@@ -13,6 +17,16 @@
 namespace sondar {
 
 class CCacheAnalysis {
+    // Handles are looked up as views into the message.
+    struct HandleHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    template <class V>
+    using HandleMap = std::unordered_map<std::string, V, HandleHash, std::equal_to<>>;
+
 public:
     class CCache {
     public:
@@ -37,6 +51,20 @@ public:
         std::uint32_t m_processId = 0;
         std::vector<CCacheOperation> m_operations;
         std::vector<CCacheCursor> m_cursors;
+
+    private:
+        friend class CCacheAnalysis;
+        // A close marks only the first cursor of its handle, so a handle opened
+        // twice on this cache has an open cursor for good.
+        struct CursorSlots {
+            std::uint32_t m_first = 0;
+            std::uint32_t m_count = 0;
+        };
+        bool HasOpenCursor(std::string_view handle) const;
+
+        HandleMap<CursorSlots> m_cursorSlots;
+        CCacheAnalysis* m_owner = nullptr;  // told when a cursor opens or closes
+        std::uint32_t m_index = 0;          // position in the owner's m_caches
     };
 
     CCacheAnalysis() = default;
@@ -55,6 +83,22 @@ public:
 
     // The text after the marker up to the next "]"; empty without a "]".
     static std::string_view Bracketed(std::string_view message, std::string_view marker);
+
+private:
+    // Both searches below go from the last created cache to the first; these
+    // indexes answer them without walking every cache and cursor of the process.
+    CCache& AppendCache(std::string_view name, std::string_view handle, std::string_view instance,
+                        std::uint32_t processId);
+    CCache* FindCache(std::string_view handle);
+    CCache* CacheWithOpenCursor(std::string_view cursorHandle);
+    void CursorChanged(const CCache& cache, std::string_view cursorHandle);
+    void Complete(const CLogDetail& entry, std::string_view message);
+    void Announce(CLogDetail* entry, std::string_view message);
+    const std::string& Folded(std::string_view handle);
+
+    std::unordered_map<std::string, std::uint32_t> m_latestByHandle;  // by upper-case handle
+    HandleMap<std::set<std::uint32_t>> m_openCursorCaches;            // caches with an open cursor
+    std::string m_folded;
 };
 
 }  // namespace sondar

@@ -1,6 +1,7 @@
 #pragma once
 // SQL statement counts per table and verb of one process, thread or JAS user.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ public:
     std::vector<CSQLTable> m_tables;  // in the order first seen
     // Filled by the log readers: statements longer than the threshold, newest first.
     FrontList<CLogDetail*> m_longStatements;
+
+private:
+    // Statements repeat, so the table counted last is tried first.
+    std::size_t m_lastHit = 0;
 };
 
 }  // namespace sondar

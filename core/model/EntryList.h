@@ -16,8 +16,12 @@ public:
 
     // Appends a fresh entry (every field zero or empty) and returns it.
     CLogDetail* Append() {
-        if (m_size % kChunk == 0) m_chunks.push_back(std::make_unique<CLogDetail[]>(kChunk));
+        if (m_size % kChunk == 0) {
+            m_chunks.push_back(std::make_unique_for_overwrite<CLogDetail[]>(kChunk));
+        }
+        // Constructed here rather than zeroed with the chunk: the entry is written while hot.
         CLogDetail* e = &m_chunks.back()[m_size % kChunk];
+        *e = CLogDetail{};
         e->m_index = static_cast<std::uint32_t>(m_size);
         ++m_size;
         return e;

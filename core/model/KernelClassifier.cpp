@@ -1,8 +1,10 @@
 #include "model/KernelClassifier.h"
 
 #include <array>
+#include <cstring>
 
 #include "model/SondarDoc.h"
+#include "text/Search.h"
 
 namespace sondar {
 namespace {
@@ -20,33 +22,35 @@ constexpr std::array kErrorCodes = {"CAC0001111"sv, "CAC0001025"sv, "CAC0001036"
                                     "JDB3400009"sv, "JDB3500011"sv, "JDB3600011"sv, "JDB3700001"sv,
                                     "JDB4100005"sv, "JDB4100006"sv, "JDB9900401"sv, "JDB9901232"sv};
 
-bool Contains(std::string_view s, std::string_view what) {
-    return s.find(what) != std::string_view::npos;
-}
-
 bool IsSqlVerb(std::string_view word) {
+    if (word.size() < 4 || word.size() > 6) return false;
     for (auto v : kSqlVerbs) {
         if (word == v) return true;
     }
     return false;
 }
 
-// The codes all begin "CAC000" or "JDB": look only where those stand.
-bool ContainsErrorCode(std::string_view msg) {
-    for (std::size_t at = msg.find_first_of("CJ"); at != std::string_view::npos;
-         at = msg.find_first_of("CJ", at + 1)) {
-        const std::string_view rest = msg.substr(at, 10);
-        if (rest.size() < 10) return false;
+// A code at some occurrence of `prefix`.
+bool ContainsCodeAt(std::string_view msg, std::string_view prefix) {
+    for (std::size_t from = 0;;) {
+        const auto hit = FindText(msg.substr(from), prefix);
+        if (hit == std::string_view::npos) return false;
+        const std::string_view candidate = msg.substr(from + hit, 10);
         for (auto code : kErrorCodes) {
-            if (rest == code) return true;
+            if (candidate == code) return true;
         }
+        from += hit + 1;
     }
-    return false;
+}
+
+// The codes all begin "CAC0001" or "JDB": look only where those stand.
+bool ContainsErrorCode(std::string_view msg) {
+    return ContainsCodeAt(msg, "JDB") || ContainsCodeAt(msg, "CAC0001");
 }
 
 bool IsCacheMessage(std::string_view msg) {
-    return Contains(msg, "jdeCache") || Contains(msg, "hCache:") || Contains(msg, "hCursor:") ||
-           Contains(msg, "Found existing cache");
+    return Contains(msg, "jdeCache") || Contains(msg, "hCache:", 1) ||
+           Contains(msg, "hCursor:", 1) || Contains(msg, "Found existing cache");
 }
 
 }  // namespace
@@ -147,9 +151,9 @@ Classification ClassifyKernelMessage(std::string_view msg) {
         r.kind = EntryKind::ErrorCode;
     } else if (IsCacheMessage(msg)) {
         r.kind = EntryKind::CacheOperation;
-    } else if (Contains(msg, "Exiting DBPerformRequest")) {
+    } else if (Contains(msg, "Exiting DBPerformRequest", 8)) {
         r.kind = EntryKind::SqlEnd;
-    } else if (Contains(msg, "--UBE--")) {
+    } else if (Contains(msg, "--UBE--", 2)) {
         r.kind = EntryKind::UbeLine;
     } else if (f == "[SONDAR") {
         r.kind = EntryKind::MarkerMessage;

@@ -1,44 +1,55 @@
 // Kernel debug log lines: the header (date, time, separator, ids, thread
 // column) and the message at the position format detection found.
 
-#include <limits>
+#include <cstring>
 
 #include "model/KernelClassifier.h"
 #include "model/LineReader.h"
 #include "model/SondarDoc.h"
+#include "text/Search.h"
 
 namespace sondar {
 namespace {
 
-bool IsDelimiter(char c, bool tabOnly) {
-    return c == '\t' || (!tabOnly && c == ' ');
-}
-
 // Tokens as a strtok-style scanner yields them: leading delimiters are skipped,
-// and the delimiter that ends a token is consumed with it.
+// and the delimiter that ends a token is consumed with it. Delimiters are space
+// and tab, or the tab alone for the thread column.
 class Tokenizer {
 public:
-    explicit Tokenizer(std::string_view s) : m_s(s) {}
+    explicit Tokenizer(std::string_view s) : m_p(s.data()), m_end(s.data() + s.size()) {}
     bool Next(std::string_view& token, bool tabOnly) {
-        while (m_pos < m_s.size() && IsDelimiter(m_s[m_pos], tabOnly))
-            ++m_pos;
-        if (m_pos >= m_s.size()) return false;
-        const std::size_t start = m_pos;
-        while (m_pos < m_s.size() && !IsDelimiter(m_s[m_pos], tabOnly))
-            ++m_pos;
-        token = m_s.substr(start, m_pos - start);
-        if (m_pos < m_s.size()) ++m_pos;
+        const char* p = m_p;
+        const char* const end = m_end;
+        if (tabOnly) {
+            while (p < end && *p == '\t')
+                ++p;
+            if (p == end) return false;
+            // The thread column is long and padded: let memchr find its end.
+            const auto* tab = static_cast<const char*>(std::memchr(p, '\t', end - p));
+            const char* stop = tab == nullptr ? end : tab;
+            token = {p, static_cast<std::size_t>(stop - p)};
+            m_p = stop == end ? end : stop + 1;
+            return true;
+        }
+        while (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+        if (p == end) return false;
+        const char* start = p;
+        while (p < end && *p != ' ' && *p != '\t')
+            ++p;
+        token = {start, static_cast<std::size_t>(p - start)};
+        m_p = p == end ? end : p + 1;
         return true;
     }
 
 private:
-    std::string_view m_s;
-    std::size_t m_pos = 0;
+    const char* m_p;
+    const char* m_end;
 };
 
 // A "%d" conversion at `pos`: optional white space and sign, then digits.
 // Values beyond 32 bits wrap, as the C conversion's result is cast.
-bool ScanInt(std::string_view s, std::size_t& pos, std::int32_t& out) {
+inline bool ScanInt(std::string_view s, std::size_t& pos, std::int32_t& out) {
     std::size_t i = pos;
     while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
         ++i;
@@ -178,7 +189,7 @@ void ParseKernelLine(CSondarDoc& doc, std::string_view raw) {
 
     bool isUbe = false;
     std::int8_t ubeLevel = 0;
-    if (line.find("--UBE--") != std::string_view::npos) {
+    if (Contains(line, "--UBE--", 2)) {
         doc.m_hasUbe = true;
         isUbe = true;
         msg = line;

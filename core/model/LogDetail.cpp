@@ -12,6 +12,13 @@ bool MonthText::IsMonthWord(std::string_view word) {
 }
 
 MonthText MonthText::FromWord(std::string_view word) {
+    if (word.size() == 3) {
+        // The usual case: a whole month, found at its own place.
+        for (std::size_t at = 0; at < kMonths.size(); at += 3) {
+            if (kMonths.substr(at, 3) == word)
+                return MonthText(static_cast<std::uint16_t>(at * 64 + 3));
+        }
+    }
     if (!IsMonthWord(word)) return MonthText();
     const auto at = kMonths.find(word);
     return MonthText(static_cast<std::uint16_t>(at * 64 + word.size()));

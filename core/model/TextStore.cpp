@@ -30,8 +30,7 @@ void TextArena::Clear() {
     m_reserved = 0;
 }
 
-Text TextPool::Intern(std::string_view s) {
-    if (s.empty()) return {};
+Text TextPool::Lookup(std::string_view s) {
     if (auto it = m_map.find(s); it != m_map.end()) return it->second;
     Text t = m_arena.Store(s);
     m_map.emplace(t.view(), t);

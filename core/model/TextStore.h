@@ -52,12 +52,26 @@ private:
 class TextPool {
 public:
     explicit TextPool(TextArena& arena) : m_arena(arena) {}
-    Text Intern(std::string_view s);
-    void Clear() { m_map.clear(); }
+    Text Intern(std::string_view s) {
+        if (s.empty()) return {};
+        // Most lines repeat a recent name: a small direct-mapped cache skips the hash.
+        Text& slot = m_recent[(s.size() * 31 + static_cast<unsigned char>(s.back())) % kRecent];
+        if (slot.view() == s) return slot;
+        slot = Lookup(s);
+        return slot;
+    }
+    void Clear() {
+        m_map.clear();
+        for (Text& t : m_recent)
+            t = Text();
+    }
 
 private:
+    static constexpr std::size_t kRecent = 64;
+    Text Lookup(std::string_view s);
     TextArena& m_arena;
     std::unordered_map<std::string_view, Text> m_map;
+    Text m_recent[kRecent];
 };
 
 }  // namespace sondar

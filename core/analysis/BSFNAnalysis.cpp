@@ -1,0 +1,145 @@
+#include "analysis/BSFNAnalysis.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "shell/Settings.h"
+
+namespace sondar {
+namespace {
+
+constexpr std::string_view kCallPhrase = "Calling Business function";
+constexpr std::size_t kCallNameOffset = 26;  // the phrase and one blank
+constexpr std::string_view kReturnMarker = "for ";
+constexpr std::string_view kLevelMarker = "BSFNLevel = ";
+constexpr std::string_view kObjectMarker = "Object Called:";
+constexpr std::size_t kObjectNameOffset = 15;  // the marker and one blank
+
+// The text from `start` up to the next blank; empty when there is no blank.
+std::string_view UpToBlank(std::string_view message, std::size_t start) {
+    if (start > message.size()) return {};
+    const auto end = message.find(' ', start);
+    if (end == std::string_view::npos) return {};
+    return message.substr(start, end - start);
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The leading decimal integer as the C library reads it (blanks and a sign
+// allowed, 0 without digits), held to the 32-bit range.
+std::int32_t LeadingInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = std::min(value * 10 + (text[i] - '0'), kLimit);
+    }
+    if (negative) return static_cast<std::int32_t>(-value);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(value, kLimit - 1));
+}
+
+}  // namespace
+
+std::string_view CBSFNAnalysis::CallName(std::string_view message) {
+    const auto at = message.find(kCallPhrase);
+    if (at == std::string_view::npos) return {};
+    return UpToBlank(message, at + kCallNameOffset);
+}
+
+std::string_view CBSFNAnalysis::ReturnName(std::string_view message) {
+    const auto at = message.find(kReturnMarker);
+    if (at == std::string_view::npos) return {};
+    std::string_view name = UpToBlank(message, at + kReturnMarker.size());
+    while (!name.empty() && name.back() == '.')
+        name.remove_suffix(1);
+    return name;
+}
+
+std::int32_t CBSFNAnalysis::Level(std::string_view message) {
+    const auto at = message.find(kLevelMarker);
+    if (at == std::string_view::npos) return 0;
+    // The level ends at ")", which stops the number anyway.
+    return LeadingInteger(message.substr(at + kLevelMarker.size()));
+}
+
+std::string_view CBSFNAnalysis::ObjectCallName(std::string_view message) {
+    if (message.find(kObjectMarker) == std::string_view::npos) return {};
+    if (message.size() <= kObjectNameOffset) return {};
+    const std::string_view text = message.substr(kObjectNameOffset);
+    const auto dot = text.find('.');
+    if (dot == std::string_view::npos) return text;
+    return text.substr(dot + 1);
+}
+
+CBSFNAnalysis::CBSFNAnalysis(const CSondarSettings& settings)
+    : m_functions(17), m_settings(settings) {}
+
+CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name) {
+    if (auto it = m_functions.find(name); it != m_functions.end()) return it->second;
+    return m_functions.try_emplace(std::string(name), this, std::string(name)).first->second;
+}
+
+void CBSFNAnalysis::AddEntry(CLogDetail* entry) {
+    const std::string_view message = entry->m_message.view();
+    if (entry->m_kind == EntryKind::BsfnCall) {
+        FindOrCreate(CallName(message)).Open(entry, Level(message));
+    } else if (entry->m_kind == EntryKind::BsfnReturn) {
+        FindOrCreate(ReturnName(message)).CloseInstances(*entry, Level(message));
+    }
+}
+
+void CBSFNAnalysis::AddObjectCall(CLogDetail* entry) {
+    FindOrCreate(ObjectCallName(entry->m_message.view())).Open(entry, 1);
+}
+
+void CBSFNAnalysis::CloseObjectCall(CLogDetail* pendingCall, const CLogDetail* entry) {
+    FindOrCreate(ObjectCallName(pendingCall->m_message.view())).CloseInstances(*entry, 1);
+}
+
+void CBSFNAnalysis::CBSFN::Open(CLogDetail* call, std::int32_t level) {
+    const auto index = static_cast<std::uint32_t>(m_instances.size());
+    m_instances.push_back({call, call->m_timeOfDay, 0, level});
+    auto slot = std::find_if(m_open.begin(), m_open.end(),
+                             [level](const auto& s) { return s.first == level; });
+    if (slot == m_open.end()) {
+        m_open.emplace_back(level, std::vector<std::uint32_t>{index});
+    } else {
+        slot->second.push_back(index);
+    }
+}
+
+void CBSFNAnalysis::CBSFN::CloseInstances(const CLogDetail& returnEntry, std::int32_t level) {
+    auto slot = std::find_if(m_open.begin(), m_open.end(),
+                             [level](const auto& s) { return s.first == level; });
+    if (slot == m_open.end()) return;
+    std::vector<std::uint32_t>& open = slot->second;
+    const std::uint64_t end = returnEntry.m_timeOfDay;
+    const float threshold = m_analysis->m_settings.m_threshold;
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        CBSFNInstance& instance = m_instances[*it];
+        instance.m_end = end;
+        if (instance.m_start == 0) continue;  // no start time, nothing to measure
+        const std::uint64_t elapsed = ElapsedMicros(instance.m_start, end);
+        const float seconds = MicrosToSeconds(elapsed);
+        instance.m_callEntry->m_duration = seconds;
+        if (seconds > threshold) m_analysis->m_longCalls.push_front(instance.m_callEntry);
+        m_total += elapsed;
+        m_longest = std::max(m_longest, elapsed);
+        m_shortest = m_shortest == 0 ? elapsed : std::min(m_shortest, elapsed);
+    }
+    // A return at time 0 leaves m_end at 0, so these calls still count as open.
+    if (end != 0) open.clear();
+}
+
+std::uint64_t AverageMicros(const CBSFNAnalysis::CBSFN& f) {
+    if (f.m_instances.empty()) return 0;
+    return f.m_total / f.m_instances.size();
+}
+
+}  // namespace sondar

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "analysis/SQLAnalysis.h"
+#include "model/LogDetail.h"
+#include "model/TextStore.h"
+
+namespace sondar {
+namespace {
+
+constexpr std::uint8_t kSelect = 1, kUpdate = 2, kInsert = 3, kDelete = 4;
+
+class SQLAnalysisTest : public ::testing::Test {
+protected:
+    const CLogDetail* Statement(std::string_view table, std::uint8_t verb,
+                                EntryKind kind = EntryKind::SqlStatement) {
+        CLogDetail& e = m_entries.emplace_back();
+        e.m_kind = kind;
+        e.m_sqlTable = m_arena.Store(table);
+        e.m_sqlVerb = verb;
+        return &e;
+    }
+    // name, selects, inserts, updates, deletes
+    using Row = std::tuple<std::string, int, int, int, int>;
+    static std::vector<Row> Rows(const CSQLAnalysis& a) {
+        std::vector<Row> rows;
+        for (const auto& t : a.m_tables) {
+            rows.emplace_back(t.m_name, t.m_selects, t.m_inserts, t.m_updates, t.m_deletes);
+        }
+        return rows;
+    }
+
+    CSQLAnalysis analysis;
+
+private:
+    TextArena m_arena;
+    std::deque<CLogDetail> m_entries;
+};
+
+TEST_F(SQLAnalysisTest, CountsEachVerbOnItsTable) {
+    analysis.AddEntry(Statement("PRODDTA.F4211", kSelect));
+    analysis.AddEntry(Statement("PRODDTA.F4211", kUpdate));
+    analysis.AddEntry(Statement("PRODDTA.F4211", kUpdate));
+    analysis.AddEntry(Statement("PRODCTL.F0005", kInsert));
+    analysis.AddEntry(Statement("PRODDTA.F4211", kInsert));
+    analysis.AddEntry(Statement("PRODCTL.F0005", kDelete));
+    EXPECT_EQ(Rows(analysis),
+              (std::vector<Row>{{"PRODDTA.F4211", 1, 1, 2, 0}, {"PRODCTL.F0005", 0, 1, 0, 1}}));
+}
+
+TEST_F(SQLAnalysisTest, TablesMatchIgnoringCaseAndKeepTheFirstSpelling) {
+    // Switching tables back and forth must not lose the match of the table hit last.
+    analysis.AddEntry(Statement("TableA", kSelect));
+    analysis.AddEntry(Statement("TABLEB", kSelect));
+    analysis.AddEntry(Statement("tablea", kDelete));
+    analysis.AddEntry(Statement("TABLEA", kSelect));
+    analysis.AddEntry(Statement("tableb", kUpdate));
+    analysis.AddEntry(Statement("f0005\xE9", kSelect));  // e acute
+    analysis.AddEntry(Statement("F0005\xC9", kSelect));  // E acute, the same table
+    analysis.AddEntry(Statement("TABLEA ", kSelect));    // a blank makes another name
+    EXPECT_EQ(Rows(analysis), (std::vector<Row>{{"TableA", 2, 0, 0, 1},
+                                                {"TABLEB", 1, 0, 1, 0},
+                                                {"f0005\xE9", 2, 0, 0, 0},
+                                                {"TABLEA ", 1, 0, 0, 0}}));
+}
+
+TEST_F(SQLAnalysisTest, OtherStatementsMakeAnEmptyRowAndOtherKindsNothing) {
+    analysis.AddEntry(Statement("", 0));  // ALTER, DROP, CREATE
+    analysis.AddEntry(Statement("PRODDTA.F4211", kSelect, EntryKind::SqlEnd));
+    analysis.AddEntry(Statement("PRODDTA.F4211", kSelect, EntryKind::Plain));
+    analysis.AddEntry(Statement("", 0));
+    EXPECT_EQ(Rows(analysis), (std::vector<Row>{{"", 0, 0, 0, 0}}));
+    EXPECT_TRUE(analysis.m_longStatements.empty());
+}
+
+}  // namespace
+}  // namespace sondar
