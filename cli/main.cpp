@@ -1,6 +1,78 @@
-#include <cstdio>
+// sondar-cli: loads a JDE kernel debug log or JAS log and prints its model
+// as JSON, as a text report, or as the hits of a text search.
 
-int main() {
-    std::puts("sondar-cli: not built yet");
-    return 2;
+#include <cstdio>
+#include <optional>
+
+#include "CliOptions.h"
+#include "DumpWriter.h"
+#include "FindWriter.h"
+#include "JsonWriter.h"
+#include "Loading.h"
+#include "Output.h"
+#include "ReportWriter.h"
+#include "TextInput.h"
+#include "model/SondarDoc.h"
+#include "shell/Settings.h"
+
+namespace {
+
+constexpr int kLoadFailed = 1;
+constexpr int kUsage = 2;
+
+int Run(const sondar::cli::CliOptions& options) {
+    using namespace sondar::cli;
+    sondar::CSondarSettings settings;
+    settings.m_threshold = options.threshold;
+    settings.m_cacheAnalysis = options.cacheAnalysis;
+    sondar::CSondarDoc doc(settings);
+    LoadStats stats;
+    if (!LoadDocument(doc, options, stats)) return kLoadFailed;
+
+    Output out(stdout);
+    switch (options.command) {
+        case Command::Dump: {
+            JsonWriter json(out);
+            WriteDump(doc, json);
+            break;
+        }
+        case Command::Report:
+            if (options.quiet) {
+                WriteSummaryLine(doc, stats.seconds, stats.bytes, out);
+            } else {
+                WriteReport(doc, options, out);
+            }
+            break;
+        case Command::Find:
+            if (const std::optional<std::string> text = ArgumentToCp1252(options.text)) {
+                WriteFindHits(doc, *text, out);
+            } else {
+                WriteNoHits(doc, out);
+            }
+            break;
+        case Command::Help:
+            break;
+    }
+    if (!out.Flush()) {
+        std::perror("sondar-cli: write error");
+        return kLoadFailed;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace sondar::cli;
+    const ParseResult parsed = ParseCommandLine(argc, argv);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "sondar-cli: %s\n%sTry 'sondar-cli --help' for more.\n",
+                     parsed.error.c_str(), UsageText());
+        return kUsage;
+    }
+    if (parsed.options.command == Command::Help) {
+        std::fputs(HelpText(), stdout);
+        return 0;
+    }
+    return Run(parsed.options);
 }

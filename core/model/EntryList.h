@@ -1,7 +1,9 @@
 #pragma once
-// The document's owning list of entries: chunks of fixed size, so an entry's
-// address never changes while the list grows and other lists can hold plain pointers.
+// The document's owning list of entries: a list of chunks, so an entry's
+// address never changes while the list grows and other lists can hold plain
+// pointers. Readers build whole chunks on their own threads and hand them over.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -16,51 +18,76 @@ public:
 
     // Appends a fresh entry (every field zero or empty) and returns it.
     CLogDetail* Append() {
-        if (m_size % kChunk == 0) {
-            m_chunks.push_back(std::make_unique_for_overwrite<CLogDetail[]>(kChunk));
+        if (m_chunks.empty() || m_chunks.back().size == m_chunks.back().capacity) {
+            AddChunk(std::make_unique_for_overwrite<CLogDetail[]>(kChunk), 0, kChunk);
         }
+        Chunk& c = m_chunks.back();
         // Constructed here rather than zeroed with the chunk: the entry is written while hot.
-        CLogDetail* e = &m_chunks.back()[m_size % kChunk];
+        CLogDetail* e = &c.data[c.size++];
         *e = CLogDetail{};
-        e->m_index = static_cast<std::uint32_t>(m_size);
-        ++m_size;
+        e->m_index = static_cast<std::uint32_t>(m_size++);
         return e;
     }
-    // Drops the entry appended last (used when a parsed line is filtered out).
-    void RemoveLast() {
-        --m_size;
-        m_chunks.back()[m_size % kChunk] = CLogDetail{};
-        if (m_size % kChunk == 0) m_chunks.pop_back();
+    // Takes over `count` entries built elsewhere; their m_index is set here.
+    void Adopt(std::unique_ptr<CLogDetail[]> entries, std::size_t count) {
+        if (count == 0) return;
+        for (std::size_t i = 0; i < count; ++i) {
+            entries[i].m_index = static_cast<std::uint32_t>(m_size + i);
+        }
+        AddChunk(std::move(entries), count, count);
+        m_size += count;
     }
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    CLogDetail* operator[](std::size_t i) const { return &m_chunks[i / kChunk][i % kChunk]; }
-    CLogDetail* back() const { return (*this)[m_size - 1]; }
+    CLogDetail* operator[](std::size_t i) const {
+        // Chunks hold runs of indexes; find the one that holds i.
+        auto it = std::upper_bound(m_starts.begin(), m_starts.end(), i);
+        const std::size_t c = static_cast<std::size_t>(it - m_starts.begin()) - 1;
+        return &m_chunks[c].data[i - m_starts[c]];
+    }
+    CLogDetail* back() const { return &m_chunks.back().data[m_chunks.back().size - 1]; }
     void clear() {
         m_chunks.clear();
+        m_starts.clear();
         m_size = 0;
     }
 
     class iterator {
     public:
-        iterator(const EntryList* list, std::size_t i) : m_list(list), m_i(i) {}
-        CLogDetail* operator*() const { return (*m_list)[m_i]; }
+        iterator(const EntryList* list, std::size_t chunk, std::size_t i)
+            : m_list(list), m_chunk(chunk), m_i(i) {}
+        CLogDetail* operator*() const { return &m_list->m_chunks[m_chunk].data[m_i]; }
         iterator& operator++() {
-            ++m_i;
+            if (++m_i == m_list->m_chunks[m_chunk].size) {
+                ++m_chunk;
+                m_i = 0;
+            }
             return *this;
         }
-        bool operator==(const iterator& o) const { return m_i == o.m_i; }
+        bool operator==(const iterator& o) const { return m_chunk == o.m_chunk && m_i == o.m_i; }
 
     private:
         const EntryList* m_list;
+        std::size_t m_chunk;
         std::size_t m_i;
     };
-    iterator begin() const { return {this, 0}; }
-    iterator end() const { return {this, m_size}; }
+    iterator begin() const { return {this, 0, 0}; }
+    iterator end() const { return {this, m_chunks.size(), 0}; }
 
 private:
-    std::vector<std::unique_ptr<CLogDetail[]>> m_chunks;
+    struct Chunk {
+        std::unique_ptr<CLogDetail[]> data;
+        std::size_t size;
+        std::size_t capacity;
+    };
+    void AddChunk(std::unique_ptr<CLogDetail[]> data, std::size_t size, std::size_t capacity) {
+        m_starts.push_back(m_size);
+        m_chunks.push_back({std::move(data), size, capacity});
+    }
+
+    std::vector<Chunk> m_chunks;
+    std::vector<std::size_t> m_starts;  // index of each chunk's first entry
     std::size_t m_size = 0;
 };
 

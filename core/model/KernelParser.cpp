@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "model/KernelClassifier.h"
+#include "model/KernelLine.h"
 #include "model/LineReader.h"
 #include "model/SondarDoc.h"
 #include "text/Search.h"
@@ -79,15 +79,8 @@ std::int32_t LeadingDigits(std::string_view s) {
     return static_cast<std::int32_t>(v);
 }
 
-struct Header {
-    MonthText month;
-    std::int32_t day = 0, hour = 0, minute = 0, second = 0, microsecond = 0;
-    std::uint32_t pid = 0, tid = 0;
-    std::string_view threadName;
-};
-
 // "%d:%d:%d.%d", else "%d:%d:%d" with fraction 0.
-bool ReadTime(std::string_view t, Header& h) {
+bool ReadTime(std::string_view t, KernelLine& h) {
     std::size_t pos = 0;
     if (!ScanInt(t, pos, h.hour) || !ScanChar(t, pos, ':') || !ScanInt(t, pos, h.minute) ||
         !ScanChar(t, pos, ':') || !ScanInt(t, pos, h.second)) {
@@ -100,7 +93,7 @@ bool ReadTime(std::string_view t, Header& h) {
 }
 
 // "%d/%d"; a part that does not match stays 0.
-void ReadIds(std::string_view t, Header& h) {
+void ReadIds(std::string_view t, KernelLine& h) {
     std::size_t pos = 0;
     std::int32_t v = 0;
     if (!ScanInt(t, pos, v)) return;
@@ -109,7 +102,7 @@ void ReadIds(std::string_view t, Header& h) {
 }
 
 // False when the line is skipped (no token, or the third token is no time).
-bool ReadHeader(CSondarDoc& doc, std::string_view line, Header& h) {
+bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h) {
     Tokenizer tokens(line);
     std::string_view token;
     int counter = 0;
@@ -129,16 +122,16 @@ bool ReadHeader(CSondarDoc& doc, std::string_view line, Header& h) {
                 break;
             case 4:
                 if (token == "**") {
-                    doc.m_headerStyle = 0;
+                    state.headerStyle = 0;
                 } else if (token == "-") {
-                    doc.m_headerStyle = 1;
+                    state.headerStyle = 1;
                 } else {
                     counter = 3;  // not yet the separator: test the next token again
                 }
                 break;
             case 5:
                 ReadIds(token, h);
-                if (doc.m_headerStyle == 0) return true;
+                if (state.headerStyle == 0) return true;
                 tabOnly = true;  // the thread column may hold spaces
                 break;
             default:
@@ -156,24 +149,24 @@ std::string_view Trim(std::string_view s) {
     return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
-std::string_view ReadMessage(CSondarDoc& doc, std::string_view line) {
+std::string_view ReadMessage(KernelLineState& state, std::string_view line) {
     std::string_view msg;
-    if (doc.m_tabCount > 0) {
+    if (state.tabCount > 0) {
         std::size_t p = 0;
-        for (std::int32_t i = 0; i < doc.m_tabCount; ++i) {
+        for (std::int32_t i = 0; i < state.tabCount; ++i) {
             const auto tab = line.find('\t', p);
             p = tab == std::string_view::npos ? 0 : tab + 1;
         }
         if (p >= 1) {
             if (line.substr(p, 3) == " - ") {
                 p += 3;
-                doc.m_messageColumn = static_cast<std::int32_t>(p);
+                state.messageColumn = static_cast<std::int32_t>(p);
             }
             msg = line.substr(p);
         }
     }
-    if (doc.m_messageColumn > 0) {
-        const auto column = static_cast<std::size_t>(doc.m_messageColumn);
+    if (state.messageColumn > 0) {
+        const auto column = static_cast<std::size_t>(state.messageColumn);
         msg = column < line.size() ? line.substr(column) : std::string_view{};
     }
     return Trim(msg);
@@ -181,46 +174,71 @@ std::string_view ReadMessage(CSondarDoc& doc, std::string_view line) {
 
 }  // namespace
 
-void ParseKernelLine(CSondarDoc& doc, std::string_view raw) {
+bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& out) {
     const std::string_view line = LineText(raw);
-    Header h;
-    if (!ReadHeader(doc, line, h)) return;
-    std::string_view msg = ReadMessage(doc, line);
-
-    bool isUbe = false;
-    std::int8_t ubeLevel = 0;
+    out = KernelLine{};
+    if (!ReadHeader(state, line, out)) return false;
+    out.message = ReadMessage(state, line);
     if (Contains(line, "--UBE--", 2)) {
-        doc.m_hasUbe = true;
-        isUbe = true;
-        msg = line;
+        state.hasUbe = true;
+        out.isUbe = true;
+        out.message = line;
         if (line.size() > 8 && line[8] >= '0' && line[8] <= '9') {
-            ubeLevel = static_cast<std::int8_t>(line[8] - '0');
+            out.ubeLevel = static_cast<std::int8_t>(line[8] - '0');
         }
-        h.pid = h.tid = 0;
+        out.pid = out.tid = 0;
     }
-    Classification c = ClassifyKernelMessage(msg);
-    if (doc.m_pidFilter != 0 && h.pid != doc.m_pidFilter) return;
+    out.kind = ClassifyKernelMessage(out.message);
+    if (state.pidFilter != 0 && out.pid != state.pidFilter) return false;
+    if (out.kind.kind == EntryKind::SqlStatement) out.sql = SplitSqlStatement(out.message);
+    return true;
+}
 
+void FillEntry(CLogDetail& e, const KernelLine& line) {
+    e.m_kind = line.kind.kind;
+    e.m_returnValue = static_cast<std::int8_t>(line.kind.returnValue);
+    e.m_month = line.month;
+    e.m_day = line.day;
+    e.m_hour = line.hour;
+    e.m_minute = line.minute;
+    e.m_second = line.second;
+    e.m_microsecond = line.microsecond;
+    e.m_timeOfDay = TimeOfDay(line.hour, line.minute, line.second, line.microsecond);
+    e.m_pid = line.pid;
+    e.m_tid = line.tid;
+    e.m_isUbe = line.isUbe;
+    e.m_ubeLevel = line.ubeLevel;
+    // The statement's verb was read with the line, as ParseSqlStatement reads it.
+    e.m_sqlVerb = line.sql.verb;
+}
+
+void StoreKernelLine(CSondarDoc& doc, const KernelLine& line) {
     CLogDetail* e = doc.m_entries.Append();
+    FillEntry(*e, line);
     e->m_document = &doc;
-    e->m_kind = c.kind;
-    e->m_returnValue = static_cast<std::int8_t>(c.returnValue);
-    e->m_eventText = doc.Pool().Intern(c.eventText);
-    e->m_month = h.month;
-    e->m_day = h.day;
-    e->m_hour = h.hour;
-    e->m_minute = h.minute;
-    e->m_second = h.second;
-    e->m_microsecond = h.microsecond;
-    e->m_timeOfDay = TimeOfDay(h.hour, h.minute, h.second, h.microsecond);
-    e->m_pid = h.pid;
-    e->m_tid = h.tid;
-    e->m_threadName = doc.Pool().Intern(h.threadName);
-    e->m_message = doc.Texts().Store(msg);
-    e->m_isUbe = isUbe;
-    e->m_ubeLevel = ubeLevel;
-    ParseSqlStatement(e);
+    e->m_eventText = doc.Pool().Intern(line.kind.eventText);
+    e->m_threadName = doc.Pool().Intern(line.threadName);
+    e->m_message = doc.Texts().Store(line.message);
+    e->m_sqlTable = doc.Pool().Intern(line.sql.table);
     DispatchEntry(doc, e);
+}
+
+KernelLineState KernelStateOf(const CSondarDoc& doc) {
+    return {doc.m_tabCount, doc.m_messageColumn, doc.m_pidFilter, doc.m_headerStyle, doc.m_hasUbe};
+}
+
+void ApplyKernelState(CSondarDoc& doc, const KernelLineState& state) {
+    doc.m_messageColumn = state.messageColumn;
+    doc.m_headerStyle = state.headerStyle;
+    doc.m_hasUbe = state.hasUbe;
+}
+
+void ParseKernelLine(CSondarDoc& doc, std::string_view raw) {
+    KernelLineState state = KernelStateOf(doc);
+    KernelLine line;
+    const bool keep = ReadKernelLine(raw, state, line);
+    ApplyKernelState(doc, state);
+    if (keep) StoreKernelLine(doc, line);
 }
 
 }  // namespace sondar

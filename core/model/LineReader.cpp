@@ -16,13 +16,20 @@ const char* FindLineEnd(const char* p, std::size_t n) {
 }  // namespace
 
 LineReader::LineReader(ByteSource& source, std::size_t blockSize)
-    : m_source(source),
+    : m_source(&source),
       m_blockSize(std::max<std::size_t>(blockSize, 1)),
-      m_block(std::make_unique_for_overwrite<char[]>(m_blockSize)) {}
+      m_ownBlock(std::make_unique_for_overwrite<char[]>(m_blockSize)),
+      m_block(m_ownBlock.get()) {}
+
+LineReader::LineReader(std::string_view bytes)
+    : m_source(nullptr), m_blockSize(bytes.size()), m_block(bytes.data()), m_end(bytes.size()) {
+    m_eof = true;  // the one block is all there is
+    m_bytesRead = bytes.size();
+}
 
 bool LineReader::Fill() {
     if (m_eof) return false;
-    const long n = m_source.Read(m_block.get(), m_blockSize);
+    const long n = m_source->Read(m_ownBlock.get(), m_blockSize);
     if (n <= 0) {
         m_eof = true;  // a read error ends the data like the end of the file
         return false;
@@ -34,8 +41,10 @@ bool LineReader::Fill() {
 }
 
 void LineReader::Rewind() {
-    m_source.Rewind();
-    m_pos = m_end = 0;
+    m_pos = 0;
+    if (m_source == nullptr) return;
+    m_source->Rewind();
+    m_end = 0;
     m_eof = false;
     m_bytesRead = 0;
 }
@@ -45,7 +54,7 @@ int LineReader::ReadLogLine(std::string_view& line) {
     bool crossing = false;  // the line began in an earlier block and is copied
     for (;;) {
         if (m_pos == m_end && !Fill()) return -1;
-        const char* p = m_block.get() + m_pos;
+        const char* p = m_block + m_pos;
         const std::size_t room = kMaxLine - stored;
         const std::size_t scan = std::min(m_end - m_pos, room);
         const char* eol = FindLineEnd(p, scan);

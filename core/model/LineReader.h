@@ -18,6 +18,8 @@ public:
     static constexpr std::size_t kDefaultBlock = 1 << 20;
 
     explicit LineReader(ByteSource& source, std::size_t blockSize = kDefaultBlock);
+    // Reads lines straight out of bytes held in memory, without copying them.
+    explicit LineReader(std::string_view bytes);
 
     // -1 at the end of the data (also after the bytes of an unterminated line),
     // otherwise the number of bytes stored in `line` (0 for an empty line).
@@ -30,9 +32,10 @@ public:
 private:
     bool Fill();  // false at the end of the data
 
-    ByteSource& m_source;
+    ByteSource* m_source;  // null when reading bytes in memory
     std::size_t m_blockSize;
-    std::unique_ptr<char[]> m_block;
+    std::unique_ptr<char[]> m_ownBlock;
+    const char* m_block;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_eof = false;

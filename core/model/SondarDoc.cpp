@@ -1,8 +1,11 @@
 #include "model/SondarDoc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 
+#include "model/KernelLoad.h"
 #include "model/LineReader.h"
 #include "platform/File.h"
 
@@ -157,9 +160,15 @@ bool CSondarDoc::LoadLog() {
         Notify("Error: Cannot determine tracing log format", m_logPath);
         return false;
     }
-    reader.Rewind();
     m_jasParams = JasParamState{};
-    ParseAll(reader, source->Size());
+    const unsigned workers = LoadWorkers();
+    if (m_format == 0 && workers > 0) {
+        source->Rewind();
+        m_loadStopped = !LoadKernelLines(*this, *source, source->Size(), workers);
+    } else {
+        reader.Rewind();
+        ParseAll(reader, source->Size());
+    }
     source.reset();
     PostPass();
     return true;
@@ -184,6 +193,13 @@ void CSondarDoc::ParseAll(LineReader& reader, std::uint64_t fileSize) {
         }
     }
     if (m_progress != nullptr) m_progress->OnProgress(reader.BytesRead(), fileSize);
+}
+
+unsigned CSondarDoc::LoadWorkers() const {
+    if (m_loadThreads == 1) return 0;
+    if (m_loadThreads > 1) return m_loadThreads - 1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 1 ? 0 : std::min(cores - 1, 6u);
 }
 
 void CSondarDoc::PostPass() {

@@ -82,6 +82,11 @@ public:
     FileOpener m_openFile;
     // Block size of the line reader; tests shrink it so lines cross blocks.
     std::size_t m_readBlockSize;
+    // Threads that read kernel log lines: 0 picks by the machine, 1 reads on
+    // the calling thread alone.
+    unsigned m_loadThreads = 0;
+    // Bytes of lines a reading thread takes at a time; tests shrink it.
+    std::size_t m_loadJobBytes = 1 << 20;
     // Bytes read between two progress reports.
     std::uint64_t m_progressStep = 8 << 20;
 
@@ -89,6 +94,7 @@ private:
     void Notify(std::string_view text, std::string_view detail);
     void ParseAll(LineReader& reader, std::uint64_t fileSize);
     void PostPass();
+    unsigned LoadWorkers() const;  // 0: read on the calling thread
 
     const CSondarSettings& m_settings;
     TextArena m_texts;

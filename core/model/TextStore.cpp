@@ -1,6 +1,7 @@
 #include "model/TextStore.h"
 
 #include <algorithm>
+#include <new>
 
 namespace sondar {
 
@@ -9,9 +10,11 @@ Text TextArena::Store(std::string_view s) {
     const auto n = static_cast<std::uint32_t>(s.size());
     const std::size_t need = sizeof n + s.size();
     if (need > m_left) {
-        const std::size_t size = std::max(kBlockSize, need);
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        m_next = m_blocks.back().get();
+        const std::size_t size = std::max(m_blockSize, need);
+        char* block = static_cast<char*>(std::malloc(size));
+        if (block == nullptr) throw std::bad_alloc();
+        m_blocks.emplace_back(block);
+        m_next = block;
         m_left = size;
         m_reserved += size;
     }
@@ -21,6 +24,18 @@ Text TextArena::Store(std::string_view s) {
     m_next += need;
     m_left -= need;
     return Text(p);
+}
+
+void TextArena::Adopt(TextArena& other) {
+    // Our current block stays the one new texts go to.
+    for (auto& b : other.m_blocks) {
+        m_blocks.insert(m_blocks.end() - (m_blocks.empty() ? 0 : 1), std::move(b));
+    }
+    m_reserved += other.m_reserved;
+    other.m_blocks.clear();
+    other.m_next = nullptr;
+    other.m_left = 0;
+    other.m_reserved = 0;
 }
 
 void TextArena::Clear() {

@@ -3,6 +3,7 @@
 // strings, so millions of entries stay small and never allocate one by one.
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -36,13 +37,23 @@ private:
 // Bump allocator for texts; addresses stay valid until Clear().
 class TextArena {
 public:
+    TextArena() = default;
+    // Blocks of `blockSize` bytes (a longer text gets a block of its own); a
+    // reader that knows what it will store asks for exactly that.
+    explicit TextArena(std::size_t blockSize) : m_blockSize(blockSize) {}
+
     Text Store(std::string_view s);
+    // Takes over every block of `other`, which is left empty.
+    void Adopt(TextArena& other);
     void Clear();
     std::size_t BytesReserved() const { return m_reserved; }
 
 private:
-    static constexpr std::size_t kBlockSize = 1 << 20;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::size_t m_blockSize = 1 << 20;
+    std::vector<std::unique_ptr<char, Free>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_left = 0;
     std::size_t m_reserved = 0;

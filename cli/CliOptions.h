@@ -1,0 +1,38 @@
+#pragma once
+// The command line of sondar-cli: a command, its options and its operands.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace sondar::cli {
+
+enum class Command { Help, Dump, Report, Find };
+
+struct CliOptions {
+    Command command = Command::Help;
+    float threshold = 1.0f;  // seconds
+    bool cacheAnalysis = true;
+    std::uint32_t pid = 0;  // 0: every process
+    // report only
+    bool all = false;
+    std::size_t top = 10;
+    bool quiet = false;
+    // operands
+    std::string text;  // find: the search text as typed (UTF-8 or raw bytes)
+    std::string file;
+};
+
+// Either options or the reason the command line is wrong.
+struct ParseResult {
+    CliOptions options;
+    std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+// The short usage lines and the full help text.
+const char* UsageText();
+const char* HelpText();
+
+}  // namespace sondar::cli

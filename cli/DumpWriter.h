@@ -1,0 +1,14 @@
+#pragma once
+// `sondar-cli dump`: the whole model of a loaded document as one JSON object.
+
+namespace sondar {
+class CSondarDoc;
+}
+
+namespace sondar::cli {
+
+class JsonWriter;
+
+void WriteDump(const CSondarDoc& doc, JsonWriter& json);
+
+}  // namespace sondar::cli

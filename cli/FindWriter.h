@@ -1,0 +1,19 @@
+#pragma once
+// `sondar-cli find`: the hits of the document's text search, as the Find list shows them.
+
+#include <string_view>
+
+namespace sondar {
+class CSondarDoc;
+}
+
+namespace sondar::cli {
+
+class Output;
+
+// `text` is Windows-1252.
+void WriteFindHits(const CSondarDoc& doc, std::string_view text, Output& out);
+// For a search text that no log can hold: the same layout, without rows.
+void WriteNoHits(const CSondarDoc& doc, Output& out);
+
+}  // namespace sondar::cli

@@ -1,0 +1,76 @@
+#include "Loading.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "CliOptions.h"
+#include "TextInput.h"
+#include "model/SondarDoc.h"
+
+namespace sondar::cli {
+namespace {
+
+// Small files load before a progress line would be read.
+constexpr auto kQuietStart = std::chrono::milliseconds(300);
+constexpr auto kRefresh = std::chrono::milliseconds(100);
+
+}  // namespace
+
+void StderrNotifier::Notify(std::string_view text, std::string_view detail) {
+    std::string line(text);
+    if (!detail.empty()) {
+        line += "\n  ";
+        line += detail;
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+TerminalProgress::TerminalProgress(std::string name) : m_name(std::move(name)) {}
+
+TerminalProgress::~TerminalProgress() {
+    if (m_shown) std::fputs("\r\033[K", stderr);
+}
+
+bool TerminalProgress::OnProgress(std::uint64_t bytesRead, std::uint64_t fileSize) {
+    const auto now = Clock::now();
+    if (now - m_start < kQuietStart || now - m_last < kRefresh || fileSize == 0) return true;
+    const int percent =
+        static_cast<int>(std::min<std::uint64_t>(bytesRead, fileSize) * 100 / fileSize);
+    if (percent == m_percent) return true;
+    m_percent = percent;
+    m_last = now;
+    m_shown = true;
+    std::fprintf(stderr, "\rLoading %s: %3d%% of %.1f MB", m_name.c_str(), percent,
+                 static_cast<double>(fileSize) / 1e6);
+    std::fflush(stderr);
+    return true;
+}
+
+bool LoadDocument(CSondarDoc& doc, const CliOptions& options, LoadStats& stats) {
+    StderrNotifier notifier;
+    std::unique_ptr<TerminalProgress> progress;
+    if (isatty(STDERR_FILENO) == 1)
+        progress = std::make_unique<TerminalProgress>(PathAsUtf8(options.file));
+    doc.m_logPath = options.file;
+    doc.m_pidFilter = options.pid;
+    doc.m_notifier = &notifier;
+    doc.m_progress = progress.get();
+
+    const auto start = std::chrono::steady_clock::now();
+    const bool loaded = doc.LoadLog();
+    stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    progress.reset();  // wipes the progress line before anything else is written
+    doc.m_notifier = nullptr;
+    doc.m_progress = nullptr;
+
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(options.file, ec);
+    stats.bytes = ec ? 0 : size;
+    return loaded;
+}
+
+}  // namespace sondar::cli

@@ -1,0 +1,50 @@
+#pragma once
+// Loading a log for the command line: messages go to standard error, and a
+// progress line is shown there while a large file loads on a terminal.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "model/DocumentViews.h"
+
+namespace sondar {
+class CSondarDoc;
+}
+
+namespace sondar::cli {
+
+struct CliOptions;
+
+// Writes the program's message, then the detail when there is one.
+class StderrNotifier final : public INotifier {
+public:
+    void Notify(std::string_view text, std::string_view detail) override;
+};
+
+// "Loading FILE: 42%" rewritten in place; the line is wiped when the load ends.
+class TerminalProgress final : public ILoadProgress {
+public:
+    explicit TerminalProgress(std::string name);
+    ~TerminalProgress() override;
+    bool OnProgress(std::uint64_t bytesRead, std::uint64_t fileSize) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::string m_name;
+    Clock::time_point m_start = Clock::now();
+    Clock::time_point m_last{};
+    int m_percent = -1;
+    bool m_shown = false;
+};
+
+struct LoadStats {
+    double seconds = 0;
+    std::uint64_t bytes = 0;
+};
+
+// Loads options.file into `doc`, whose settings the caller built from the options.
+// False on a load failure, which the notifier has reported.
+bool LoadDocument(CSondarDoc& doc, const CliOptions& options, LoadStats& stats);
+
+}  // namespace sondar::cli

@@ -1,0 +1,44 @@
+#pragma once
+// Buffered output to a stream, with the conversions every command needs:
+// Windows-1252 model text becomes UTF-8 on the way out.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace sondar::cli {
+
+class Output {
+public:
+    explicit Output(std::FILE* stream) : m_stream(stream) {}
+    ~Output() { Flush(); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void Append(std::string_view utf8) {
+        m_buffer.append(utf8);
+        FlushIfFull();
+    }
+    void Append(char c) { m_buffer.push_back(c); }
+    // Model text, decoded from Windows-1252.
+    void AppendText(std::string_view cp1252);
+    // printf-style, for the fixed number formats of the panes.
+    void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Writes what is buffered; false once any write failed.
+    bool Flush();
+
+private:
+    void FlushIfFull() {
+        if (m_buffer.size() >= kFlushAt) Flush();
+    }
+    static constexpr std::size_t kFlushAt = 1 << 20;
+    std::FILE* m_stream;
+    std::string m_buffer;
+    bool m_failed = false;
+};
+
+// printf into a std::string.
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace sondar::cli

@@ -1,0 +1,50 @@
+#pragma once
+// One kernel debug log line read into its fields, apart from any document, so
+// lines can be read on several threads and filed in order afterwards.
+
+#include <cstdint>
+#include <string_view>
+
+#include "model/KernelClassifier.h"
+#include "model/LogDetail.h"
+
+namespace sondar {
+
+class CSondarDoc;
+
+// What format detection learnt and what the lines change as they are read.
+struct KernelLineState {
+    std::int32_t tabCount = 0;
+    std::int32_t messageColumn = 0;  // a line may set it for every later line
+    std::uint32_t pidFilter = 0;
+    std::uint32_t headerStyle = 0;  // the separator of the last line that had one
+    bool hasUbe = false;
+};
+
+// The fields of one accepted line; the texts are views into the raw line.
+struct KernelLine {
+    MonthText month;
+    std::int32_t day = 0, hour = 0, minute = 0, second = 0, microsecond = 0;
+    std::uint32_t pid = 0, tid = 0;
+    std::string_view threadName;
+    std::string_view message;
+    Classification kind;
+    SqlParts sql;
+    bool isUbe = false;
+    std::int8_t ubeLevel = 0;
+};
+
+// Reads one raw line. False when it makes no entry (skipped, or dropped by the
+// process filter); `state` takes the line's effects either way.
+bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& out);
+
+// Sets the entry's fields that need no text store: kind, time, ids, UBE marks, verb.
+void FillEntry(CLogDetail& entry, const KernelLine& line);
+
+// Makes the entry of a line read by ReadKernelLine and dispatches it.
+void StoreKernelLine(CSondarDoc& doc, const KernelLine& line);
+
+KernelLineState KernelStateOf(const CSondarDoc& doc);
+void ApplyKernelState(CSondarDoc& doc, const KernelLineState& state);
+
+}  // namespace sondar

@@ -1,0 +1,324 @@
+#!/usr/bin/env bash
+# End-to-end tests of sondar-cli on the samples and on small fixture logs.
+#
+#   cli_test.sh CASE SONDAR_CLI SOURCE_DIR
+#
+# CASE is one of: usage errors dump report find options. Outputs are compared
+# with the files in expected/; SONDAR_UPDATE_EXPECTED=1 rewrites them instead
+# (read the difference before committing it).
+set -u
+
+case_name=$1
+cli=$2
+root=$3
+here=$root/tests/cli
+expected=$here/expected
+fixtures=$here/fixtures
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$root" || exit 1
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() {
+    failed=$((failed + 1))
+    echo "FAIL: $*"
+    if [[ -s $work/err ]]; then
+        echo "  stderr:"
+        sed 's/^/    /' "$work/err" | head -20
+    fi
+}
+
+# Runs sondar-cli; leaves stdout in $work/out, stderr in $work/err, status in $rc.
+run() {
+    "$cli" "$@" >"$work/out" 2>"$work/err"
+    rc=$?
+    what="sondar-cli $*"
+}
+
+expect_rc() {
+    if [[ $rc -eq $1 ]]; then pass; else fail "$what: exit $rc, expected $1"; fi
+}
+
+# The first stderr line is exactly the given text.
+expect_message() {
+    local first
+    first=$(head -n 1 "$work/err")
+    if [[ $first == "$1" ]]; then pass; else fail "$what: stderr starts '$first', expected '$1'"; fi
+}
+
+expect_err_contains() {
+    if grep -qF -- "$1" "$work/err"; then pass; else fail "$what: stderr lacks '$1'"; fi
+}
+
+expect_out_contains() {
+    if grep -qF -- "$1" "$work/out"; then pass; else fail "$what: stdout lacks '$1'"; fi
+}
+
+expect_out_empty() {
+    if [[ ! -s $work/out ]]; then pass; else fail "$what: stdout not empty"; fi
+}
+
+expect_err_empty() {
+    if [[ ! -s $work/err ]]; then pass; else fail "$what: stderr not empty"; fi
+}
+
+# stdout equals expected/NAME.
+expect_output() {
+    local file=$expected/$1
+    if [[ ${SONDAR_UPDATE_EXPECTED:-0} == 1 ]]; then
+        cp "$work/out" "$file"
+        pass
+    elif diff -u "$file" "$work/out" >"$work/diff"; then
+        pass
+    else
+        fail "$what: output differs from expected/$1"
+        head -40 "$work/diff"
+    fi
+}
+
+# stdout is one valid JSON document (checked with whatever parser is installed).
+expect_json() {
+    local ok
+    if command -v python3 >/dev/null && python3 -c 'import json' 2>/dev/null; then
+        python3 -m json.tool "$work/out" >/dev/null 2>"$work/json-err" && ok=1 || ok=0
+    elif command -v jq >/dev/null; then
+        jq empty "$work/out" 2>"$work/json-err" && ok=1 || ok=0
+    else
+        # No parser here: at least one object, and the expected file was parsed when frozen.
+        [[ $(head -c 1 "$work/out") == "{" && $(tail -c 2 "$work/out") == "}" ]] && ok=1 || ok=0
+    fi
+    if [[ $ok == 1 ]]; then pass; else fail "$what: not valid JSON: $(head -3 "$work/json-err")"; fi
+}
+
+# The usage error: status 2, the reason and the usage line on stderr, nothing on stdout.
+expect_usage_error() {
+    expect_rc 2
+    expect_err_contains "Usage: sondar-cli"
+    expect_message "sondar-cli: $1"
+    expect_out_empty
+}
+
+kernel=samples/kernel-sample.log
+jas=samples/jas-sample.log
+
+case_usage() {
+    run
+    expect_usage_error "no command given"
+    run frob "$kernel"
+    expect_usage_error "unknown command 'frob'"
+    run --pid 12 "$kernel"
+    expect_usage_error "a command must come first: dump, report or find"
+    run dump
+    expect_usage_error "no FILE given"
+    run find call
+    expect_usage_error "find needs a TEXT and a FILE"
+    run report "$kernel" "$jas"
+    expect_usage_error "too many operands: '$jas'"
+    run dump --frob "$kernel"
+    expect_usage_error "unknown option '--frob' for dump"
+    run dump --all "$kernel"
+    expect_usage_error "unknown option '--all' for dump"
+    run find --quiet call "$kernel"
+    expect_usage_error "unknown option '--quiet' for find"
+    run report "$kernel" --threshold
+    expect_usage_error "--threshold needs a value"
+    run report --threshold abc "$kernel"
+    expect_usage_error "--threshold needs a number of seconds, 0 or more, not 'abc'"
+    run report --threshold=-1 "$kernel"
+    expect_usage_error "--threshold needs a number of seconds, 0 or more, not '-1'"
+    run report --threshold nan "$kernel"
+    expect_usage_error "--threshold needs a number of seconds, 0 or more, not 'nan'"
+    run dump --pid 0 "$kernel"
+    expect_usage_error "--pid needs a process id from 1 to 4294967295, not '0'"
+    run dump --pid=4294967296 "$kernel"
+    expect_usage_error "--pid needs a process id from 1 to 4294967295, not '4294967296'"
+    run dump --pid 12x "$kernel"
+    expect_usage_error "--pid needs a process id from 1 to 4294967295, not '12x'"
+    run report --top 0 "$kernel"
+    expect_usage_error "--top needs a number of rows, 1 or more, not '0'"
+    run report --no-cache-analysis=1 "$kernel"
+    expect_usage_error "unknown option '--no-cache-analysis=1' for report"
+
+    for args in "--help" "-h" "dump --help" "find -h x"; do
+        # shellcheck disable=SC2086
+        run $args
+        expect_rc 0
+        expect_out_contains "Usage: sondar-cli dump [--threshold S] [--no-cache-analysis] [--pid PID] FILE"
+        expect_out_contains "Exit status: 0 done, 1 the file could not be loaded, 2 bad usage."
+        expect_err_empty
+    done
+}
+
+case_errors() {
+    mkdir "$work/dir"
+    : >"$work/empty.log"
+    printf '\x7fELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00>\x00\n\x00\xff\xfe\n' >"$work/binary.log"
+    printf 'line one of a text file\nline two\nline three\n' >"$work/text.log"
+    for command in dump report find; do
+        local pre=()
+        [[ $command == find ]] && pre=(call)
+        run "$command" "${pre[@]}" "$work/missing.log"
+        expect_rc 1
+        expect_message "Failed to open file."
+        expect_err_contains "$work/missing.log: No such file or directory"
+        expect_out_empty
+
+        run "$command" "${pre[@]}" "$work/dir"
+        expect_rc 1
+        expect_message "Failed to open file."
+        expect_err_contains "$work/dir: Is a directory"
+        expect_out_empty
+
+        for f in empty binary text; do
+            run "$command" "${pre[@]}" "$work/$f.log"
+            expect_rc 1
+            expect_message "Error: Cannot determine tracing log format"
+            expect_err_contains "$work/$f.log"
+            expect_out_empty
+        done
+    done
+    # A file the user may not read (root reads everything, so only as another user).
+    if [[ $(id -u) -ne 0 ]]; then
+        cp "$kernel" "$work/locked.log"
+        chmod 000 "$work/locked.log"
+        run report "$work/locked.log"
+        expect_rc 1
+        expect_message "Failed to open file."
+        expect_err_contains "Permission denied"
+    fi
+    # The threshold only changes what counts as long; a load failure stays one.
+    run report --threshold 0 "$work/empty.log"
+    expect_rc 1
+}
+
+case_dump() {
+    for log in "$kernel" "$jas"; do
+        local name
+        name=$(basename "$log" .log)
+        run dump "$log"
+        expect_rc 0
+        expect_err_empty
+        expect_json
+        expect_output "$name.dump.json"
+    done
+}
+
+case_report() {
+    for log in "$kernel" "$jas"; do
+        local name
+        name=$(basename "$log" .log)
+        run report "$log"
+        expect_rc 0
+        expect_err_empty
+        expect_output "$name.report.txt"
+    done
+
+    run report --quiet "$kernel"
+    expect_rc 0
+    expect_err_empty
+    if grep -qE '^samples/kernel-sample\.log: 86 entries, 3 processes, [0-9]+\.[0-9]{3} s, [0-9]+\.[0-9] MB/s$' "$work/out" &&
+        [[ $(wc -l <"$work/out") -eq 1 ]]; then
+        pass
+    else
+        fail "$what: summary line is '$(cat "$work/out")'"
+    fi
+    run report --quiet "$jas"
+    if grep -qE '^samples/jas-sample\.log: 27 entries, 3 users, ' "$work/out"; then
+        pass
+    else
+        fail "$what: summary line is '$(cat "$work/out")'"
+    fi
+}
+
+case_find() {
+    run find call "$kernel"
+    expect_rc 0
+    expect_err_empty
+    expect_output kernel-find-call.txt
+
+    run find ERROR "$jas"
+    expect_rc 0
+    expect_output jas-find-error.txt
+
+    # No hit: the header and the count only.
+    run find "no such text" "$kernel"
+    expect_rc 0
+    expect_output kernel-find-none.txt
+
+    # An empty text lists every entry that is not plain.
+    run find "" "$kernel"
+    expect_rc 0
+    if [[ $(tail -n 1 "$work/out") == "77 entries found" ]]; then pass; else
+        fail "$what: last line '$(tail -n 1 "$work/out")'"
+    fi
+
+    # "--" ends the options, so a text may begin with a dash.
+    run find -- "--UBE--" "$kernel"
+    expect_rc 0
+    expect_out_contains "3 entries found"
+
+    # The typed text is UTF-8; the log is Windows-1252 and is printed as UTF-8.
+    local latin=$fixtures/cp1252.log
+    run find "numéro" "tests/cli/fixtures/cp1252.log"
+    expect_rc 0
+    expect_output cp1252-find.txt
+    run find "NUMÉRO" "tests/cli/fixtures/cp1252.log"
+    expect_output cp1252-find.txt
+    run find "$(printf 'num\xe9ro')" "tests/cli/fixtures/cp1252.log"
+    expect_output cp1252-find.txt
+    run find "12 €" "$latin"
+    expect_out_contains "Prix 12 € (BSFNLevel = 1)"
+    expect_out_contains "1 entry found"
+    # A character the code page cannot hold is in no log.
+    run find "→" "$latin"
+    expect_rc 0
+    expect_out_contains "0 entries found"
+    run dump "tests/cli/fixtures/cp1252.log"
+    expect_json
+    expect_out_contains '"message": "ERROR: Numéro de commande 42 absent"'
+}
+
+case_options() {
+    # Only the lines of one process; UBE lines carry no process and are dropped too.
+    run report --pid 6180 "$kernel"
+    expect_rc 0
+    expect_output kernel-report-pid.txt
+
+    run dump --no-cache-analysis "$kernel"
+    expect_rc 0
+    expect_json
+    if [[ $(grep -c '"cache": {"caches": \[\]}' "$work/out") -eq 3 &&
+        $(grep -c '"kind": 11,' "$work/out") -eq 25 ]]; then
+        pass
+    else
+        fail "$what: cache lines should stay entries and reach no cache"
+    fi
+
+    # A higher threshold: only the 2.632 s gap is long, and no call or statement.
+    run report --threshold 2.5 "$kernel"
+    expect_rc 0
+    expect_out_contains "Timing gaps: 1"
+    expect_out_contains "Threshold:   2.500000 s, cache analysis on"
+    if [[ $(grep -c "Long tasks, longest first: none" "$work/out") -eq 3 ]]; then pass; else
+        fail "$what: long tasks should be none for every process"
+    fi
+    run dump --threshold=2.5 "$kernel"
+    expect_out_contains '"timingGaps": [72]'
+
+    # Sections cut to the top N, with what was left out; --all shows everything.
+    run report --top 2 "$kernel"
+    expect_rc 0
+    expect_output kernel-report-top2.txt
+    run report --top 2 --all "$kernel"
+    expect_output kernel-sample.report.txt
+}
+
+if ! declare -f "case_$case_name" >/dev/null; then
+    echo "unknown case '$case_name'"
+    exit 2
+fi
+"case_$case_name"
+echo "cli.$case_name: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+
+#include "TestSupport.h"
+
+namespace sondar {
+namespace {
+
+// Everything a load builds, written out so two loads can be compared whole.
+std::string Signature(const CSondarDoc& doc) {
+    std::ostringstream out;
+    out << "doc " << doc.m_format << ' ' << doc.m_headerStyle << ' ' << doc.m_messageColumn << ' '
+        << doc.m_tabCount << ' ' << doc.m_hasUbe << '\n';
+    for (CLogDetail* e : doc.m_entries) {
+        out << e->m_index << ' ' << ToNumber(e->m_kind) << ' ' << e->m_timeOfDay << ' '
+            << e->m_month.view() << ' ' << e->m_day << ' ' << e->m_hour << ':' << e->m_minute << ':'
+            << e->m_second << '.' << e->m_microsecond << ' ' << e->m_pid << '/' << e->m_tid << " ["
+            << e->m_threadName.view() << "] [" << e->m_message.view() << "] "
+            << int{e->m_returnValue} << " [" << e->m_eventText.view() << "] " << int{e->m_sqlVerb}
+            << " [" << e->m_sqlTable.view() << "] " << e->m_duration << ' ' << e->m_gap << ' '
+            << e->m_isUbe << int{e->m_ubeLevel} << '\n';
+    }
+    const auto refs = [&](const auto& list) {
+        for (const CLogDetail* e : list)
+            out << ' ' << e->m_index;
+        out << '\n';
+    };
+    const auto bsfn = [&](const CBSFNAnalysis& a) {
+        std::vector<std::string> names;
+        for (const auto& [name, f] : a.m_functions) {
+            std::ostringstream fn;
+            fn << name << ' ' << f.m_instances.size() << ' ' << f.m_total << ' ' << f.m_shortest
+               << ' ' << f.m_longest;
+            names.push_back(fn.str());
+        }
+        std::sort(names.begin(), names.end());
+        for (const auto& n : names)
+            out << "  fn " << n << '\n';
+        out << "  long";
+        refs(a.m_longCalls);
+    };
+    const auto sql = [&](const CSQLAnalysis& a) {
+        for (const auto& t : a.m_tables) {
+            out << "  table " << t.m_name << ' ' << t.m_selects << t.m_inserts << t.m_updates
+                << t.m_deletes << '\n';
+        }
+        out << "  slow";
+        refs(a.m_longStatements);
+    };
+    for (const auto& p : doc.m_processes) {
+        out << "process " << p->m_pid << ' ' << p->m_start << ' ' << p->m_end << " errors";
+        refs(p->m_errors);
+        bsfn(p->m_bsfnAnalysis);
+        sql(p->m_sqlAnalysis);
+        for (const auto& c : p->m_cacheAnalysis.m_caches) {
+            out << "  cache " << c->m_name << ' ' << c->m_handle << ' ' << c->m_instance << '\n';
+            for (const auto& op : c->m_operations)
+                out << "   " << op.m_text << '\n';
+        }
+        for (const auto& t : p->m_threads) {
+            out << " thread " << t->m_tid << ' ' << t->m_start << ' ' << t->m_end << " entries";
+            refs(t->m_entries);
+            out << " errors";
+            refs(t->m_errors);
+            bsfn(t->m_bsfnAnalysis);
+            sql(t->m_sqlAnalysis);
+        }
+    }
+    out << "gaps";
+    refs(doc.m_timingGaps);
+    return out.str();
+}
+
+// A deterministic log full of the awkward cases: CR LF and lone CR ends, lines
+// longer than 8,192 bytes, zero bytes, lines without a time, UBE lines, a line
+// that moves the message column, and maybe an unterminated last line.
+std::string AwkwardLog(std::uint64_t seed, bool unterminatedEnd) {
+    std::uint64_t x = seed * 0x9E3779B97F4A7C15ULL + 1;
+    const auto next = [&](std::uint64_t n) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x % n;
+    };
+    const char* messages[] = {
+        "Entering JDB_Fetch",
+        "SELECT * FROM PRODDTA.F4211 WHERE SDDOCO = 1",
+        "Exiting DBPerformRequest",
+        "Calling Business function F4211FSEditLine from Level 1 for JDE. (BSFNLevel = 1)",
+        "Return value is 1 for F4211FSEditLine. (BSFNLevel = 1)",
+        "IN->[  1] szSystemCode [09E]",
+        "RT: >>>Beginning ER:\tRow Exit\tForm: P4210_W4210A\t",
+        "Entering jdeCacheInit Name:[OrderCache]",
+        "Created new cache hCache:[0x0A] ",
+        "hCache:[0x0A] Nm:[OrderCache_1] INIT",
+        "ERROR INFO JDEERR - ID= 0",
+        "JDB9900401 Failed",
+    };
+    std::string log = test::KHeaderLine();
+    std::uint64_t micros = 9ULL * 3600 * 1'000'000;
+    for (int i = 0; i < 900; ++i) {
+        micros += next(5) == 0 ? 1'500'000 : next(400'000);
+        char time[32];
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d.%06d", int(micros / 3'600'000'000ULL),
+                      int(micros / 60'000'000 % 60), int(micros / 1'000'000 % 60),
+                      int(micros % 1'000'000));
+        const unsigned pid = 100 + static_cast<unsigned>(next(3));
+        const unsigned tid = static_cast<unsigned>(next(2));
+        std::string line;
+        switch (next(40)) {
+            case 0:
+                line = std::string(9000 + next(9000), 'x');
+                break;
+            case 1:
+                line = "continuation without a header";
+                break;
+            case 2:
+                line = "--UBE--[" + std::to_string(next(10)) + "]-- Section";
+                break;
+            case 3:
+                line = std::string("Jan 05 ") + time + " - 1/2 T\t - moved column";
+                break;
+            case 4:
+                line = std::string("Jan 05 ") + time + " ** 7/8 short style";
+                break;
+            case 5:
+                line = std::string("Jan 05 ") + time + " - 1/2 T\tab" + '\0' + "cd";
+                break;
+            default:
+                line = test::KLine(time, pid, tid, messages[next(std::size(messages))]);
+                line.pop_back();
+        }
+        const std::uint64_t end = next(10);
+        log += line + (end == 0 ? "\r\n" : end == 1 ? "\r" : "\n");
+    }
+    if (unterminatedEnd) log += "Jan 05 10:00:00 - 1/2 T\tlast line without an end";
+    return log;
+}
+
+std::string LoadSignature(const std::string& log, unsigned threads, std::size_t jobBytes,
+                          std::uint32_t pidFilter = 0) {
+    CSondarSettings settings;
+    CSondarDoc doc(settings);
+    doc.m_loadThreads = threads;
+    doc.m_loadJobBytes = jobBytes;
+    doc.m_pidFilter = pidFilter;
+    EXPECT_TRUE(test::LoadText(doc, log, 777));
+    return Signature(doc);
+}
+
+TEST(KernelLoad, ThreadsBuildTheSameModelAsOneLineAtATime) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        const std::string log = AwkwardLog(seed, seed % 2 == 0);
+        const std::string expected = LoadSignature(log, 1, 1 << 20);
+        for (unsigned threads : {2u, 3u, 8u}) {
+            for (std::size_t job :
+                 {std::size_t{1}, std::size_t{97}, std::size_t{4096}, std::size_t{1} << 20}) {
+                EXPECT_EQ(LoadSignature(log, threads, job), expected)
+                    << "seed " << seed << ", threads " << threads << ", job " << job;
+            }
+        }
+    }
+}
+
+TEST(KernelLoad, ProcessFilterGivesTheSameModelToo) {
+    const std::string log = AwkwardLog(9, true);
+    EXPECT_EQ(LoadSignature(log, 4, 200, 101), LoadSignature(log, 1, 1 << 20, 101));
+}
+
+TEST(KernelLoad, ALogOfOneHugeLine) {
+    // No line end anywhere: whole 8,192-byte lines, the rest dropped.
+    const std::string log = test::KHeaderLine() + std::string(3 * 8192 + 100, 'y');
+    EXPECT_EQ(LoadSignature(log, 3, 5000), LoadSignature(log, 1, 1 << 20));
+}
+
+}  // namespace
+}  // namespace sondar
