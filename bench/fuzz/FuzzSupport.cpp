@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "model/LineReader.h"
@@ -29,7 +30,61 @@ void CheckEntry(const CSondarDoc& doc, const CLogDetail* e) {
     Check(e->m_document == &doc);
 }
 
+void Differs(const char* what, std::size_t index) {
+    std::fprintf(stderr, "models differ: %s (at %zu)\n", what, index);
+    __builtin_trap();
+}
+
+bool SameEntry(const CLogDetail& x, const CLogDetail& y) {
+    return x.m_timeOfDay == y.m_timeOfDay && x.m_message.view() == y.m_message.view() &&
+           x.m_threadName.view() == y.m_threadName.view() &&
+           x.m_eventText.view() == y.m_eventText.view() &&
+           x.m_sqlTable.view() == y.m_sqlTable.view() && x.m_pid == y.m_pid && x.m_tid == y.m_tid &&
+           x.m_duration == y.m_duration && x.m_gap == y.m_gap && x.m_day == y.m_day &&
+           x.m_hour == y.m_hour && x.m_minute == y.m_minute && x.m_second == y.m_second &&
+           x.m_microsecond == y.m_microsecond && x.m_index == y.m_index &&
+           x.m_month.view() == y.m_month.view() && x.m_kind == y.m_kind &&
+           x.m_sqlVerb == y.m_sqlVerb && x.m_returnValue == y.m_returnValue &&
+           x.m_ubeLevel == y.m_ubeLevel && x.m_isUbe == y.m_isUbe;
+}
+
+// The same entries, by position, in two lists.
+template <class List>
+void ExpectSameList(const List& x, const List& y, const char* what) {
+    if (x.size() != y.size()) Differs(what, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (x[i]->m_index != y[i]->m_index) Differs(what, i);
+}
+
 }  // namespace
+
+void ExpectSameModel(const CSondarDoc& a, const CSondarDoc& b) {
+    if (a.m_format != b.m_format || a.m_tabCount != b.m_tabCount ||
+        a.m_messageColumn != b.m_messageColumn || a.m_headerStyle != b.m_headerStyle ||
+        a.m_hasUbe != b.m_hasUbe)
+        Differs("detection fields", 0);
+    if (a.m_entries.size() != b.m_entries.size()) Differs("entry count", a.m_entries.size());
+    for (std::size_t i = 0; i < a.m_entries.size(); ++i)
+        if (!SameEntry(*a.m_entries[i], *b.m_entries[i])) Differs("entry", i);
+    ExpectSameList(a.m_timingGaps, b.m_timingGaps, "timing gaps");
+    if (a.m_processes.size() != b.m_processes.size()) Differs("process count", 0);
+    for (std::size_t p = 0; p < a.m_processes.size(); ++p) {
+        const CProcess& x = *a.m_processes[p];
+        const CProcess& y = *b.m_processes[p];
+        if (x.m_pid != y.m_pid || x.m_start != y.m_start || x.m_end != y.m_end)
+            Differs("process", p);
+        ExpectSameList(x.m_errors, y.m_errors, "process errors");
+        if (x.m_threads.size() != y.m_threads.size()) Differs("thread count", p);
+        for (std::size_t t = 0; t < x.m_threads.size(); ++t) {
+            const CThread& u = *x.m_threads[t];
+            const CThread& v = *y.m_threads[t];
+            if (u.m_tid != v.m_tid || u.m_start != v.m_start || u.m_end != v.m_end)
+                Differs("thread", t);
+            ExpectSameList(u.m_entries, v.m_entries, "thread entries");
+            ExpectSameList(u.m_errors, v.m_errors, "thread errors");
+        }
+    }
+}
 
 bool ReadInput(const std::uint8_t* data, std::size_t size, FuzzInput& in) {
     if (size < kPrefix) return false;

@@ -38,4 +38,9 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // when an invariant of the model does not hold.
 void WalkModel(CSondarDoc& doc);
 
+// Traps, after saying what differs, unless the two documents hold the same
+// model: entries field by field, processes, threads and their lists, and the
+// detection fields.
+void ExpectSameModel(const CSondarDoc& a, const CSondarDoc& b);
+
 }  // namespace sondar::fuzz
