@@ -42,7 +42,8 @@ if [[ ! -f "$build/build.ninja" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONDAR_TESTS=OFF \
         >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 2; }
 fi
-ninja -C "$build" sondar-cli sondar-gen sondar-measure >/dev/null || exit 2
+ninja -C "$build" sondar-cli sondar-gen sondar-measure >"$build/build.log" 2>&1 ||
+    { tail -50 "$build/build.log" >&2; exit 2; }
 cli=${cli:-"$build/cli/sondar-cli"}
 gen="$build/bench/gen/sondar-gen"
 measure="$build/bench/gen/sondar-measure"
