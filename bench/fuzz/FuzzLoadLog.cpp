@@ -1,0 +1,99 @@
+// Fuzzes the whole load: the input is the log file, served from memory. It is
+// loaded line by line through a 64-byte read block, and again on reading
+// threads with tiny jobs from a source that yields a few bytes per read; both
+// must give the same model. A short input is then
+// loaded once more into the first document, as "Analyze" does, stopping part way.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "model/ByteSource.h"
+#include "model/DocumentViews.h"
+
+namespace {
+
+class SilentNotifier final : public sondar::INotifier {
+public:
+    void Notify(std::string_view, std::string_view) override {}
+};
+
+class Progress final : public sondar::ILoadProgress {
+public:
+    bool OnProgress(std::uint64_t bytesRead, std::uint64_t) override {
+        return m_stopAt == 0 || bytesRead < m_stopAt;
+    }
+    std::uint64_t m_stopAt = 0;  // 0: never stop
+};
+
+// Memory handed out a few bytes per read, so even a short input is cut into
+// several jobs by the threaded load.
+class TrickleSource final : public sondar::ByteSource {
+public:
+    TrickleSource(const std::string& bytes, std::size_t step) : m_bytes(bytes), m_step(step) {}
+    long Read(char* buffer, std::size_t n) override {
+        const std::size_t k = std::min({n, m_step, m_bytes.size() - m_pos});
+        std::memcpy(buffer, m_bytes.data() + m_pos, k);
+        m_pos += k;
+        return static_cast<long>(k);
+    }
+    bool Rewind() override {
+        m_pos = 0;
+        return true;
+    }
+    std::uint64_t Size() const override { return m_bytes.size(); }
+
+private:
+    const std::string& m_bytes;
+    std::size_t m_step;
+    std::size_t m_pos = 0;
+};
+
+struct Loader {
+    Loader(const std::string& bytes, unsigned threads, std::size_t step) {
+        doc.m_notifier = &notifier;
+        doc.m_progress = &progress;
+        doc.m_progressStep = 256;
+        doc.m_logPath = "fuzz.log";
+        doc.m_openFile = [&bytes, step](const std::string&, std::string&) {
+            return std::unique_ptr<sondar::ByteSource>(
+                std::make_unique<TrickleSource>(bytes, step));
+        };
+        doc.m_loadThreads = threads;
+    }
+    sondar::CSondarSettings settings;
+    SilentNotifier notifier;
+    Progress progress;
+    sondar::CSondarDoc doc{settings};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace sondar;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    Loader serial(bytes, 1, bytes.size() + 1);
+    serial.doc.m_readBlockSize = 64;
+    const bool loaded = serial.doc.LoadLog();
+    fuzz::WalkModel(serial.doc);
+
+    Loader threaded(bytes, 3, 1 + size % 61);
+    threaded.doc.m_readBlockSize = 7;
+    threaded.doc.m_loadJobBytes = 1 + size % 97;
+    if (threaded.doc.LoadLog() != loaded) __builtin_trap();
+    fuzz::WalkModel(threaded.doc);
+    fuzz::ExpectSameModel(serial.doc, threaded.doc);
+
+    if (size < 4096) {
+        serial.doc.m_readBlockSize = 7;
+        serial.progress.m_stopAt = size / 2;
+        serial.doc.LoadLog();
+        fuzz::WalkModel(serial.doc);
+    }
+    return 0;
+}

@@ -1,0 +1,163 @@
+#include "FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "model/LineReader.h"
+
+namespace sondar::fuzz {
+namespace {
+
+// Keeps the sums alive so reading the texts is not optimised away.
+volatile std::uint64_t g_sink = 0;
+
+std::uint64_t Touch(std::string_view s) {
+    std::uint64_t sum = s.size();
+    for (char c : s)
+        sum += static_cast<unsigned char>(c);
+    return sum;
+}
+
+void Check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+// Every list of the model holds entries of this document, at their own index.
+void CheckEntry(const CSondarDoc& doc, const CLogDetail* e) {
+    Check(e != nullptr);
+    Check(e->m_index < doc.m_entries.size());
+    Check(doc.m_entries[e->m_index] == e);
+    Check(e->m_document == &doc);
+}
+
+void Differs(const char* what, std::size_t index) {
+    std::fprintf(stderr, "models differ: %s (at %zu)\n", what, index);
+    __builtin_trap();
+}
+
+bool SameEntry(const CLogDetail& x, const CLogDetail& y) {
+    return x.m_timeOfDay == y.m_timeOfDay && x.m_message.view() == y.m_message.view() &&
+           x.m_threadName.view() == y.m_threadName.view() &&
+           x.m_eventText.view() == y.m_eventText.view() &&
+           x.m_sqlTable.view() == y.m_sqlTable.view() && x.m_pid == y.m_pid && x.m_tid == y.m_tid &&
+           x.m_duration == y.m_duration && x.m_gap == y.m_gap && x.m_day == y.m_day &&
+           x.m_hour == y.m_hour && x.m_minute == y.m_minute && x.m_second == y.m_second &&
+           x.m_microsecond == y.m_microsecond && x.m_index == y.m_index &&
+           x.m_month.view() == y.m_month.view() && x.m_kind == y.m_kind &&
+           x.m_sqlVerb == y.m_sqlVerb && x.m_returnValue == y.m_returnValue &&
+           x.m_ubeLevel == y.m_ubeLevel && x.m_isUbe == y.m_isUbe;
+}
+
+// The same entries, by position, in two lists.
+template <class List>
+void ExpectSameList(const List& x, const List& y, const char* what) {
+    if (x.size() != y.size()) Differs(what, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (x[i]->m_index != y[i]->m_index) Differs(what, i);
+}
+
+}  // namespace
+
+void ExpectSameModel(const CSondarDoc& a, const CSondarDoc& b) {
+    if (a.m_format != b.m_format || a.m_tabCount != b.m_tabCount ||
+        a.m_messageColumn != b.m_messageColumn || a.m_headerStyle != b.m_headerStyle ||
+        a.m_hasUbe != b.m_hasUbe)
+        Differs("detection fields", 0);
+    if (a.m_entries.size() != b.m_entries.size()) Differs("entry count", a.m_entries.size());
+    for (std::size_t i = 0; i < a.m_entries.size(); ++i)
+        if (!SameEntry(*a.m_entries[i], *b.m_entries[i])) Differs("entry", i);
+    ExpectSameList(a.m_timingGaps, b.m_timingGaps, "timing gaps");
+    if (a.m_processes.size() != b.m_processes.size()) Differs("process count", 0);
+    for (std::size_t p = 0; p < a.m_processes.size(); ++p) {
+        const CProcess& x = *a.m_processes[p];
+        const CProcess& y = *b.m_processes[p];
+        if (x.m_pid != y.m_pid || x.m_start != y.m_start || x.m_end != y.m_end)
+            Differs("process", p);
+        ExpectSameList(x.m_errors, y.m_errors, "process errors");
+        if (x.m_threads.size() != y.m_threads.size()) Differs("thread count", p);
+        for (std::size_t t = 0; t < x.m_threads.size(); ++t) {
+            const CThread& u = *x.m_threads[t];
+            const CThread& v = *y.m_threads[t];
+            if (u.m_tid != v.m_tid || u.m_start != v.m_start || u.m_end != v.m_end)
+                Differs("thread", t);
+            ExpectSameList(u.m_entries, v.m_entries, "thread entries");
+            ExpectSameList(u.m_errors, v.m_errors, "thread errors");
+        }
+    }
+}
+
+bool ReadInput(const std::uint8_t* data, std::size_t size, FuzzInput& in) {
+    if (size < kPrefix) return false;
+    in.tabCount = data[0] % 4;
+    // Odd values set a message column, some of them beyond the longest raw line.
+    in.messageColumn = (data[1] & 1) != 0 ? data[1] * 37 : 0;
+    in.headerStyle = data[2] & 1;
+    in.pidFilter = (data[2] & 2) != 0 ? data[3] : 0;
+    static constexpr float kThresholds[] = {1.0f, 0.0f, 0.5f, 2.0f};
+    in.settings.m_threshold = kThresholds[(data[2] >> 2) & 3];
+    in.settings.m_cacheAnalysis = (data[2] & 0x10) == 0;
+    in.log = std::string_view(reinterpret_cast<const char*>(data) + kPrefix, size - kPrefix);
+    return true;
+}
+
+void Prepare(CSondarDoc& doc, const FuzzInput& in) {
+    doc.m_tabCount = in.tabCount;
+    doc.m_messageColumn = in.messageColumn;
+    doc.m_headerStyle = in.headerStyle;
+    doc.m_pidFilter = in.pidFilter;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        if (!end && text[i] != '\r' && text[i] != '\n' && i - start < LineReader::kMaxLine)
+            continue;
+        if (!end || i > start) lines.push_back(text.substr(start, i - start));
+        start = (!end && (text[i] == '\r' || text[i] == '\n')) ? i + 1 : i;
+    }
+    return lines;
+}
+
+void WalkModel(CSondarDoc& doc) {
+    std::uint64_t sum = 0;
+    for (const CLogDetail* e : doc.m_entries) {
+        CheckEntry(doc, e);
+        sum += Touch(e->m_message) + Touch(e->m_threadName) + Touch(e->m_eventText) +
+               Touch(e->m_sqlTable) + Touch(e->m_jasLevel) + Touch(e->m_jasUser) +
+               Touch(e->m_jasComponent) + Touch(e->m_month.view());
+        Check(e->m_returnValue >= 0 && e->m_returnValue <= 9);
+    }
+    for (const auto& process : doc.m_processes) {
+        Check(process->m_threads.size() == process->m_threadMap.size());
+        for (const CLogDetail* e : process->m_errors)
+            CheckEntry(doc, e);
+        for (const auto& thread : process->m_threads) {
+            Check(thread->m_pid == process->m_pid);
+            for (const CLogDetail* e : thread->m_entries) {
+                CheckEntry(doc, e);
+                Check(e->m_pid == process->m_pid && e->m_tid == thread->m_tid);
+            }
+            for (const CLogDetail* e : thread->m_errors)
+                CheckEntry(doc, e);
+            if (thread->m_lastSql != nullptr) CheckEntry(doc, thread->m_lastSql);
+        }
+    }
+    for (const CLogDetail* e : doc.m_timingGaps) {
+        CheckEntry(doc, e);
+        Check(e->m_gap > 0.0f);
+    }
+    for (const auto& [name, user] : doc.m_jasUsers) {
+        sum += Touch(name);
+        for (const CLogDetail* e : user->m_entries)
+            CheckEntry(doc, e);
+        for (const CLogDetail* e : user->m_errors)
+            CheckEntry(doc, e);
+        if (user->m_pendingSql != nullptr) CheckEntry(doc, user->m_pendingSql);
+        if (user->m_pendingCall != nullptr) CheckEntry(doc, user->m_pendingCall);
+    }
+    g_sink = g_sink + sum;
+}
+
+}  // namespace sondar::fuzz
