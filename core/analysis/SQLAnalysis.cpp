@@ -8,17 +8,15 @@ void CSQLAnalysis::AddEntry(const CLogDetail* entry) {
     if (entry->m_kind != EntryKind::SqlStatement) return;
     const std::string_view table = entry->SqlTable();
     // Names that differ only in case never both get a record, so at most one
-    // record matches. Interned names repeat their storage, so the record found
-    // for a name's storage is the one its text matches.
+    // record matches: the one filed under the upper-cased name. Interned names
+    // repeat their storage, so a name seen before is not even folded again.
     if (auto known = m_byStorage.find(table.data());
         known != m_byStorage.end() && m_tables[known->second].m_name.size() == table.size()) {
         m_lastHit = known->second;
     } else {
-        m_lastHit = 0;
-        while (m_lastHit < m_tables.size() && !EqualsNoCase(m_tables[m_lastHit].m_name, table)) {
-            ++m_lastHit;
-        }
-        if (m_lastHit == m_tables.size()) m_tables.push_back({std::string(table)});
+        auto [byName, added] = m_byName.try_emplace(ToUpper(table), m_tables.size());
+        if (added) m_tables.push_back({std::string(table)});
+        m_lastHit = byName->second;
         m_byStorage[table.data()] = m_lastHit;
     }
     CSQLTable& record = m_tables[m_lastHit];

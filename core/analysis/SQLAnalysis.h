@@ -36,7 +36,8 @@ public:
 
 private:
     std::size_t m_lastHit = 0;
-    // The record of each table text's storage, so a repeated name is not compared again.
+    // The record of each upper-cased name, and of each name's storage.
+    std::unordered_map<std::string, std::size_t> m_byName;
     std::unordered_map<const char*, std::size_t> m_byStorage;
 };
 

@@ -12,6 +12,8 @@ bool IsBsfn(EntryKind k) {
     return k == EntryKind::BsfnCall || k == EntryKind::BsfnReturn;
 }
 
+}  // namespace
+
 CProcess& FindOrCreateProcess(CSondarDoc& doc, const CLogDetail& e) {
     CProcess*& recent = doc.m_recentProcesses[e.m_pid % std::size(doc.m_recentProcesses)];
     if (recent != nullptr && recent->m_pid == e.m_pid) return *recent;
@@ -25,7 +27,10 @@ CProcess& FindOrCreateProcess(CSondarDoc& doc, const CLogDetail& e) {
     return *slot;
 }
 
-CThread& FileUnderThread(CProcess& process, CLogDetail* e, const CSondarSettings& settings) {
+namespace {
+
+CThread& FileUnderThread(CProcess& process, CLogDetail* e, const CSondarSettings& settings,
+                         std::vector<CLogDetail*>& gaps) {
     CThread*& recent = process.m_recentThreads[e->m_tid % std::size(process.m_recentThreads)];
     CThread* thread = recent;
     if (thread == nullptr || thread->m_tid != e->m_tid) {
@@ -33,11 +38,11 @@ CThread& FileUnderThread(CProcess& process, CLogDetail* e, const CSondarSettings
         thread = it == process.m_threadMap.end() ? nullptr : it->second;
     }
     if (thread != nullptr) {
-        thread->AddEntry(e);
+        thread->AddEntry(e, gaps);
     } else {
         auto created = std::make_unique<CThread>(e->m_tid, settings);
         thread = created.get();
-        thread->AddEntry(e);
+        thread->AddEntry(e, gaps);
         thread->m_pid = e->m_pid;
         thread->m_start = e->m_timeOfDay;
         process.m_threads.push_back(std::move(created));
@@ -50,6 +55,10 @@ CThread& FileUnderThread(CProcess& process, CLogDetail* e, const CSondarSettings
 }  // namespace
 
 void CThread::AddEntry(CLogDetail* e) {
+    AddEntry(e, e->m_document->m_timingGaps);
+}
+
+void CThread::AddEntry(CLogDetail* e, std::vector<CLogDetail*>& gaps) {
     if (!m_entries.empty()) {
         CLogDetail* p = m_entries.back();
         if (p->m_timeOfDay != 0) {
@@ -58,7 +67,7 @@ void CThread::AddEntry(CLogDetail* e) {
                 if (p->m_kind == EntryKind::Plain) p->m_kind = EntryKind::TimingGap;
                 if (e->m_kind == EntryKind::Plain) e->m_kind = EntryKind::TimingGap;
                 e->m_gap = gap;
-                e->m_document->m_timingGaps.push_back(e);
+                gaps.push_back(e);
             } else if (p->m_kind == EntryKind::Plain) {
                 m_entries.pop_back();  // the document still holds it
             }
@@ -69,8 +78,12 @@ void CThread::AddEntry(CLogDetail* e) {
 
 bool DispatchEntry(CSondarDoc& doc, CLogDetail* e) {
     if (e == nullptr) return false;
-    const CSondarSettings& settings = doc.Settings();
-    CProcess& process = FindOrCreateProcess(doc, *e);
+    FileInProcess(FindOrCreateProcess(doc, *e), e, doc.m_timingGaps);
+    return true;
+}
+
+void FileInProcess(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& gaps) {
+    const CSondarSettings& settings = e->m_document->Settings();
 
     const EntryKind k = e->m_kind;
     if (IsError(k)) {
@@ -83,7 +96,7 @@ bool DispatchEntry(CSondarDoc& doc, CLogDetail* e) {
         process.m_bsfnAnalysis.AddEntry(e);
     }
 
-    CThread& thread = FileUnderThread(process, e, settings);
+    CThread& thread = FileUnderThread(process, e, settings, gaps);
 
     // The kind is read again: the gap rule may have turned a Plain entry into TimingGap.
     const EntryKind now = e->m_kind;
@@ -109,7 +122,6 @@ bool DispatchEntry(CSondarDoc& doc, CLogDetail* e) {
         process.m_errors.push_back(e);
         thread.m_errors.push_back(e);
     }
-    return true;
 }
 
 }  // namespace sondar

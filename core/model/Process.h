@@ -26,6 +26,8 @@ public:
     // Appends the entry after the gap rule: a gap above the threshold turns the
     // Plain neighbours into TimingGap; otherwise a Plain predecessor is dropped.
     void AddEntry(CLogDetail* entry);
+    // The same, with the entries that follow a gap going to `gaps`.
+    void AddEntry(CLogDetail* entry, std::vector<CLogDetail*>& gaps);
 
     std::uint32_t m_tid;
     std::uint32_t m_pid = 0;
@@ -62,5 +64,12 @@ public:
 // Files a new entry under its process and thread and feeds their analyses.
 // False only when no entry is given.
 bool DispatchEntry(CSondarDoc& doc, CLogDetail* entry);
+
+// The two halves of DispatchEntry. The first finds or creates the entry's
+// process (in order of first appearance); the second files the entry in it
+// and touches nothing outside that process but `gaps`, so the processes of a
+// log can be filed on threads of their own.
+CProcess& FindOrCreateProcess(CSondarDoc& doc, const CLogDetail& entry);
+void FileInProcess(CProcess& process, CLogDetail* entry, std::vector<CLogDetail*>& gaps);
 
 }  // namespace sondar
