@@ -238,7 +238,7 @@ private:
             m_out.Append('\n');
             for (std::size_t k = 0; k < Shown(c.m_operations.size()); ++k) {
                 m_out.Append(kIndent2 + kIndent1);
-                std::string text = c.m_operations[k].m_text;
+                std::string text(c.m_operations[k].m_text);
                 text.erase(text.find_last_not_of(' ') + 1);
                 m_out.AppendText(text);
                 m_out.Append('\n');

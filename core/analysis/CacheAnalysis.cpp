@@ -291,8 +291,17 @@ void AppendTimeLabel(std::string& out, const CLogDetail& e) {
 void CCacheAnalysis::CCache::AddOperation(CLogDetail* entry, std::int32_t kind,
                                           const std::string& text, std::string_view cursorHandle) {
     CCacheOperation operation{entry, {}, kind, ImageOf(kind)};
-    AppendTimeLabel(operation.m_text, *entry);
-    operation.m_text.append(text);
+    std::string local;
+    std::string& label = m_owner != nullptr ? m_owner->m_label : local;
+    label.clear();
+    AppendTimeLabel(label, *entry);
+    label.append(text);
+    TextArena* labels = m_owner != nullptr ? &m_owner->m_labels : nullptr;
+    if (labels == nullptr) {
+        if (!m_ownLabels) m_ownLabels = std::make_unique<TextArena>(4096);
+        labels = m_ownLabels.get();
+    }
+    operation.m_text = labels->Store(label).view();
 
     if (kind == 7) {
         auto [slot, added] = m_cursorSlots.try_emplace(std::string(cursorHandle));

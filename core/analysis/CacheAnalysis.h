@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/LogDetail.h"
+#include "model/TextStore.h"
 
 namespace sondar {
 
@@ -32,7 +33,7 @@ public:
     public:
         struct CCacheOperation {
             CLogDetail* m_entry = nullptr;  // the API-call line
-            std::string m_text;             // "09:05:03.000123    Cache Add"
+            std::string_view m_text;        // "09:05:03.000123    Cache Add", in the labels store
             std::int32_t m_kind = 0;
             std::int32_t m_image = 0;
         };
@@ -63,8 +64,9 @@ public:
         bool HasOpenCursor(std::string_view handle) const;
 
         HandleMap<CursorSlots> m_cursorSlots;
-        CCacheAnalysis* m_owner = nullptr;  // told when a cursor opens or closes
-        std::uint32_t m_index = 0;          // position in the owner's m_caches
+        CCacheAnalysis* m_owner = nullptr;  // told when a cursor opens or closes; keeps the labels
+        std::unique_ptr<TextArena> m_ownLabels;  // the labels of a cache without an owner
+        std::uint32_t m_index = 0;               // position in the owner's m_caches
     };
 
     CCacheAnalysis() = default;
@@ -99,6 +101,9 @@ private:
     std::unordered_map<std::string, std::uint32_t> m_latestByHandle;  // by upper-case handle
     HandleMap<std::set<std::uint32_t>> m_openCursorCaches;            // caches with an open cursor
     std::string m_folded;
+    // Operation labels: one store for the whole analysis instead of a string each.
+    TextArena m_labels{64 << 10};
+    std::string m_label;
 };
 
 }  // namespace sondar
