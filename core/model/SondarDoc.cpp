@@ -201,7 +201,7 @@ unsigned CSondarDoc::LoadWorkers() const {
     if (m_loadThreads == 1) return 0;
     if (m_loadThreads > 1) return m_loadThreads - 1;
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores <= 1 ? 0 : std::min(cores - 1, 6u);
+    return cores <= 1 ? 0 : std::min(cores - 1, 10u);
 }
 
 void CSondarDoc::PostPass() {
