@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "text/Cp1252.h"
+#include "text/Search.h"
 
 namespace sondar {
 namespace {
@@ -11,10 +12,6 @@ constexpr std::string_view kCacheMarker = "hCache:[";
 constexpr std::string_view kInstanceMarker = "Nm:[";
 constexpr std::string_view kCursorMarker = "hCursor:[";
 constexpr std::string_view kNameMarker = "Name:[";
-
-bool Contains(std::string_view message, std::string_view word) {
-    return message.find(word) != std::string_view::npos;
-}
 
 std::int32_t ImageOf(std::int32_t kind) {
     switch (kind) {

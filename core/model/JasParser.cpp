@@ -8,6 +8,7 @@
 #include "model/Process.h"
 #include "model/SondarDoc.h"
 #include "text/Scan.h"
+#include "text/Search.h"
 
 namespace sondar {
 namespace {
@@ -17,10 +18,6 @@ constexpr std::string_view kSpace = " ";
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kBrackets = "[]";
 constexpr std::size_t npos = std::string_view::npos;
-
-bool Contains(std::string_view text, std::string_view part) {
-    return text.find(part) != npos;
-}
 
 // Plain loops here: the library's find_first_of searches the set once per byte,
 // which costs more than the rest of the line's parsing.

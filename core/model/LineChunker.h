@@ -1,0 +1,35 @@
+#pragma once
+// Cuts a log into jobs of whole raw lines. Every CR or LF ends a line, so the
+// byte after one always starts a line; a run without any is cut into
+// 8,192-byte lines from its start.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/ByteSource.h"
+#include "model/LineJob.h"
+
+namespace sondar {
+
+class LineChunker {
+public:
+    LineChunker(ByteSource& source, std::size_t jobBytes);
+
+    // Fills the job's bytes with the next run of whole lines of about the job
+    // size. False at the end of the data: the last, unterminated piece shorter
+    // than a whole line is never handed out, as the line reader drops it too.
+    bool Next(LineJob& job);
+    std::uint64_t BytesRead() const { return m_offset; }
+
+private:
+    std::size_t Cut() const;  // bytes of whole lines at the start of m_carry
+
+    ByteSource& m_source;
+    std::size_t m_jobBytes;
+    std::vector<char> m_carry;
+    std::uint64_t m_offset = 0;
+    bool m_eof = false;
+};
+
+}  // namespace sondar
