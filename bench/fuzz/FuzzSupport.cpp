@@ -37,12 +37,11 @@ void Differs(const char* what, std::size_t index) {
 
 bool SameEntry(const CLogDetail& x, const CLogDetail& y) {
     return x.m_timeOfDay == y.m_timeOfDay && x.m_message.view() == y.m_message.view() &&
-           x.m_threadName.view() == y.m_threadName.view() &&
-           x.m_eventText.view() == y.m_eventText.view() &&
-           x.m_sqlTable.view() == y.m_sqlTable.view() && x.m_pid == y.m_pid && x.m_tid == y.m_tid &&
+           x.m_threadName.view() == y.m_threadName.view() && x.EventText() == y.EventText() &&
+           x.SqlTable() == y.SqlTable() && x.m_pid == y.m_pid && x.m_tid == y.m_tid &&
            x.m_duration == y.m_duration && x.m_gap == y.m_gap && x.m_day == y.m_day &&
-           x.m_hour == y.m_hour && x.m_minute == y.m_minute && x.m_second == y.m_second &&
-           x.m_microsecond == y.m_microsecond && x.m_index == y.m_index &&
+           x.Hour() == y.Hour() && x.Minute() == y.Minute() && x.Second() == y.Second() &&
+           x.Microsecond() == y.Microsecond() && x.m_index == y.m_index &&
            x.m_month.view() == y.m_month.view() && x.m_kind == y.m_kind &&
            x.m_sqlVerb == y.m_sqlVerb && x.m_returnValue == y.m_returnValue &&
            x.m_ubeLevel == y.m_ubeLevel && x.m_isUbe == y.m_isUbe;
@@ -124,9 +123,9 @@ void WalkModel(CSondarDoc& doc) {
     std::uint64_t sum = 0;
     for (const CLogDetail* e : doc.m_entries) {
         CheckEntry(doc, e);
-        sum += Touch(e->m_message) + Touch(e->m_threadName) + Touch(e->m_eventText) +
-               Touch(e->m_sqlTable) + Touch(e->m_jasLevel) + Touch(e->m_jasUser) +
-               Touch(e->m_jasComponent) + Touch(e->m_month.view());
+        sum += Touch(e->m_message) + Touch(e->m_threadName) + Touch(e->EventText()) +
+               Touch(e->SqlTable()) + Touch(e->JasLevel()) + Touch(e->JasUser()) +
+               Touch(e->JasComponent()) + Touch(e->m_month.view());
         Check(e->m_returnValue >= 0 && e->m_returnValue <= 9);
     }
     for (const auto& process : doc.m_processes) {

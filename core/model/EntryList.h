@@ -17,10 +17,13 @@ public:
 
     // Appends a fresh entry (every field zero or empty) and returns it.
     CLogDetail* Append() {
-        if (m_chunks.empty() || !m_chunks.back().open || m_chunks.back().data.size() == kChunk) {
+        if (m_chunks.empty() || !m_chunks.back().open ||
+            m_chunks.back().data.size() == m_chunks.back().data.capacity()) {
             m_starts.push_back(m_size);
             m_chunks.push_back({{}, true});
-            m_chunks.back().data.reserve(kChunk);  // never grows past this: entries stay put
+            // Small logs stay small: chunks grow with the list up to kChunk entries.
+            // A chunk never grows past what it reserved, so its entries stay put.
+            m_chunks.back().data.reserve(std::clamp<std::size_t>(m_size, 64, kChunk));
         }
         CLogDetail* e = &m_chunks.back().data.emplace_back();
         e->m_index = static_cast<std::uint32_t>(m_size++);

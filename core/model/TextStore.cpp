@@ -10,7 +10,9 @@ Text TextArena::Store(std::string_view s) {
     const auto n = static_cast<std::uint32_t>(s.size());
     const std::size_t need = sizeof n + s.size();
     if (need > m_left) {
-        const std::size_t size = std::max(m_blockSize, need);
+        const std::size_t usual =
+            m_grow ? std::clamp<std::size_t>(m_reserved, 4096, m_blockSize) : m_blockSize;
+        const std::size_t size = std::max(usual, need);
         char* block = static_cast<char*>(std::malloc(size));
         if (block == nullptr) throw std::bad_alloc();
         m_blocks.emplace_back(block);

@@ -39,10 +39,11 @@ private:
 // Bump allocator for texts; addresses stay valid until Clear().
 class TextArena {
 public:
+    // Blocks that grow with what is stored, from 4 KiB up to 1 MiB.
     TextArena() = default;
     // Blocks of `blockSize` bytes (a longer text gets a block of its own); a
     // reader that knows what it will store asks for exactly that.
-    explicit TextArena(std::size_t blockSize) : m_blockSize(blockSize) {}
+    explicit TextArena(std::size_t blockSize) : m_blockSize(blockSize), m_grow(false) {}
 
     Text Store(std::string_view s);
     // Takes over every block of `other`, which is left empty.
@@ -55,6 +56,7 @@ private:
         void operator()(char* p) const { std::free(p); }
     };
     std::size_t m_blockSize = 1 << 20;
+    bool m_grow = true;
     std::vector<std::unique_ptr<char, Free>> m_blocks;
     char* m_next = nullptr;
     std::size_t m_left = 0;
