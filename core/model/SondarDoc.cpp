@@ -163,7 +163,7 @@ bool CSondarDoc::LoadLog() {
         return false;
     }
     m_jasParams = JasParamState{};
-    const unsigned workers = LoadWorkers();
+    const unsigned workers = LoadWorkers(source->Size());
     if (m_format == 0 && workers > 0) {
         source->Rewind();
         m_loadStopped = !LoadKernelLines(*this, *source, source->Size(), workers);
@@ -197,9 +197,12 @@ void CSondarDoc::ParseAll(LineReader& reader, std::uint64_t fileSize) {
     if (m_progress != nullptr) m_progress->OnProgress(reader.BytesRead(), fileSize);
 }
 
-unsigned CSondarDoc::LoadWorkers() const {
+unsigned CSondarDoc::LoadWorkers(std::uint64_t fileSize) const {
     if (m_loadThreads == 1) return 0;
     if (m_loadThreads > 1) return m_loadThreads - 1;
+    // Starting threads costs more than a small log takes to read.
+    constexpr std::uint64_t kThreadsFrom = 4 << 20;
+    if (fileSize < kThreadsFrom) return 0;
     const unsigned cores = std::thread::hardware_concurrency();
     return cores <= 1 ? 0 : std::min(cores - 1, 10u);
 }

@@ -85,8 +85,8 @@ public:
     FileOpener m_openFile;
     // Block size of the line reader; tests shrink it so lines cross blocks.
     std::size_t m_readBlockSize;
-    // Threads that read kernel log lines: 0 picks by the machine, 1 reads on
-    // the calling thread alone.
+    // Threads that read kernel log lines: 0 picks by the machine and the file
+    // size, 1 reads on the calling thread alone.
     unsigned m_loadThreads = 0;
     // Bytes of lines a reading thread takes at a time; tests shrink it.
     std::size_t m_loadJobBytes = 1 << 20;
@@ -97,7 +97,7 @@ private:
     void Notify(std::string_view text, std::string_view detail);
     void ParseAll(LineReader& reader, std::uint64_t fileSize);
     void PostPass();
-    unsigned LoadWorkers() const;  // 0: read on the calling thread
+    unsigned LoadWorkers(std::uint64_t fileSize) const;  // 0: read on the calling thread
 
     const CSondarSettings& m_settings;
     TextArena m_texts;

@@ -197,24 +197,30 @@ TEST_F(LoadLogTest, ReportsProgressAndStopsWhenAsked) {
         log += KLine("09:00:01.000000", 1200, 3400, "Entering JDB_Fetch");
     const std::string path = Write("big.log", log);
 
-    doc.m_progressStep = 64 << 10;
-    doc.m_readBlockSize = 4096;
-    StopAfter never(1 << 30);
-    doc.m_progress = &never;
-    ASSERT_TRUE(Load(path));
-    EXPECT_FALSE(doc.m_loadStopped);
-    EXPECT_EQ(never.last, log.size());
-    EXPECT_EQ(never.total, log.size());
-    EXPECT_EQ(doc.m_entries.size(), 20001u);
+    // On the calling thread alone, and with reading threads and small jobs.
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        doc.m_loadThreads = threads;
+        doc.m_loadJobBytes = 32 << 10;
+        doc.m_progressStep = 64 << 10;
+        doc.m_readBlockSize = 4096;
+        StopAfter never(1 << 30);
+        doc.m_progress = &never;
+        ASSERT_TRUE(Load(path));
+        EXPECT_FALSE(doc.m_loadStopped);
+        EXPECT_EQ(never.last, log.size());
+        EXPECT_EQ(never.total, log.size());
+        EXPECT_EQ(doc.m_entries.size(), 20001u);
 
-    StopAfter once(1);
-    doc.m_progress = &once;
-    ASSERT_TRUE(Load(path));
-    EXPECT_TRUE(doc.m_loadStopped);
-    EXPECT_GT(doc.m_entries.size(), 0u);
-    EXPECT_LT(doc.m_entries.size(), 20001u);
-    // The post-pass ran on what was read.
-    EXPECT_EQ(doc.m_processes[0]->m_end, TimeOfDay(9, 0, 1, 0));
+        StopAfter once(1);
+        doc.m_progress = &once;
+        ASSERT_TRUE(Load(path));
+        EXPECT_TRUE(doc.m_loadStopped);
+        EXPECT_GT(doc.m_entries.size(), 0u);
+        EXPECT_LT(doc.m_entries.size(), 20001u);
+        // The post-pass ran on what was read.
+        EXPECT_EQ(doc.m_processes[0]->m_end, TimeOfDay(9, 0, 1, 0));
+    }
 }
 
 TEST_F(LoadLogTest, ClearDebugFileTruncates) {
