@@ -2,6 +2,8 @@
 // as JSON, as a text report, or as the hits of a text search.
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <optional>
 
 #include "CliOptions.h"
@@ -74,5 +76,12 @@ int main(int argc, char** argv) {
         std::fputs(HelpText(), stdout);
         return 0;
     }
-    return Run(parsed.options);
+    try {
+        return Run(parsed.options);
+    } catch (const std::bad_alloc&) {
+        std::fputs("sondar-cli: not enough memory to load the log\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "sondar-cli: %s\n", e.what());
+    }
+    return kLoadFailed;
 }
