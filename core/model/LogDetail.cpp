@@ -1,6 +1,10 @@
 #include "model/LogDetail.h"
 
 namespace sondar {
+
+// A log of a few gigabytes holds tens of millions of entries: keep them this small.
+static_assert(sizeof(void*) != 8 || sizeof(CLogDetail) <= 72);
+
 namespace {
 constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
 constexpr std::uint64_t kBackStep = 46'799'999'999ULL;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/ExtraPool.h"
 #include "model/LogDetail.h"
 #include "model/TextStore.h"
 #include "text/Cp1252.h"
@@ -60,6 +61,40 @@ TEST(ElapsedMicros, FollowsTheOneRule) {
     for (const auto& c : cases) {
         EXPECT_EQ(ElapsedMicros(c.earlier, c.later), c.expected) << c.earlier << " -> " << c.later;
     }
+}
+
+}  // namespace
+}  // namespace sondar
+
+namespace sondar {
+namespace {
+
+TEST(ExtraPool, SharesOneRecordPerSetOfFields) {
+    TextArena arena;
+    TextPool texts(arena);
+    ExtraPool pool;
+    EXPECT_EQ(pool.Intern(CLogExtra{}), nullptr);  // nothing to keep
+
+    CLogExtra a;
+    a.m_sqlTable = texts.Intern("PRODDTA.F4211");
+    CLogExtra b;
+    b.m_eventText = texts.Intern("Row Exit");
+    const CLogExtra* first = pool.Intern(a);
+    EXPECT_EQ(pool.Intern(b)->m_eventText.view(), "Row Exit");
+    EXPECT_EQ(pool.Intern(a), first);  // found again after another record
+
+    CLogExtra odd = a;
+    SetTimeFields(odd, 9, 75, 3, 0);  // a minute of 75 must be kept as written
+    const CLogExtra* kept = pool.Intern(odd);
+    EXPECT_NE(kept, first);
+    CLogDetail e;
+    e.m_timeOfDay = TimeOfDay(9, 75, 3, 0);
+    e.m_extra = kept;
+    EXPECT_EQ(e.Minute(), 75);
+    EXPECT_EQ(e.SqlTable(), "PRODDTA.F4211");
+    e.m_extra = nullptr;
+    EXPECT_EQ(e.Hour(), 10);  // read back from the time of day
+    EXPECT_EQ(e.Minute(), 15);
 }
 
 }  // namespace
