@@ -30,7 +30,21 @@ void AppendV(std::string& out, const char* format, std::va_list args) {
 }  // namespace
 
 void Output::AppendText(std::string_view cp1252) {
-    AppendUtf8(m_buffer, cp1252);
+    // A log may hold control characters, escape sequences among them; they
+    // must not reach the terminal, so each shows as "?".
+    const auto control = [](char ch) {
+        const auto b = static_cast<unsigned char>(ch);
+        return (b < 0x20 && b != '\t') || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F ||
+               b == 0x90 || b == 0x9D;
+    };
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < cp1252.size(); ++i) {
+        if (!control(cp1252[i])) continue;
+        AppendUtf8(m_buffer, cp1252.substr(from, i - from));
+        m_buffer.push_back('?');
+        from = i + 1;
+    }
+    AppendUtf8(m_buffer, cp1252.substr(from));
     FlushIfFull();
 }
 

@@ -20,7 +20,7 @@ public:
         FlushIfFull();
     }
     void Append(char c) { m_buffer.push_back(c); }
-    // Model text, decoded from Windows-1252.
+    // Model text, decoded from Windows-1252; control characters show as "?".
     void AppendText(std::string_view cp1252);
     // printf-style, for the fixed number formats of the panes.
     void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));

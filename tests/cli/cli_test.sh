@@ -278,6 +278,14 @@ case_find() {
     run dump "tests/cli/fixtures/cp1252.log"
     expect_json
     expect_out_contains '"message": "ERROR: Numéro de commande 42 absent"'
+
+    # Escape sequences in a log never reach the terminal.
+    printf 'Jan 05 09:07:03.000250 - 1/2 T\tEntering JDB_X\nJan 05 09:07:04 - 1/2 T\tERROR \033]0;title\007 \033[31mred\n' \
+        >"$work/escape.log"
+    run find error "$work/escape.log"
+    expect_rc 0
+    expect_out_contains "ERROR ?]0;title? ?[31mred"
+    if grep -q $'\033' "$work/out"; then fail "$what: an escape reached the output"; else pass; fi
 }
 
 case_options() {
