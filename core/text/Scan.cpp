@@ -5,7 +5,7 @@
 
 namespace sondar {
 
-bool ScanInt(std::string_view s, std::size_t& pos, std::int32_t& out) {
+bool ScanIntSlow(std::string_view s, std::size_t& pos, std::int32_t& out) {
     std::size_t i = pos;
     while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
         ++i;

@@ -4,6 +4,7 @@
 #include "model/LogDetail.h"
 #include "model/TextStore.h"
 #include "text/Cp1252.h"
+#include "text/Scan.h"
 
 namespace sondar {
 namespace {
@@ -95,6 +96,41 @@ TEST(ExtraPool, SharesOneRecordPerSetOfFields) {
     e.m_extra = nullptr;
     EXPECT_EQ(e.Hour(), 10);  // read back from the time of day
     EXPECT_EQ(e.Minute(), 15);
+}
+
+}  // namespace
+}  // namespace sondar
+
+namespace sondar {
+namespace {
+
+TEST(ScanInt, ReadsAsTheCLibraryDoes) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::int32_t value;
+        std::size_t end;
+    } cases[] = {
+        {"12:", true, 12, 2},
+        {"000250", true, 250, 6},
+        {"+5", true, 5, 2},
+        {" \t-7x", true, -7, 4},
+        {"2147483647", true, 2147483647, 10},
+        {"99999999999", true, 2147483647, 11},  // saturates
+        {"-99999999999", true, -2147483647 - 1, 12},
+        {"x1", false, 0, 0},
+        {"", false, 0, 0},
+        {"-", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::size_t pos = 0;
+        std::int32_t v = 0;
+        EXPECT_EQ(ScanInt(c.text, pos, v), c.ok) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+        EXPECT_EQ(pos, c.end) << c.text;
+    }
+    EXPECT_EQ(LeadingInt("05"), 5);
+    EXPECT_EQ(LeadingInt("day"), 0);
 }
 
 }  // namespace
