@@ -21,17 +21,20 @@ std::size_t ExtraPool::Hash::operator()(const CLogExtra* x) const {
 
 const CLogExtra* ExtraPool::Intern(const CLogExtra& extra) {
     if (extra.IsEmpty()) return nullptr;
-    if (m_last != nullptr && *m_last == extra) return m_last;
-    if (auto it = m_index.find(&extra); it != m_index.end()) return m_last = *it;
+    const std::size_t hash = Hash{}(&extra);
+    const CLogExtra*& recent = m_recent[hash % std::size(m_recent)];
+    if (recent != nullptr && *recent == extra) return recent;
+    if (auto it = m_index.find(&extra); it != m_index.end()) return recent = *it;
     m_records.push_back(extra);
     m_index.insert(&m_records.back());
-    return m_last = &m_records.back();
+    return recent = &m_records.back();
 }
 
 void ExtraPool::Clear() {
     m_index.clear();
     m_records.clear();
-    m_last = nullptr;
+    for (const CLogExtra*& r : m_recent)
+        r = nullptr;
 }
 
 }  // namespace sondar

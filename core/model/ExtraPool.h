@@ -24,7 +24,7 @@ private:
     };
     std::deque<CLogExtra> m_records;  // a deque keeps their addresses
     std::unordered_set<const CLogExtra*, Hash, Equal> m_index;
-    const CLogExtra* m_last = nullptr;  // runs of lines often share one
+    const CLogExtra* m_recent[64] = {};  // by hash: lines of a few users interleave
 };
 
 }  // namespace sondar

@@ -184,13 +184,17 @@ float SecondsUntil(const CLogDetail& from, const CLogDetail& to) {
 }
 
 CJASUser& FindOrCreateUser(CSondarDoc& doc, std::string_view name) {
+    // Interned names repeat their storage, so most lines find their user by it.
+    CJASUser*& known = doc.m_jasUserIndex[name.data()];
+    if (known != nullptr && known->m_name == name) return *known;
     std::string key(name);
     auto it = doc.m_jasUsers.find(key);
     if (it == doc.m_jasUsers.end()) {
         auto user = std::make_unique<CJASUser>(key, doc.Settings());
         it = doc.m_jasUsers.emplace(std::move(key), std::move(user)).first;
     }
-    return *it->second;
+    known = it->second.get();
+    return *known;
 }
 
 }  // namespace
@@ -276,7 +280,9 @@ void AddJasUserEntry(CSondarDoc& doc, CLogDetail* entry) {
 void ParseJasLine(CSondarDoc& doc, std::string_view raw) {
     JasHeader h;
     if (!ReadJasHeader(LineText(raw), h)) return;
-    std::string message(h.message);
+    // One buffer for every line's message, which classification may rewrite.
+    thread_local std::string message;
+    message.assign(h.message);
     // Classified before the filter test: the statement state must follow every line.
     const Classification c = ClassifyJasMessage(h.level, message, doc.m_jasParams);
     if (doc.m_pidFilter != 0) return;

@@ -70,6 +70,7 @@ void CSondarDoc::ClearModel() {
         p = nullptr;
     m_timingGaps.clear();
     m_entries.clear();
+    m_jasUserIndex.clear();
     m_jasUsers.clear();
     m_extras.Clear();
     m_pool.Clear();

@@ -80,6 +80,8 @@ public:
     // the lines of a few processes interleave.
     std::unordered_map<std::uint32_t, CProcess*> m_processIndex;
     CProcess* m_recentProcesses[64] = {};
+    // The JAS user of each interned user name's storage.
+    std::unordered_map<const char*, CJASUser*> m_jasUserIndex;
 
     // How files are opened; tests replace it to stand in for a locked file.
     FileOpener m_openFile;
