@@ -65,12 +65,22 @@ CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name) {
     return m_functions.try_emplace(std::string(name), this, std::string(name)).first->second;
 }
 
+CBSFNAnalysis::Key CBSFNAnalysis::KeyOf(const CLogDetail& entry) {
+    const std::string_view message = entry.m_message.view();
+    if (entry.m_kind == EntryKind::BsfnCall) return {CallName(message), Level(message)};
+    if (entry.m_kind == EntryKind::BsfnReturn) return {ReturnName(message), Level(message)};
+    return {};
+}
+
 void CBSFNAnalysis::AddEntry(CLogDetail* entry) {
-    const std::string_view message = entry->m_message.view();
+    AddEntry(entry, KeyOf(*entry));
+}
+
+void CBSFNAnalysis::AddEntry(CLogDetail* entry, const Key& key) {
     if (entry->m_kind == EntryKind::BsfnCall) {
-        FindOrCreate(CallName(message)).Open(entry, Level(message));
+        FindOrCreate(key.name).Open(entry, key.level);
     } else if (entry->m_kind == EntryKind::BsfnReturn) {
-        FindOrCreate(ReturnName(message)).CloseInstances(*entry, Level(message));
+        FindOrCreate(key.name).CloseInstances(*entry, key.level);
     }
 }
 

@@ -57,6 +57,14 @@ public:
 
     // Kernel logs: a BsfnCall or BsfnReturn entry.
     void AddEntry(CLogDetail* entry);
+    // The function name and level a kernel call or return line carries.
+    struct Key {
+        std::string_view name;
+        std::int32_t level = 0;
+    };
+    static Key KeyOf(const CLogDetail& entry);
+    // AddEntry with the key read already (a process and its thread both take the entry).
+    void AddEntry(CLogDetail* entry, const Key& key);
     // JAS logs: an object call opens an instance at level 1 ...
     void AddObjectCall(CLogDetail* entry);
     // ... which the user's next entry closes.

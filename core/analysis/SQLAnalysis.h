@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/FrontList.h"
@@ -36,9 +37,12 @@ public:
 
 private:
     std::size_t m_lastHit = 0;
-    // The record of each upper-cased name, and of each name's storage.
+    // The record of each upper-cased name, and of each name's storage, with a
+    // small cache in front as a few tables take most statements.
     std::unordered_map<std::string, std::size_t> m_byName;
     std::unordered_map<const char*, std::size_t> m_byStorage;
+    static constexpr std::size_t kRecent = 64;
+    std::pair<const char*, std::size_t> m_recent[kRecent] = {};
 };
 
 }  // namespace sondar

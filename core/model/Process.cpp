@@ -86,6 +86,7 @@ void FileInProcess(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& g
     const CSondarSettings& settings = e->m_document->Settings();
 
     const EntryKind k = e->m_kind;
+    CBSFNAnalysis::Key bsfnKey;
     if (IsError(k)) {
         process.m_errors.push_back(e);
     } else if (k == EntryKind::SqlStatement) {
@@ -93,7 +94,8 @@ void FileInProcess(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& g
     } else if (k == EntryKind::CacheOperation) {
         if (settings.m_cacheAnalysis) process.m_cacheAnalysis.AddEntry(e);
     } else if (IsBsfn(k)) {
-        process.m_bsfnAnalysis.AddEntry(e);
+        bsfnKey = CBSFNAnalysis::KeyOf(*e);  // read once for the process and the thread
+        process.m_bsfnAnalysis.AddEntry(e, bsfnKey);
     }
 
     CThread& thread = FileUnderThread(process, e, settings, gaps);
@@ -116,7 +118,7 @@ void FileInProcess(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& g
             process.m_sqlAnalysis.m_longStatements.push_front(s);
         }
     } else if (IsBsfn(now)) {
-        thread.m_bsfnAnalysis.AddEntry(e);
+        thread.m_bsfnAnalysis.AddEntry(e, bsfnKey);
     }
     if (e->m_returnValue >= 1) {
         process.m_errors.push_back(e);
