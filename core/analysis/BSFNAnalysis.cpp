@@ -117,7 +117,12 @@ void CBSFNAnalysis::CBSFN::CloseInstances(const CLogDetail& returnEntry, std::in
         if (instance.m_start == 0) continue;  // no start time, nothing to measure
         const std::uint64_t elapsed = ElapsedMicros(instance.m_start, end);
         const float seconds = MicrosToSeconds(elapsed);
-        instance.m_callEntry->m_duration = seconds;
+        if (m_analysis->m_deferred != nullptr) {
+            m_analysis->m_deferred->writes.push_back(
+                {m_analysis->m_deferred->at, instance.m_callEntry, seconds});
+        } else {
+            instance.m_callEntry->m_duration = seconds;
+        }
         if (seconds > threshold) m_analysis->m_longCalls.push_front(instance.m_callEntry);
         m_total += elapsed;
         m_longest = std::max(m_longest, elapsed);

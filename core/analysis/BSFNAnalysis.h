@@ -80,6 +80,20 @@ public:
     std::unordered_map<std::string, CBSFN, NameHash, std::equal_to<>> m_functions;
     FrontList<CLogDetail*> m_longCalls;
 
+    // The call durations this analysis measured, to be written into the call
+    // entries later and in order (another thread files the same entries).
+    struct DeferredDurations {
+        struct Write {
+            std::size_t at;  // the `at` that was current when it was measured
+            CLogDetail* call;
+            float seconds;
+        };
+        std::vector<Write> writes;
+        std::size_t at = 0;  // set by the filer before each entry
+    };
+    // When set, measured durations go here instead of into the call entries.
+    DeferredDurations* m_deferred = nullptr;
+
     // Name and level as the kernel call and return lines carry them.
     static std::string_view CallName(std::string_view message);
     static std::string_view ReturnName(std::string_view message);

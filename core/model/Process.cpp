@@ -83,10 +83,15 @@ bool DispatchEntry(CSondarDoc& doc, CLogDetail* e) {
 }
 
 void FileInProcess(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& gaps) {
-    const CSondarSettings& settings = e->m_document->Settings();
+    CBSFNAnalysis::Key key;
+    if (IsBsfn(e->m_kind)) key = CBSFNAnalysis::KeyOf(*e);  // read once for both halves
+    FileInProcessAnalyses(process, e, key);
+    FileInThread(process, e, key, gaps);
+}
 
+void FileInProcessAnalyses(CProcess& process, CLogDetail* e, const CBSFNAnalysis::Key& key) {
+    const CSondarSettings& settings = e->m_document->Settings();
     const EntryKind k = e->m_kind;
-    CBSFNAnalysis::Key bsfnKey;
     if (IsError(k)) {
         process.m_errors.push_back(e);
     } else if (k == EntryKind::SqlStatement) {
@@ -94,13 +99,18 @@ void FileInProcess(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& g
     } else if (k == EntryKind::CacheOperation) {
         if (settings.m_cacheAnalysis) process.m_cacheAnalysis.AddEntry(e);
     } else if (IsBsfn(k)) {
-        bsfnKey = CBSFNAnalysis::KeyOf(*e);  // read once for the process and the thread
-        process.m_bsfnAnalysis.AddEntry(e, bsfnKey);
+        process.m_bsfnAnalysis.AddEntry(e, key);
     }
+    // A business function returning a warning or an error is an error entry too.
+    if (e->m_returnValue >= 1) process.m_errors.push_back(e);
+}
 
+void FileInThread(CProcess& process, CLogDetail* e, const CBSFNAnalysis::Key& key,
+                  std::vector<CLogDetail*>& gaps) {
+    const CSondarSettings& settings = e->m_document->Settings();
     CThread& thread = FileUnderThread(process, e, settings, gaps);
 
-    // The kind is read again: the gap rule may have turned a Plain entry into TimingGap.
+    // The kind is read after the gap rule, which may have turned a Plain entry into TimingGap.
     const EntryKind now = e->m_kind;
     if (IsError(now)) {
         thread.m_errors.push_back(e);
@@ -118,12 +128,9 @@ void FileInProcess(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& g
             process.m_sqlAnalysis.m_longStatements.push_front(s);
         }
     } else if (IsBsfn(now)) {
-        thread.m_bsfnAnalysis.AddEntry(e, bsfnKey);
+        thread.m_bsfnAnalysis.AddEntry(e, key);
     }
-    if (e->m_returnValue >= 1) {
-        process.m_errors.push_back(e);
-        thread.m_errors.push_back(e);
-    }
+    if (e->m_returnValue >= 1) thread.m_errors.push_back(e);
 }
 
 }  // namespace sondar

@@ -72,4 +72,13 @@ bool DispatchEntry(CSondarDoc& doc, CLogDetail* entry);
 CProcess& FindOrCreateProcess(CSondarDoc& doc, const CLogDetail& entry);
 void FileInProcess(CProcess& process, CLogDetail* entry, std::vector<CLogDetail*>& gaps);
 
+// The two halves of FileInProcess: the process' own analyses and error list,
+// then the entry's thread with its analyses. They share nothing but the entry
+// and the process' list of long statements (only the second adds to that), so
+// a process can have its two halves filed on two threads, the first ahead.
+// `key` is the entry's CBSFNAnalysis::KeyOf when it is a call or return.
+void FileInProcessAnalyses(CProcess& process, CLogDetail* entry, const CBSFNAnalysis::Key& key);
+void FileInThread(CProcess& process, CLogDetail* entry, const CBSFNAnalysis::Key& key,
+                  std::vector<CLogDetail*>& gaps);
+
 }  // namespace sondar
