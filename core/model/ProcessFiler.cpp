@@ -6,8 +6,23 @@
 
 namespace sondar {
 namespace {
+
 // The reader waits when this many entries are queued, so queues stay small.
 constexpr std::size_t kMostWaiting = 1 << 20;
+
+template <class Batch>
+std::size_t CountOf(const std::deque<Batch>& batches) {
+    std::size_t n = 0;
+    for (const auto& b : batches)
+        n += b.entries.size();
+    return n;
+}
+
+CBSFNAnalysis::Key KeyOf(const CLogDetail& e) {
+    const bool bsfn = e.m_kind == EntryKind::BsfnCall || e.m_kind == EntryKind::BsfnReturn;
+    return bsfn ? CBSFNAnalysis::KeyOf(e) : CBSFNAnalysis::Key{};
+}
+
 }  // namespace
 
 ProcessFiler::ProcessFiler(unsigned threads) {
@@ -25,22 +40,24 @@ ProcessFiler::~ProcessFiler() {
         t.join();
 }
 
+void ProcessFiler::MakeReady(Lane& lane, Half half) {
+    Stage& stage = lane.halves[static_cast<int>(half)];
+    if (stage.queued.empty() || stage.ready || stage.busy) return;
+    stage.ready = true;
+    m_ready.push_back({&lane, half});
+    m_wake.notify_one();
+}
+
 void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries) {
     if (entries.empty()) return;
-    {
-        std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [&] { return m_waiting < kMostWaiting || m_error; });
-        auto [slot, added] = m_lanes.try_emplace(&process);
-        Lane& lane = slot->second;
-        if (added) lane.process = &process;  // read by filing threads without the lock
-        m_waiting += entries.size();
-        lane.queued.push_back(std::move(entries));
-        if (!lane.ready && !lane.busy) {
-            lane.ready = true;
-            m_ready.push_back(&lane);
-        }
-    }
-    m_wake.notify_one();
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [&] { return m_waiting < kMostWaiting || m_error; });
+    auto [slot, added] = m_lanes.try_emplace(&process);
+    Lane& lane = slot->second;
+    if (added) lane.process = &process;  // read by filing threads without the lock
+    m_waiting += entries.size();
+    lane.halves[static_cast<int>(Half::Process)].queued.push_back({std::move(entries), {}});
+    MakeReady(lane, Half::Process);
 }
 
 void ProcessFiler::Drain() {
@@ -61,42 +78,75 @@ std::vector<CLogDetail*> ProcessFiler::TakeGaps() {
     return gaps;
 }
 
+void ProcessFiler::FileProcessHalf(Lane& lane, std::deque<Batch>& batches) {
+    CBSFNAnalysis& bsfn = lane.process->m_bsfnAnalysis;
+    for (Batch& batch : batches) {
+        bsfn.m_deferred = &batch.durations;
+        for (std::size_t i = 0; i < batch.entries.size(); ++i) {
+            CLogDetail* e = batch.entries[i];
+            batch.durations.at = i;
+            FileInProcessAnalyses(*lane.process, e, KeyOf(*e));
+        }
+    }
+    bsfn.m_deferred = nullptr;
+}
+
+void ProcessFiler::FileThreadHalf(Lane& lane, std::deque<Batch>& batches) {
+    for (const Batch& batch : batches) {
+        auto write = batch.durations.writes.begin();
+        const auto end = batch.durations.writes.end();
+        for (std::size_t i = 0; i < batch.entries.size(); ++i) {
+            // What the process half measured at this entry lands before the thread's own.
+            for (; write != end && write->at == i; ++write)
+                write->call->m_duration = write->seconds;
+            CLogDetail* e = batch.entries[i];
+            FileInThread(*lane.process, e, KeyOf(*e), lane.gaps);
+        }
+    }
+}
+
 void ProcessFiler::Run() {
     for (;;) {
-        Lane* lane;
-        std::deque<std::vector<CLogDetail*>> work;
+        Work work;
+        std::deque<Batch> batches;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] { return m_stop || !m_ready.empty(); });
             if (m_ready.empty()) return;
-            lane = m_ready.front();
+            work = m_ready.front();
             m_ready.pop_front();
-            lane->ready = false;
-            lane->busy = true;
-            work.swap(lane->queued);
+            Stage& stage = work.lane->halves[static_cast<int>(work.half)];
+            stage.ready = false;
+            stage.busy = true;
+            batches.swap(stage.queued);
         }
-        std::size_t count = 0;
-        for (const auto& entries : work)
-            count += entries.size();
+        bool failed = false;
         try {
-            for (const auto& entries : work) {
-                for (CLogDetail* e : entries)
-                    FileInProcess(*lane->process, e, lane->gaps);
+            if (work.half == Half::Process) {
+                FileProcessHalf(*work.lane, batches);
+            } else {
+                FileThreadHalf(*work.lane, batches);
             }
         } catch (...) {
+            failed = true;
+            work.lane->process->m_bsfnAnalysis.m_deferred = nullptr;
             std::lock_guard lock(m_mutex);
             if (!m_error) m_error = std::current_exception();
         }
         {
             std::lock_guard lock(m_mutex);
-            lane->busy = false;
-            m_waiting -= count;
-            if (!lane->queued.empty()) {
-                lane->ready = true;
-                m_ready.push_back(lane);
+            Lane& lane = *work.lane;
+            lane.halves[static_cast<int>(work.half)].busy = false;
+            if (work.half == Half::Process && !failed) {
+                auto& next = lane.halves[static_cast<int>(Half::Threads)].queued;
+                for (Batch& b : batches)
+                    next.push_back(std::move(b));
+                MakeReady(lane, Half::Threads);
+            } else {
+                m_waiting -= CountOf(batches);  // filed, or given up after a failure
             }
+            MakeReady(lane, work.half);
         }
-        m_wake.notify_one();
         m_idle.notify_all();
     }
 }

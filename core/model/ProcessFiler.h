@@ -1,8 +1,10 @@
 #pragma once
-// Files kernel log entries on worker threads, one process at a time per
-// thread: the entries of a process in file order, several processes at once.
-// Nothing is shared between processes but the list of timing gaps, which
-// each process keeps apart until the end.
+// Files kernel log entries on worker threads. Each process is filed in two
+// halves, its own analyses first and its threads after, each half on one
+// thread at a time and in file order, so up to two threads work on one process
+// and several processes are filed at once. Durations the process' analysis
+// measures are written by the thread half at the point a line-by-line read
+// would write them, and each process keeps its timing gaps apart until the end.
 
 #include <condition_variable>
 #include <cstddef>
@@ -13,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/BSFNAnalysis.h"
 #include "model/LogDetail.h"
 
 namespace sondar {
@@ -34,20 +37,35 @@ public:
     std::vector<CLogDetail*> TakeGaps();
 
 private:
-    struct Lane {
-        CProcess* process = nullptr;
-        std::deque<std::vector<CLogDetail*>> queued;
-        std::vector<CLogDetail*> gaps;
+    struct Batch {
+        std::vector<CLogDetail*> entries;
+        CBSFNAnalysis::DeferredDurations durations;  // from the process half
+    };
+    enum class Half { Process, Threads };
+    struct Stage {
+        std::deque<Batch> queued;
         bool ready = false;  // in m_ready
         bool busy = false;   // a thread files it now
     };
+    struct Lane {
+        CProcess* process = nullptr;
+        Stage halves[2];  // by Half
+        std::vector<CLogDetail*> gaps;
+    };
+    struct Work {
+        Lane* lane;
+        Half half;
+    };
     void Run();
+    void MakeReady(Lane& lane, Half half);  // with the lock held
+    void FileProcessHalf(Lane& lane, std::deque<Batch>& batches);
+    void FileThreadHalf(Lane& lane, std::deque<Batch>& batches);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;  // work or stop for the filing threads
     std::condition_variable m_idle;  // fewer entries waiting
     std::unordered_map<CProcess*, Lane> m_lanes;
-    std::deque<Lane*> m_ready;
+    std::deque<Work> m_ready;
     std::size_t m_waiting = 0;  // entries queued and not yet filed
     bool m_stop = false;
     std::exception_ptr m_error;
