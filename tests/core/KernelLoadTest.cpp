@@ -178,3 +178,36 @@ TEST(KernelLoad, ALogOfOneHugeLine) {
 
 }  // namespace
 }  // namespace sondar
+
+namespace sondar {
+namespace {
+
+TEST(KernelLoad, CallDurationsLandAsInALineByLineRead) {
+    using test::KLine;
+    // One process, two threads: thread 1's return closes both open calls in the
+    // process' analysis; thread 2's own return closes its call again later.
+    const std::string log =
+        test::KHeaderLine(1200, 1) +
+        KLine("10:00:00.000000", 1200, 1, "Calling Business function B1 from X (BSFNLevel = 1)") +
+        KLine("10:00:01.000000", 1200, 2, "Calling Business function B1 from X (BSFNLevel = 1)") +
+        KLine("10:00:02.000000", 1200, 1, "Return value is 0 for B1. (BSFNLevel = 1)") +
+        KLine("10:00:05.000000", 1200, 2, "Return value is 0 for B1. (BSFNLevel = 1)");
+    for (unsigned threads : {1u, 3u}) {
+        CSondarSettings settings;
+        CSondarDoc doc(settings);
+        doc.m_loadThreads = threads;
+        doc.m_loadJobBytes = 1;  // a job per line
+        ASSERT_TRUE(test::LoadText(doc, log));
+        // Thread 1's call: closed at 10:00:02 by both analyses.
+        EXPECT_FLOAT_EQ(doc.m_entries[1]->m_duration, 2.0f) << threads;
+        // Thread 2's call: the process closed it at 10:00:02 (1 s); its own thread at 10:00:05.
+        EXPECT_FLOAT_EQ(doc.m_entries[2]->m_duration, 4.0f) << threads;
+        const auto& process = *doc.m_processes[0];
+        EXPECT_EQ(process.m_bsfnAnalysis.m_longCalls.size(), 1u)
+            << threads;  // 2 s; 1 s is not long
+        EXPECT_EQ(process.m_threads[1]->m_bsfnAnalysis.m_longCalls.size(), 1u) << threads;
+    }
+}
+
+}  // namespace
+}  // namespace sondar
