@@ -49,7 +49,6 @@ public:
     // Takes over every block of `other`, which is left empty.
     void Adopt(TextArena& other);
     void Clear();
-    std::size_t BytesReserved() const { return m_reserved; }
 
 private:
     struct Free {
