@@ -12,23 +12,6 @@ bool IsBsfn(EntryKind k) {
     return k == EntryKind::BsfnCall || k == EntryKind::BsfnReturn;
 }
 
-}  // namespace
-
-CProcess& FindOrCreateProcess(CSondarDoc& doc, const CLogDetail& e) {
-    CProcess*& recent = doc.m_recentProcesses[e.m_pid % std::size(doc.m_recentProcesses)];
-    if (recent != nullptr && recent->m_pid == e.m_pid) return *recent;
-    CProcess*& slot = doc.m_processIndex[e.m_pid];
-    if (slot == nullptr) {
-        doc.m_processes.push_back(std::make_unique<CProcess>(e.m_pid, doc.Settings()));
-        slot = doc.m_processes.back().get();
-        slot->m_start = e.m_timeOfDay;
-    }
-    recent = slot;
-    return *slot;
-}
-
-namespace {
-
 CThread& FileUnderThread(CProcess& process, CLogDetail* e, const CSondarSettings& settings,
                          std::vector<CLogDetail*>& gaps) {
     CThread*& recent = process.m_recentThreads[e->m_tid % std::size(process.m_recentThreads)];
@@ -53,6 +36,19 @@ CThread& FileUnderThread(CProcess& process, CLogDetail* e, const CSondarSettings
 }
 
 }  // namespace
+
+CProcess& FindOrCreateProcess(CSondarDoc& doc, const CLogDetail& e) {
+    CProcess*& recent = doc.m_recentProcesses[e.m_pid % std::size(doc.m_recentProcesses)];
+    if (recent != nullptr && recent->m_pid == e.m_pid) return *recent;
+    CProcess*& slot = doc.m_processIndex[e.m_pid];
+    if (slot == nullptr) {
+        doc.m_processes.push_back(std::make_unique<CProcess>(e.m_pid, doc.Settings()));
+        slot = doc.m_processes.back().get();
+        slot->m_start = e.m_timeOfDay;
+    }
+    recent = slot;
+    return *slot;
+}
 
 void CThread::AddEntry(CLogDetail* e) {
     AddEntry(e, e->m_document->m_timingGaps);
@@ -83,8 +79,7 @@ bool DispatchEntry(CSondarDoc& doc, CLogDetail* e) {
 }
 
 void FileInProcess(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& gaps) {
-    CBSFNAnalysis::Key key;
-    if (IsBsfn(e->m_kind)) key = CBSFNAnalysis::KeyOf(*e);  // read once for both halves
+    const CBSFNAnalysis::Key key = CBSFNAnalysis::KeyOf(*e);  // read once for both halves
     FileInProcessAnalyses(process, e, key);
     FileInThread(process, e, key, gaps);
 }

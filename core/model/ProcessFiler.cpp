@@ -18,11 +18,6 @@ std::size_t CountOf(const std::deque<Batch>& batches) {
     return n;
 }
 
-CBSFNAnalysis::Key KeyOf(const CLogDetail& e) {
-    const bool bsfn = e.m_kind == EntryKind::BsfnCall || e.m_kind == EntryKind::BsfnReturn;
-    return bsfn ? CBSFNAnalysis::KeyOf(e) : CBSFNAnalysis::Key{};
-}
-
 }  // namespace
 
 ProcessFiler::ProcessFiler(unsigned threads) {
@@ -85,7 +80,7 @@ void ProcessFiler::FileProcessHalf(Lane& lane, std::deque<Batch>& batches) {
         for (std::size_t i = 0; i < batch.entries.size(); ++i) {
             CLogDetail* e = batch.entries[i];
             batch.durations.at = i;
-            FileInProcessAnalyses(*lane.process, e, KeyOf(*e));
+            FileInProcessAnalyses(*lane.process, e, CBSFNAnalysis::KeyOf(*e));
         }
     }
     bsfn.m_deferred = nullptr;
@@ -100,7 +95,7 @@ void ProcessFiler::FileThreadHalf(Lane& lane, std::deque<Batch>& batches) {
             for (; write != end && write->at == i; ++write)
                 write->call->m_duration = write->seconds;
             CLogDetail* e = batch.entries[i];
-            FileInThread(*lane.process, e, KeyOf(*e), lane.gaps);
+            FileInThread(*lane.process, e, CBSFNAnalysis::KeyOf(*e), lane.gaps);
         }
     }
 }
