@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 

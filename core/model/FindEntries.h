@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 
