@@ -66,9 +66,15 @@ CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name) {
 }
 
 CBSFNAnalysis::Key CBSFNAnalysis::KeyOf(const CLogDetail& entry) {
-    const std::string_view message = entry.m_message.view();
-    if (entry.m_kind == EntryKind::BsfnCall) return {CallName(message), Level(message)};
-    if (entry.m_kind == EntryKind::BsfnReturn) return {ReturnName(message), Level(message)};
+    // The kind first: most entries are neither, and their text need not be read.
+    if (entry.m_kind == EntryKind::BsfnCall) {
+        const std::string_view message = entry.m_message.view();
+        return {CallName(message), Level(message)};
+    }
+    if (entry.m_kind == EntryKind::BsfnReturn) {
+        const std::string_view message = entry.m_message.view();
+        return {ReturnName(message), Level(message)};
+    }
     return {};
 }
 
