@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <thread>
 
 #include "model/KernelLoad.h"
 #include "model/LineReader.h"
+#include "platform/Cores.h"
 #include "platform/File.h"
 
 namespace sondar {
@@ -204,7 +204,7 @@ unsigned CSondarDoc::LoadWorkers(std::uint64_t fileSize) const {
     // Starting threads costs more than a small log takes to read.
     constexpr std::uint64_t kThreadsFrom = 4 << 20;
     if (fileSize < kThreadsFrom) return 0;
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = platform::UsableCores();
     return cores <= 1 ? 0 : std::min(cores - 1, 10u);
 }
 
