@@ -1,6 +1,7 @@
 #include "model/LineChunker.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/LineReader.h"
 
@@ -10,36 +11,43 @@ LineChunker::LineChunker(ByteSource& source, std::size_t jobBytes)
     : m_source(source), m_jobBytes(std::max<std::size_t>(jobBytes, 1)) {}
 
 bool LineChunker::Next(LineJob& job) {
+    // The job's buffer starts with the piece of a line the last job left over
+    // and is filled straight from the source: each byte is copied once.
+    std::vector<char>& bytes = job.bytes;
+    bytes.clear();
+    bytes.insert(bytes.end(), m_carry.begin(), m_carry.end());
+    m_carry.clear();
     std::size_t cut = 0;
     for (;;) {
-        if (m_eof || m_carry.size() >= m_jobBytes) {
-            cut = Cut();
+        if (m_eof || bytes.size() >= m_jobBytes) {
+            cut = Cut(bytes);
             if (cut > 0 || m_eof) break;
         }
-        const std::size_t old = m_carry.size();
+        const std::size_t old = bytes.size();
         const std::size_t want = std::max<std::size_t>(m_jobBytes, 4096);
-        m_carry.resize(old + want);
-        const long n = m_source.Read(m_carry.data() + old, want);
+        if (bytes.capacity() < old + want)
+            bytes.reserve(std::max(old + want, 2 * bytes.capacity()));
+        bytes.resize(old + want);
+        const long n = m_source.Read(bytes.data() + old, want);
         const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
-        m_carry.resize(old + got);
+        bytes.resize(old + got);
         m_offset += got;
         if (got == 0) m_eof = true;
     }
-    if (cut == 0) return false;
-    job.bytes.assign(m_carry.begin(), m_carry.begin() + static_cast<std::ptrdiff_t>(cut));
-    m_carry.erase(m_carry.begin(), m_carry.begin() + static_cast<std::ptrdiff_t>(cut));
+    m_carry.assign(bytes.begin() + static_cast<std::ptrdiff_t>(cut), bytes.end());
+    bytes.resize(cut);
     job.endOffset = m_offset - m_carry.size();
-    return true;
+    return cut > 0;
 }
 
-std::size_t LineChunker::Cut() const {
-    const char* data = m_carry.data();
-    for (std::size_t i = m_carry.size(); i > 0; --i) {
+std::size_t LineChunker::Cut(const std::vector<char>& bytes) {
+    const char* data = bytes.data();
+    for (std::size_t i = bytes.size(); i > 0; --i) {
         if (data[i - 1] == '\n' || data[i - 1] == '\r') return i;
     }
     // No line end at all: whole 8,192-byte lines only.
     const std::size_t line = LineReader::kMaxLine;
-    return m_carry.size() / line * line;
+    return bytes.size() / line * line;
 }
 
 }  // namespace sondar
