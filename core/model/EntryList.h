@@ -29,12 +29,11 @@ public:
         e->m_index = static_cast<std::uint32_t>(m_size++);
         return e;
     }
-    // Takes over entries built elsewhere; their m_index is set here.
+    // Takes over entries built elsewhere. Their m_index is left to the caller
+    // (it is their position here, from size() before the call on), so a
+    // thread that touches them anyway writes it.
     void Adopt(std::vector<CLogDetail> entries) {
         if (entries.empty()) return;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            entries[i].m_index = static_cast<std::uint32_t>(m_size + i);
-        }
         m_starts.push_back(m_size);
         m_size += entries.size();
         m_chunks.push_back({std::move(entries), false});

@@ -15,10 +15,11 @@ public:
     const CLogExtra* Intern(const CLogExtra& extra);
     void Clear();
 
-private:
     struct Hash {
         std::size_t operator()(const CLogExtra* x) const;
     };
+
+private:
     struct Equal {
         bool operator()(const CLogExtra* a, const CLogExtra* b) const { return *a == *b; }
     };

@@ -41,9 +41,9 @@ bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& ou
 // Sets the entry's fields that need no text store: kind, time, ids, UBE marks, verb.
 void FillEntry(CLogDetail& entry, const KernelLine& line);
 
-// The shared extra record of a line: its event text, the given SQL table and,
-// when they do not fit the time of day, its time fields.
-const CLogExtra* InternExtra(CSondarDoc& doc, const KernelLine& line, std::string_view sqlTable);
+// The extra record of a line: its event text and SQL table (interned by the
+// caller) and, when they do not fit the time of day, its time fields.
+CLogExtra KernelExtra(const KernelLine& line, Text eventText, Text sqlTable);
 
 // Makes the entry of a line read by ReadKernelLine and dispatches it.
 void StoreKernelLine(CSondarDoc& doc, const KernelLine& line);

@@ -22,48 +22,28 @@ namespace {
 
 // Files a job's entries. A job read with another message column than the
 // lines before it left is read again, line by line, with the right one.
-void Commit(CSondarDoc& doc, LineJob& job, ProcessFiler& filer) {
+void Commit(CSondarDoc& doc, LineJob& job, ProcessFiler& filer, SharedPools& pools) {
     if (job.error) std::rethrow_exception(job.error);
     if (job.assumed.messageColumn != doc.m_messageColumn) {
-        filer.Drain();  // the lines filed here come after everything queued
+        filer.Drain();                        // the lines filed here come after everything queued
+        std::lock_guard lock(pools.Mutex());  // the readers intern too
         LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
         std::string_view raw;
         while (reader.ReadLogLine(raw) != -1)
             ParseKernelLine(doc, raw);
         return;
     }
-    doc.Texts().Adopt(job.texts);
-    CLogDetail* entries = job.entries.data();
-    const std::size_t count = job.entries.size();
-    doc.m_entries.Adopt(std::move(job.entries));
-    TextPool& pool = doc.Pool();
-    const KernelLine plain;
-    auto special = job.special.begin();
-    // The job's entries per process, in file order; a log has few processes.
-    std::vector<std::pair<CProcess*, std::vector<CLogDetail*>>> byProcess;
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        CLogDetail* e = &entries[i];
-        const PooledTexts& p = job.pooled[i];
-        e->m_threadName = pool.Intern(p.threadName);
-        // Most lines carry nothing for an extra record.
-        const bool isSpecial = special != job.special.end() && special->first == i;
-        if (isSpecial || !p.sqlTable.empty()) {
-            e->m_extra = InternExtra(doc, isSpecial ? special->second : plain, p.sqlTable);
-        }
-        if (isSpecial) ++special;
-        CProcess* process = &FindOrCreateProcess(doc, *e);
-        if (last >= byProcess.size() || byProcess[last].first != process) {
-            last = 0;
-            while (last < byProcess.size() && byProcess[last].first != process)
-                ++last;
-            if (last == byProcess.size())
-                byProcess.emplace_back(process, std::vector<CLogDetail*>{});
-        }
-        byProcess[last].second.push_back(e);
+    {
+        std::lock_guard lock(pools.Mutex());
+        doc.Texts().Adopt(job.texts);
     }
-    for (auto& [process, entries] : byProcess)
-        filer.Add(*process, std::move(entries));
+    const CLogDetail* first = job.entries.data();
+    const auto base = static_cast<std::uint32_t>(doc.m_entries.size());
+    doc.m_entries.Adopt(std::move(job.entries));
+    for (ProcessGroup& group : job.groups) {
+        CProcess& process = FindOrCreateProcess(doc, *group.entries.front());
+        filer.Add(process, std::move(group.entries), first, base);
+    }
     doc.m_messageColumn = job.result.messageColumn;
     if (job.styleSeen) doc.m_headerStyle = job.result.headerStyle;
     doc.m_hasUbe = doc.m_hasUbe || job.result.hasUbe;
@@ -78,6 +58,7 @@ public:
           m_base(KernelStateOf(doc)),
           m_column(doc.m_messageColumn),
           m_depth(workers + 2),
+          m_pools(doc),
           m_chunker(source, doc.m_loadJobBytes),
           m_pool(workers) {
         m_base.hasUbe = false;
@@ -120,6 +101,7 @@ public:
         }
         m_changed.notify_all();
     }
+    SharedPools& Pools() { return m_pools; }
     std::uint64_t BytesRead() {
         std::lock_guard lock(m_mutex);
         return m_bytesRead;
@@ -145,6 +127,7 @@ private:
                     }
                     job->Reset();
                     job->doc = &m_doc;
+                    job->pools = &m_pools;
                     // Read with the column known now; the filing thread checks it.
                     job->assumed = m_base;
                     job->assumed.messageColumn = m_column;
@@ -177,6 +160,7 @@ private:
     std::condition_variable m_changed;
     std::int32_t m_column;
     const std::size_t m_depth;
+    SharedPools m_pools;
     LineChunker m_chunker;  // used by the reading thread only
     std::vector<std::unique_ptr<LineJob>> m_jobs;
     std::deque<LineJob*> m_ordered;
@@ -210,7 +194,7 @@ bool LoadKernelLines(CSondarDoc& doc, ByteSource& source, std::uint64_t fileSize
     Pipeline pipeline(doc, source, workers);
     std::uint64_t nextReport = doc.m_progressStep;
     while (LineJob* job = pipeline.Next()) {
-        Commit(doc, *job, filer);
+        Commit(doc, *job, filer, pipeline.Pools());
         const std::uint64_t read = job->endOffset;
         pipeline.Done(job, doc.m_messageColumn);
         if (doc.m_progress != nullptr && read >= nextReport) {

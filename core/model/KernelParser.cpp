@@ -183,12 +183,12 @@ void FillEntry(CLogDetail& e, const KernelLine& line) {
     e.m_sqlVerb = line.sql.verb;
 }
 
-const CLogExtra* InternExtra(CSondarDoc& doc, const KernelLine& line, std::string_view sqlTable) {
+CLogExtra KernelExtra(const KernelLine& line, Text eventText, Text sqlTable) {
     CLogExtra extra;
-    extra.m_eventText = doc.Pool().Intern(line.kind.eventText);
-    extra.m_sqlTable = doc.Pool().Intern(sqlTable);
+    extra.m_eventText = eventText;
+    extra.m_sqlTable = sqlTable;
     SetTimeFields(extra, line.hour, line.minute, line.second, line.microsecond);
-    return doc.Extras().Intern(extra);
+    return extra;
 }
 
 void StoreKernelLine(CSondarDoc& doc, const KernelLine& line) {
@@ -197,7 +197,9 @@ void StoreKernelLine(CSondarDoc& doc, const KernelLine& line) {
     e->m_document = &doc;
     e->m_threadName = doc.Pool().Intern(line.threadName);
     e->m_message = doc.Texts().Store(line.message);
-    e->m_extra = InternExtra(doc, line, line.sql.table);
+    TextPool& pool = doc.Pool();
+    e->m_extra = doc.Extras().Intern(
+        KernelExtra(line, pool.Intern(line.kind.eventText), pool.Intern(line.sql.table)));
     DispatchEntry(doc, e);
 }
 

@@ -25,20 +25,35 @@ std::size_t MaxEntries(const std::vector<char>& bytes) {
     return n;
 }
 
+// The group of the entry's process; a job holds few processes, often in runs.
+std::vector<CLogDetail*>& GroupOf(std::vector<ProcessGroup>& groups, std::uint32_t pid,
+                                  std::size_t& last) {
+    if (last < groups.size() && groups[last].pid == pid) return groups[last].entries;
+    for (last = 0; last < groups.size(); ++last) {
+        if (groups[last].pid == pid) return groups[last].entries;
+    }
+    groups.push_back({pid, {}});
+    return groups.back().entries;
+}
+
 }  // namespace
 
-// Reads the job's lines into entries and stores their messages in storage
-// sized exactly, so nothing but the interning is left for the filing thread.
+// Reads the job's lines into whole entries, grouped by process, and stores
+// their messages in storage sized exactly: the filing thread only hands the
+// groups on.
 void ReadLineJob(LineJob& job) {
     try {
         KernelLineState state = job.assumed;
         LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
         const std::size_t most = MaxEntries(job.bytes);
         job.entries.reserve(most);
-        job.pooled.reserve(most);
+        job.messages.reserve(most);
+        SharedPools& pools = *job.pools;
+        PoolCache& cache = job.cache;
         std::string_view raw;
         KernelLine line;
         std::size_t textBytes = 0;
+        std::size_t group = 0;
         const std::uint32_t noStyle = 2;
         while (reader.ReadLogLine(raw) != -1) {
             state.headerStyle = noStyle;
@@ -51,27 +66,24 @@ void ReadLineJob(LineJob& job) {
             CLogDetail& e = job.entries.emplace_back();
             FillEntry(e, line);
             e.m_document = job.doc;
-            job.pooled.push_back({line.message, line.threadName, line.sql.table});
-            if (!line.message.empty()) textBytes += sizeof(std::uint32_t) + line.message.size();
-            if (!line.kind.eventText.empty() ||
+            e.m_threadName = cache.Intern(pools, line.threadName);
+            // Most lines carry nothing for an extra record.
+            if (!line.kind.eventText.empty() || !line.sql.table.empty() ||
                 !TimeFieldsFit(line.hour, line.minute, line.second, line.microsecond)) {
-                job.special.emplace_back(job.entries.size() - 1, std::move(line));
+                e.m_extra =
+                    cache.Intern(pools, KernelExtra(line, cache.Intern(pools, line.kind.eventText),
+                                                    cache.Intern(pools, line.sql.table)));
             }
+            job.messages.push_back(line.message);
+            if (!line.message.empty()) textBytes += sizeof(std::uint32_t) + line.message.size();
+            GroupOf(job.groups, e.m_pid, group).push_back(&e);
         }
         job.result.messageColumn = state.messageColumn;
         job.result.hasUbe = state.hasUbe;
 
         job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
-        for (std::size_t i = 0; i < job.entries.size(); ++i) {
-            PooledTexts& p = job.pooled[i];
-            const Text message = job.texts.Store(p.message);
-            job.entries[i].m_message = message;
-            if (!p.sqlTable.empty()) {
-                // The table is a piece of the message: point at the stored copy.
-                const auto offset = static_cast<std::size_t>(p.sqlTable.data() - p.message.data());
-                p.sqlTable = message.view().substr(offset, p.sqlTable.size());
-            }
-        }
+        for (std::size_t i = 0; i < job.entries.size(); ++i)
+            job.entries[i].m_message = job.texts.Store(job.messages[i]);
     } catch (...) {
         job.error = std::current_exception();
     }

@@ -15,33 +15,34 @@
 #include "base/LogDetail.h"
 #include "base/TextStore.h"
 #include "model/KernelLine.h"
+#include "model/SharedPools.h"
 
 namespace sondar {
 
 class CSondarDoc;
 
-// What of a line the filing thread still needs: texts for the document's
-// pools, and the message until it is stored.
-struct PooledTexts {
-    std::string_view message;     // in the job's bytes
-    std::string_view threadName;  // in the job's bytes
-    std::string_view sqlTable;    // in the job's bytes, then in the stored message
+// The entries of one process in a job, in file order.
+struct ProcessGroup {
+    std::uint32_t pid = 0;
+    std::vector<CLogDetail*> entries;
 };
 
-// A run of whole raw lines and the entries read from them. Jobs are used
-// again, so their buffers are allocated once per load.
+// A run of whole raw lines and the entries read from them, complete but for
+// their position in the document. Jobs are used again, so their buffers are
+// allocated once per load.
 struct LineJob {
     CSondarDoc* doc = nullptr;
+    SharedPools* pools = nullptr;
     std::vector<char> bytes;
     std::uint64_t endOffset = 0;  // bytes of the file read up to the end of this job
     KernelLineState assumed;      // the state the lines were read with
     KernelLineState result;       // the state after them
     bool styleSeen = false;       // a line had a separator
     std::vector<CLogDetail> entries;
-    std::vector<PooledTexts> pooled;
-    // The few lines with an event text or odd time fields, for their extra records.
-    std::vector<std::pair<std::size_t, KernelLine>> special;
+    std::vector<ProcessGroup> groups;        // in order of each process' first line
+    std::vector<std::string_view> messages;  // in the bytes, until stored
     TextArena texts;
+    PoolCache cache;  // kept from job to job: the texts stay in the document
     std::exception_ptr error;
     bool done = false;
 
@@ -49,8 +50,8 @@ struct LineJob {
         bytes.clear();
         styleSeen = false;
         entries = {};
-        pooled.clear();
-        special.clear();
+        groups.clear();
+        messages.clear();
         texts = TextArena();
         error = nullptr;
         done = false;

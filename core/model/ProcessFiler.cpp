@@ -43,7 +43,8 @@ void ProcessFiler::MakeReady(Lane& lane, Half half) {
     m_wake.notify_one();
 }
 
-void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries) {
+void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries, const CLogDetail* first,
+                       std::uint32_t base) {
     if (entries.empty()) return;
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [&] { return m_waiting < kMostWaiting || m_error; });
@@ -51,7 +52,8 @@ void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries) {
     Lane& lane = slot->second;
     if (added) lane.process = &process;  // read by filing threads without the lock
     m_waiting += entries.size();
-    lane.halves[static_cast<int>(Half::Process)].queued.push_back({std::move(entries), {}});
+    lane.halves[static_cast<int>(Half::Process)].queued.push_back(
+        {std::move(entries), first, base, {}});
     MakeReady(lane, Half::Process);
 }
 
@@ -79,6 +81,7 @@ void ProcessFiler::FileProcessHalf(Lane& lane, std::deque<Batch>& batches) {
         bsfn.m_deferred = &batch.durations;
         for (std::size_t i = 0; i < batch.entries.size(); ++i) {
             CLogDetail* e = batch.entries[i];
+            e->m_index = batch.base + static_cast<std::uint32_t>(e - batch.first);
             batch.durations.at = i;
             FileInProcessAnalyses(*lane.process, e, CBSFNAnalysis::KeyOf(*e));
         }

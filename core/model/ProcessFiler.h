@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -30,7 +31,10 @@ public:
     ProcessFiler& operator=(const ProcessFiler&) = delete;
 
     // Queues entries of one process, in file order, after those queued before.
-    void Add(CProcess& process, std::vector<CLogDetail*> entries);
+    // They are pieces of a run of entries that starts at `first` and stands at
+    // `base` in the document's list: their m_index is set as they are filed.
+    void Add(CProcess& process, std::vector<CLogDetail*> entries, const CLogDetail* first,
+             std::uint32_t base);
     // Waits until every queued entry is filed; rethrows what a filing thread threw.
     void Drain();
     // After Drain: the entries that followed a gap, of every process, in file order.
@@ -39,6 +43,8 @@ public:
 private:
     struct Batch {
         std::vector<CLogDetail*> entries;
+        const CLogDetail* first;
+        std::uint32_t base;
         CBSFNAnalysis::DeferredDurations durations;  // from the process half
     };
     enum class Half { Process, Threads };

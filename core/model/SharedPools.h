@@ -1,0 +1,42 @@
+#pragma once
+// The document's interned texts and extra records, shared by the reading
+// threads of a load: one lock around them, and a small cache per reader in
+// front of it, as a log repeats few names, tables and events.
+
+#include <cstddef>
+#include <mutex>
+#include <string_view>
+
+#include "base/LogDetail.h"
+#include "base/TextStore.h"
+
+namespace sondar {
+
+class CSondarDoc;
+
+class SharedPools {
+public:
+    explicit SharedPools(CSondarDoc& doc) : m_doc(doc) {}
+    Text Intern(std::string_view s);
+    const CLogExtra* Intern(const CLogExtra& extra);
+    // Held by a thread that uses the document's text store itself during the load.
+    std::mutex& Mutex() { return m_mutex; }
+
+private:
+    CSondarDoc& m_doc;
+    std::mutex m_mutex;
+};
+
+// What one reading thread interned lately; asks the shared pools on a miss.
+class PoolCache {
+public:
+    Text Intern(SharedPools& shared, std::string_view s);
+    const CLogExtra* Intern(SharedPools& shared, const CLogExtra& extra);
+
+private:
+    static constexpr std::size_t kSlots = 256;
+    Text m_texts[kSlots];
+    const CLogExtra* m_extras[kSlots] = {};
+};
+
+}  // namespace sondar
