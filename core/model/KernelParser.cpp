@@ -117,11 +117,16 @@ bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h) {
     return any;
 }
 
+// Spaces and tabs off the start, spaces off the end (plain loops: the
+// library's character-set search calls memchr per character).
 std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    s.remove_prefix(first);
-    return s.substr(0, s.find_last_not_of(' ') + 1);
+    std::size_t first = 0;
+    while (first < s.size() && (s[first] == ' ' || s[first] == '\t'))
+        ++first;
+    std::size_t last = s.size();
+    while (last > first && s[last - 1] == ' ')
+        --last;
+    return s.substr(first, last - first);
 }
 
 std::string_view ReadMessage(KernelLineState& state, std::string_view line) {

@@ -3,17 +3,6 @@
 #include <algorithm>
 
 namespace sondar {
-namespace {
-
-// The first CR or LF in [p, p + n), or null.
-const char* FindLineEnd(const char* p, std::size_t n) {
-    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', n));
-    const std::size_t upTo = lf != nullptr ? static_cast<std::size_t>(lf - p) : n;
-    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', upTo));
-    return cr != nullptr ? cr : lf;
-}
-
-}  // namespace
 
 LineReader::LineReader(ByteSource& source, std::size_t blockSize)
     : m_source(&source),
@@ -36,17 +25,33 @@ bool LineReader::Fill() {
     }
     m_pos = 0;
     m_end = static_cast<std::size_t>(n);
+    m_crKnown = false;
     m_bytesRead += static_cast<std::uint64_t>(n);
     return true;
 }
 
 void LineReader::Rewind() {
     m_pos = 0;
+    m_crKnown = false;
     if (m_source == nullptr) return;
     m_source->Rewind();
     m_end = 0;
     m_eof = false;
     m_bytesRead = 0;
+}
+
+const char* LineReader::FindLineEnd(std::size_t n) {
+    const char* p = m_block + m_pos;
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', n));
+    const std::size_t upTo = lf != nullptr ? static_cast<std::size_t>(lf - p) : n;
+    // Most logs have no CR, or one per line: look for the next one only when
+    // the last one found is behind us, not once per line.
+    if (!m_crKnown || m_cr < m_pos) {
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', m_end - m_pos));
+        m_cr = cr != nullptr ? static_cast<std::size_t>(cr - m_block) : m_end;
+        m_crKnown = true;
+    }
+    return m_cr < m_pos + upTo ? m_block + m_cr : lf;
 }
 
 int LineReader::ReadLogLine(std::string_view& line) {
@@ -57,7 +62,7 @@ int LineReader::ReadLogLine(std::string_view& line) {
         const char* p = m_block + m_pos;
         const std::size_t room = kMaxLine - stored;
         const std::size_t scan = std::min(m_end - m_pos, room);
-        const char* eol = FindLineEnd(p, scan);
+        const char* eol = FindLineEnd(scan);
         const std::size_t take = eol != nullptr ? static_cast<std::size_t>(eol - p) : scan;
         const bool complete = eol != nullptr || scan == room;
         if (complete && !crossing) {

@@ -31,6 +31,8 @@ public:
 
 private:
     bool Fill();  // false at the end of the data
+    // The first CR or LF of the next n bytes of the block, or null.
+    const char* FindLineEnd(std::size_t n);
 
     ByteSource* m_source;  // null when reading bytes in memory
     std::size_t m_blockSize;
@@ -39,6 +41,8 @@ private:
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_eof = false;
+    std::size_t m_cr = 0;    // the next CR in the block from where it was searched, or m_end
+    bool m_crKnown = false;  // m_cr was searched in this block
     std::uint64_t m_bytesRead = 0;
     char m_line[kMaxLine + 1] = {};  // a line that crosses a block boundary
 };
