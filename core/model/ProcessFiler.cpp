@@ -9,6 +9,8 @@ namespace {
 
 // The reader waits when this many entries are queued, so queues stay small.
 constexpr std::size_t kMostWaiting = 1 << 20;
+// How far ahead of the entry being filed its successors are fetched.
+constexpr std::size_t kAhead = 8;
 
 template <class Batch>
 std::size_t CountOf(const std::deque<Batch>& batches) {
@@ -79,7 +81,10 @@ void ProcessFiler::FileProcessHalf(Lane& lane, std::deque<Batch>& batches) {
     CBSFNAnalysis& bsfn = lane.process->m_bsfnAnalysis;
     for (Batch& batch : batches) {
         bsfn.m_deferred = &batch.durations;
-        for (std::size_t i = 0; i < batch.entries.size(); ++i) {
+        const std::size_t n = batch.entries.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            // The entries come from another core's cache: ask for them ahead.
+            if (i + kAhead < n) __builtin_prefetch(batch.entries[i + kAhead]);
             CLogDetail* e = batch.entries[i];
             e->m_index = batch.base + static_cast<std::uint32_t>(e - batch.first);
             batch.durations.at = i;
@@ -93,7 +98,9 @@ void ProcessFiler::FileThreadHalf(Lane& lane, std::deque<Batch>& batches) {
     for (const Batch& batch : batches) {
         auto write = batch.durations.writes.begin();
         const auto end = batch.durations.writes.end();
-        for (std::size_t i = 0; i < batch.entries.size(); ++i) {
+        const std::size_t n = batch.entries.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(batch.entries[i + kAhead]);
             // What the process half measured at this entry lands before the thread's own.
             for (; write != end && write->at == i; ++write)
                 write->call->m_duration = write->seconds;
