@@ -45,6 +45,10 @@ TEST(LineReader, SplitsLinesAsTheLogReaderDoes) {
         {"8,192 bytes then lf leaves the lf for an empty line", full + "\n", {full, ""}},
         {"8,192 unterminated bytes still make a line", full, {full}},
         {"nul bytes are stored", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+        {"a cr seen far ahead still ends its own line",
+         "a\nb\nc\rd\n\re\n",
+         {"a", "b", "c", "d", "", "e"}},
+        {"a cr past a full line ends the next one", full + "x\ry\n", {full, "x", "y"}},
     };
     for (std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{4096},
                               LineReader::kDefaultBlock}) {
