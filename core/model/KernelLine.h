@@ -1,5 +1,5 @@
 #pragma once
-// One kernel debug log line read into its fields, apart from any document, so
+// One kernel debug log line read into its fields, apart from any model, so
 // lines can be read on several threads and filed in order afterwards.
 
 #include <cstdint>
@@ -10,7 +10,8 @@
 
 namespace sondar {
 
-class CSondarDoc;
+class CLogModel;
+class LogLoad;
 
 // What format detection learnt and what the lines change as they are read.
 struct KernelLineState {
@@ -46,9 +47,12 @@ void FillEntry(CLogDetail& entry, const KernelLine& line);
 CLogExtra KernelExtra(const KernelLine& line, Text eventText, Text sqlTable);
 
 // Makes the entry of a line read by ReadKernelLine and dispatches it.
-void StoreKernelLine(CSondarDoc& doc, const KernelLine& line);
+void StoreKernelLine(LogLoad& load, const KernelLine& line);
 
-KernelLineState KernelStateOf(const CSondarDoc& doc);
-void ApplyKernelState(CSondarDoc& doc, const KernelLineState& state);
+KernelLineState KernelStateOf(const CLogModel& model);
+void ApplyKernelState(CLogModel& model, const KernelLineState& state);
+
+// One accepted kernel line becomes an entry of the model (or nothing).
+void ParseKernelLine(LogLoad& load, std::string_view raw);
 
 }  // namespace sondar

@@ -5,7 +5,7 @@
 
 #include "model/KernelLine.h"
 #include "model/LineReader.h"
-#include "model/SondarDoc.h"
+#include "model/LogLoad.h"
 #include "text/Scan.h"
 #include "text/Search.h"
 
@@ -196,34 +196,35 @@ CLogExtra KernelExtra(const KernelLine& line, Text eventText, Text sqlTable) {
     return extra;
 }
 
-void StoreKernelLine(CSondarDoc& doc, const KernelLine& line) {
-    CLogDetail* e = doc.m_entries.Append();
+void StoreKernelLine(LogLoad& load, const KernelLine& line) {
+    CLogModel& model = load.Model();
+    CLogDetail* e = model.m_entries.Append();
     FillEntry(*e, line);
-    e->m_document = &doc;
-    e->m_threadName = doc.Pool().Intern(line.threadName);
-    e->m_message = doc.Texts().Store(line.message);
-    TextPool& pool = doc.Pool();
-    e->m_extra = doc.Extras().Intern(
+    e->m_threadName = model.Pool().Intern(line.threadName);
+    e->m_message = model.Texts().Store(line.message);
+    TextPool& pool = model.Pool();
+    e->m_extra = model.Extras().Intern(
         KernelExtra(line, pool.Intern(line.kind.eventText), pool.Intern(line.sql.table)));
-    DispatchEntry(doc, e);
+    DispatchEntry(load, e);
 }
 
-KernelLineState KernelStateOf(const CSondarDoc& doc) {
-    return {doc.m_tabCount, doc.m_messageColumn, doc.m_pidFilter, doc.m_headerStyle, doc.m_hasUbe};
+KernelLineState KernelStateOf(const CLogModel& model) {
+    return {model.m_tabCount, model.m_messageColumn, model.m_pidFilter, model.m_headerStyle,
+            model.m_hasUbe};
 }
 
-void ApplyKernelState(CSondarDoc& doc, const KernelLineState& state) {
-    doc.m_messageColumn = state.messageColumn;
-    doc.m_headerStyle = state.headerStyle;
-    doc.m_hasUbe = state.hasUbe;
+void ApplyKernelState(CLogModel& model, const KernelLineState& state) {
+    model.m_messageColumn = state.messageColumn;
+    model.m_headerStyle = state.headerStyle;
+    model.m_hasUbe = state.hasUbe;
 }
 
-void ParseKernelLine(CSondarDoc& doc, std::string_view raw) {
-    KernelLineState state = KernelStateOf(doc);
+void ParseKernelLine(LogLoad& load, std::string_view raw) {
+    KernelLineState state = KernelStateOf(load.Model());
     KernelLine line;
     const bool keep = ReadKernelLine(raw, state, line);
-    ApplyKernelState(doc, state);
-    if (keep) StoreKernelLine(doc, line);
+    ApplyKernelState(load.Model(), state);
+    if (keep) StoreKernelLine(load, line);
 }
 
 }  // namespace sondar

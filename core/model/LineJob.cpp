@@ -65,7 +65,6 @@ void ReadLineJob(LineJob& job) {
             if (!keep) continue;
             CLogDetail& e = job.entries.emplace_back();
             FillEntry(e, line);
-            e.m_document = job.doc;
             e.m_threadName = cache.Intern(pools, line.threadName);
             // Most lines carry nothing for an extra record.
             if (!line.kind.eventText.empty() || !line.sql.table.empty() ||

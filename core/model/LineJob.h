@@ -19,8 +19,6 @@
 
 namespace sondar {
 
-class CSondarDoc;
-
 // The entries of one process in a job, in file order.
 struct ProcessGroup {
     std::uint32_t pid = 0;
@@ -31,7 +29,6 @@ struct ProcessGroup {
 // their position in the document. Jobs are used again, so their buffers are
 // allocated once per load.
 struct LineJob {
-    CSondarDoc* doc = nullptr;
     SharedPools* pools = nullptr;
     std::vector<char> bytes;
     std::uint64_t endOffset = 0;  // bytes of the file read up to the end of this job

@@ -3,18 +3,18 @@
 #include <functional>
 
 #include "model/ExtraPool.h"
-#include "model/SondarDoc.h"
+#include "model/LogModel.h"
 
 namespace sondar {
 
 Text SharedPools::Intern(std::string_view s) {
     std::lock_guard lock(m_mutex);
-    return m_doc.Pool().Intern(s);
+    return m_model.Pool().Intern(s);
 }
 
 const CLogExtra* SharedPools::Intern(const CLogExtra& extra) {
     std::lock_guard lock(m_mutex);
-    return m_doc.Extras().Intern(extra);
+    return m_model.Extras().Intern(extra);
 }
 
 Text PoolCache::Intern(SharedPools& shared, std::string_view s) {

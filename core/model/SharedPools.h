@@ -12,18 +12,18 @@
 
 namespace sondar {
 
-class CSondarDoc;
+class CLogModel;
 
 class SharedPools {
 public:
-    explicit SharedPools(CSondarDoc& doc) : m_doc(doc) {}
+    explicit SharedPools(CLogModel& model) : m_model(model) {}
     Text Intern(std::string_view s);
     const CLogExtra* Intern(const CLogExtra& extra);
     // Held by a thread that uses the document's text store itself during the load.
     std::mutex& Mutex() { return m_mutex; }
 
 private:
-    CSondarDoc& m_doc;
+    CLogModel& m_model;
     std::mutex m_mutex;
 };
 
