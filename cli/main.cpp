@@ -22,15 +22,21 @@ namespace {
 constexpr int kLoadFailed = 1;
 constexpr int kUsage = 2;
 
+// The loaded model, kept until the process ends: the system takes its memory
+// back at once, where freeing its millions of pieces one by one takes a good
+// part of a second after the output is written.
+const sondar::CLogModel* g_finished = nullptr;
+
 int Run(const sondar::cli::CliOptions& options) {
     using namespace sondar::cli;
     sondar::CSondarSettings settings;
     settings.m_threshold = options.threshold;
     settings.m_cacheAnalysis = options.cacheAnalysis;
     LoadStats stats;
-    const std::unique_ptr<sondar::CLogModel> model = LoadModel(options, settings, stats);
+    std::unique_ptr<sondar::CLogModel> model = LoadModel(options, settings, stats);
     if (!model) return kLoadFailed;
-    const sondar::CLogModel& doc = *model;
+    g_finished = model.release();
+    const sondar::CLogModel& doc = *g_finished;
 
     Output out(stdout);
     switch (options.command) {
