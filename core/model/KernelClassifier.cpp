@@ -36,8 +36,12 @@ bool ContainsCodeAt(std::string_view msg, std::string_view prefix) {
         const auto hit = FindText(msg.substr(from), prefix);
         if (hit == std::string_view::npos) return false;
         const std::string_view candidate = msg.substr(from + hit, 10);
-        for (auto code : kErrorCodes) {
-            if (candidate == code) return true;
+        // Every code goes on with digits: most hits ("JDB_InitUser") end here.
+        const char next = candidate.size() > 3 ? candidate[3] : '\0';
+        if (next >= '0' && next <= '9') {
+            for (auto code : kErrorCodes) {
+                if (candidate == code) return true;
+            }
         }
         from += hit + 1;
     }

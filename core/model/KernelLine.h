@@ -33,6 +33,21 @@ struct KernelLine {
     SqlParts sql;
     bool isUbe = false;
     std::int8_t ubeLevel = 0;
+
+    // Back to a fresh line, field by field: cheaper than assigning a new one
+    // for every line, and the event text keeps its storage.
+    void Reset() {
+        month = MonthText();
+        day = hour = minute = second = microsecond = 0;
+        pid = tid = 0;
+        threadName = message = {};
+        kind.kind = EntryKind::Plain;
+        kind.returnValue = 0;
+        kind.eventText.clear();
+        sql = SqlParts();
+        isUbe = false;
+        ubeLevel = 0;
+    }
 };
 
 // Reads one raw line. False when it makes no entry (skipped, or dropped by the

@@ -156,7 +156,7 @@ std::string_view ReadMessage(KernelLineState& state, std::string_view line) {
 
 bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& out) {
     const std::string_view line = LineText(raw);
-    out = KernelLine{};
+    out.Reset();
     if (!ReadHeader(state, line, out)) return false;
     out.message = ReadMessage(state, line);
     if (Contains(line, "--UBE--", 2)) {

@@ -11,16 +11,13 @@ namespace {
 // At most this many entries come from the bytes: every LF, every CR not
 // followed by LF, and the pieces of lines longer than the longest line.
 std::size_t MaxEntries(const std::vector<char>& bytes) {
-    std::size_t n = bytes.size() / LineReader::kMaxLine + 1;
     const char* p = bytes.data();
     const char* end = p + bytes.size();
-    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', end - q)));) {
-        ++n;
-        ++q;
-    }
-    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\r', end - q)));) {
-        if (q + 1 == end || q[1] != '\n') ++n;
-        ++q;
+    std::size_t n = bytes.size() / LineReader::kMaxLine + 1;
+    n += static_cast<std::size_t>(std::count(p, end, '\n'));  // one vector pass, no call per line
+    if (std::memchr(p, '\r', bytes.size()) == nullptr) return n;
+    for (const char* q = p; q < end; ++q) {
+        if (*q == '\r' && (q + 1 == end || q[1] != '\n')) ++n;
     }
     return n;
 }
