@@ -25,8 +25,8 @@ bool LineChunker::Next(LineJob& job) {
         }
         const std::size_t old = bytes.size();
         const std::size_t want = std::max<std::size_t>(m_jobBytes, 4096);
-        if (bytes.capacity() < old + want)
-            bytes.reserve(std::max(old + want, 2 * bytes.capacity()));
+        // Exactly what is asked for: a job's buffer lives as long as the load.
+        if (bytes.capacity() < old + want) bytes.reserve(old + want);
         bytes.resize(old + want);
         const long n = m_source.Read(bytes.data() + old, want);
         const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
