@@ -34,10 +34,6 @@ void Commit(LogLoad& load, LineJob& job, ProcessFiler& filer, SharedPools& pools
             ParseKernelLine(load, raw);
         return;
     }
-    {
-        std::lock_guard lock(pools.Mutex());
-        model.Texts().Adopt(job.texts);
-    }
     const CLogDetail* first = job.entries.data();
     const auto base = static_cast<std::uint32_t>(model.m_entries.size());
     model.m_entries.Adopt(std::move(job.entries));
@@ -60,7 +56,7 @@ public:
           m_depth(workers + 2),
           m_pools(load.Model()),
           m_chunker(source, load.Options().jobBytes),
-          m_pool(workers) {
+          m_pool(workers, m_pools) {
         m_base.hasUbe = false;
         m_reader = std::thread([this] { ReadAll(); });
     }

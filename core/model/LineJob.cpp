@@ -35,21 +35,18 @@ std::vector<CLogDetail*>& GroupOf(std::vector<ProcessGroup>& groups, std::uint32
 
 }  // namespace
 
-// Reads the job's lines into whole entries, grouped by process, and stores
-// their messages in storage sized exactly: the filing thread only hands the
-// groups on.
-void ReadLineJob(LineJob& job) {
+// Reads the job's lines into whole entries, grouped by process: the filing
+// thread only hands the groups on.
+void ReadLineJob(LineJob& job, MessageStore& messages) {
     try {
         KernelLineState state = job.assumed;
         LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
         const std::size_t most = MaxEntries(job.bytes);
         job.entries.reserve(most);
-        job.messages.reserve(most);
         SharedPools& pools = *job.pools;
         PoolCache& cache = job.cache;
         std::string_view raw;
         KernelLine line;
-        std::size_t textBytes = 0;
         std::size_t group = 0;
         const std::uint32_t noStyle = 2;
         while (reader.ReadLogLine(raw) != -1) {
@@ -60,6 +57,8 @@ void ReadLineJob(LineJob& job) {
                 job.result.headerStyle = state.headerStyle;
             }
             if (!keep) continue;
+            const std::size_t hash = MessageStore::HashOf(line.message);
+            messages.Prefetch(hash);
             CLogDetail& e = job.entries.emplace_back();
             FillEntry(e, line);
             e.m_threadName = cache.Intern(pools, line.threadName);
@@ -70,22 +69,17 @@ void ReadLineJob(LineJob& job) {
                     cache.Intern(pools, KernelExtra(line, cache.Intern(pools, line.kind.eventText),
                                                     cache.Intern(pools, line.sql.table)));
             }
-            job.messages.push_back(line.message);
-            if (!line.message.empty()) textBytes += sizeof(std::uint32_t) + line.message.size();
+            e.m_message = messages.Store(line.message, hash);
             GroupOf(job.groups, e.m_pid, group).push_back(&e);
         }
         job.result.messageColumn = state.messageColumn;
         job.result.hasUbe = state.hasUbe;
-
-        job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
-        for (std::size_t i = 0; i < job.entries.size(); ++i)
-            job.entries[i].m_message = job.texts.Store(job.messages[i]);
     } catch (...) {
         job.error = std::current_exception();
     }
 }
 
-void LineJobWorkers::Run() {
+void LineJobWorkers::Run(MessageStore& messages) {
     for (;;) {
         LineJob* job;
         {
@@ -95,7 +89,7 @@ void LineJobWorkers::Run() {
             job = m_queue.front();
             m_queue.pop_front();
         }
-        ReadLineJob(*job);
+        ReadLineJob(*job, messages);
         {
             std::lock_guard lock(m_mutex);
             job->done = true;

@@ -15,6 +15,7 @@
 #include "base/LogDetail.h"
 #include "base/TextStore.h"
 #include "model/KernelLine.h"
+#include "model/MessageStore.h"
 #include "model/SharedPools.h"
 
 namespace sondar {
@@ -36,10 +37,8 @@ struct LineJob {
     KernelLineState result;       // the state after them
     bool styleSeen = false;       // a line had a separator
     std::vector<CLogDetail> entries;
-    std::vector<ProcessGroup> groups;        // in order of each process' first line
-    std::vector<std::string_view> messages;  // in the bytes, until stored
-    TextArena texts;
-    PoolCache cache;  // kept from job to job: the texts stay in the document
+    std::vector<ProcessGroup> groups;  // in order of each process' first line
+    PoolCache cache;                   // kept from job to job: the texts stay in the model
     std::exception_ptr error;
     bool done = false;
 
@@ -48,22 +47,21 @@ struct LineJob {
         styleSeen = false;
         entries = {};
         groups.clear();
-        messages.clear();
-        texts = TextArena();
         error = nullptr;
         done = false;
     }
 };
 
-// Reads the job's lines into entries and stores their messages.
-void ReadLineJob(LineJob& job);
+// Reads the job's lines into entries; their messages go to `messages`.
+void ReadLineJob(LineJob& job, MessageStore& messages);
 
-// Worker threads taking jobs in order of submission.
+// Worker threads taking jobs in order of submission. Each stores the messages
+// it reads in a store of its own, which the model takes over once they stop.
 class LineJobWorkers {
 public:
-    explicit LineJobWorkers(unsigned n) {
+    LineJobWorkers(unsigned n, SharedPools& pools) : m_pools(pools), m_stores(n) {
         for (unsigned i = 0; i < n; ++i)
-            m_threads.emplace_back([this] { Run(); });
+            m_threads.emplace_back([this, i] { Run(m_stores[i]); });
     }
     ~LineJobWorkers() {
         {
@@ -73,6 +71,9 @@ public:
         m_wake.notify_all();
         for (auto& t : m_threads)
             t.join();
+        // However the load ends, the entries filed keep their messages.
+        for (MessageStore& store : m_stores)
+            m_pools.Keep(store.Arena());
     }
     LineJobWorkers(const LineJobWorkers&) = delete;
     LineJobWorkers& operator=(const LineJobWorkers&) = delete;
@@ -90,8 +91,10 @@ public:
     }
 
 private:
-    void Run();
+    void Run(MessageStore& messages);
 
+    SharedPools& m_pools;
+    std::vector<MessageStore> m_stores;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_finished;

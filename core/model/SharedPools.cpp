@@ -17,6 +17,11 @@ const CLogExtra* SharedPools::Intern(const CLogExtra& extra) {
     return m_model.Extras().Intern(extra);
 }
 
+void SharedPools::Keep(TextArena& texts) {
+    std::lock_guard lock(m_mutex);
+    m_model.Texts().Adopt(texts);
+}
+
 Text PoolCache::Intern(SharedPools& shared, std::string_view s) {
     if (s.empty()) return {};
     Text& slot = m_texts[std::hash<std::string_view>{}(s) % kSlots];

@@ -19,6 +19,8 @@ public:
     explicit SharedPools(CLogModel& model) : m_model(model) {}
     Text Intern(std::string_view s);
     const CLogExtra* Intern(const CLogExtra& extra);
+    // Hands texts stored elsewhere over to the model.
+    void Keep(TextArena& texts);
     // Held by a thread that uses the document's text store itself during the load.
     std::mutex& Mutex() { return m_mutex; }
 

@@ -1,0 +1,38 @@
+#pragma once
+// The messages one reading thread stores. A log repeats many messages word
+// for word ("Exiting DBPerformRequest with Success"), so each is stored once
+// while it keeps coming back: a small table of recent messages by hash.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "base/TextStore.h"
+
+namespace sondar {
+
+class MessageStore {
+public:
+    MessageStore() : m_recent(kSlots) {}
+    // The message as a stored text, shared with an equal message stored lately.
+    Text Store(std::string_view message) { return Store(message, HashOf(message)); }
+    // The same in two steps: the slot of the hash is fetched while other work is done.
+    static std::size_t HashOf(std::string_view message);
+    void Prefetch(std::size_t hash) const { __builtin_prefetch(&m_recent[hash & (kSlots - 1)]); }
+    Text Store(std::string_view message, std::size_t hash);
+    // Where the texts live; the model takes it over when the load ends.
+    TextArena& Arena() { return m_arena; }
+
+private:
+    static constexpr std::size_t kSlots = 1 << 14;
+    // The hash is kept beside the text, so a slot held by another message is
+    // told apart without reading that message's bytes.
+    struct Slot {
+        std::size_t hash = 0;
+        Text text;
+    };
+    TextArena m_arena;
+    std::vector<Slot> m_recent;
+};
+
+}  // namespace sondar
