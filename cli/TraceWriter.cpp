@@ -11,7 +11,7 @@
 #include "OrderedWork.h"
 #include "Output.h"
 #include "model/CallTree.h"
-#include "model/SondarDoc.h"
+#include "model/LogModel.h"
 
 namespace sondar::cli {
 namespace {
@@ -23,7 +23,7 @@ constexpr std::uint32_t kJasPid = 1;
 // midnight crossing that ElapsedMicros finds between neighbours in file order.
 class DayClock {
 public:
-    explicit DayClock(const CSondarDoc& doc) {
+    explicit DayClock(const CLogModel& doc) {
         const CLogDetail* previous = nullptr;
         for (const CLogDetail* e : doc.m_entries) {
             if (previous != nullptr && CrossesMidnight(previous->m_timeOfDay, e->m_timeOfDay)) {
@@ -259,7 +259,7 @@ std::string ThreadNameOf(const CThread& thread) {
     return "Thread " + std::to_string(thread.m_tid);
 }
 
-std::vector<Lane> KernelLanes(const CSondarDoc& doc) {
+std::vector<Lane> KernelLanes(const CLogModel& doc) {
     std::vector<Lane> lanes;
     for (const auto& process : doc.m_processes) {
         const std::uint32_t pid = process->m_pid;
@@ -277,24 +277,18 @@ std::vector<Lane> KernelLanes(const CSondarDoc& doc) {
 }
 
 // One process "JAS" whose threads are the users, numbered in name order.
-std::vector<Lane> JasLanes(const CSondarDoc& doc) {
-    std::vector<const CJASUser*> users;
-    users.reserve(doc.m_jasUsers.size());
-    for (const auto& [name, user] : doc.m_jasUsers)
-        users.push_back(user.get());
-    std::sort(users.begin(), users.end(),
-              [](const CJASUser* a, const CJASUser* b) { return a->m_name < b->m_name; });
+std::vector<Lane> JasLanes(const CLogModel& doc) {
     std::vector<Lane> lanes;
-    for (const CJASUser* user : users) {
+    for (const auto& [name, user] : doc.m_jasUsers) {
         const auto tid = static_cast<std::uint32_t>(lanes.size() + 1);
-        lanes.push_back({kJasPid, tid, lanes.empty() ? "JAS" : "", user->m_name, &user->m_entries});
+        lanes.push_back({kJasPid, tid, lanes.empty() ? "JAS" : "", name, &user->m_entries});
     }
     return lanes;
 }
 
 }  // namespace
 
-void WriteTrace(const CSondarDoc& doc, Output& out) {
+void WriteTrace(const CLogModel& doc, Output& out) {
     const DayClock clock(doc);
     const CallTreeSource source{doc.m_format, doc.m_hasUbe};
     const std::vector<Lane> lanes = doc.m_format == 1 ? JasLanes(doc) : KernelLanes(doc);

@@ -5,13 +5,13 @@
 // warning; the names of every process and thread.
 
 namespace sondar {
-class CSondarDoc;
+class CLogModel;
 }
 
 namespace sondar::cli {
 
 class Output;
 
-void WriteTrace(const CSondarDoc& doc, Output& out);
+void WriteTrace(const CLogModel& model, Output& out);
 
 }  // namespace sondar::cli

@@ -12,56 +12,46 @@
 #include <vector>
 
 #include "BenchInputs.h"
-#include "model/ByteSource.h"
 #include "model/CallTree.h"
-#include "model/SondarDoc.h"
+#include "model/LoadLog.h"
+#include "platform/ByteSource.h"
 
 namespace sondar::bench {
 namespace {
 
-const CSondarSettings& Settings() {
-    static const CSondarSettings settings;
-    return settings;
-}
-
-std::unique_ptr<CSondarDoc> LoadFromText(const std::string& text) {
-    auto doc = std::make_unique<CSondarDoc>(Settings());
-    doc->m_openFile = [&text](const std::string&, std::string&) {
+std::unique_ptr<CLogModel> LoadFromText(const std::string& text) {
+    LoadOptions options;
+    options.openFile = [&text](const std::string&, std::string&) {
         return std::unique_ptr<ByteSource>(std::make_unique<MemorySource>(text));
     };
-    doc->m_logPath = "memory.log";
-    doc->LoadLog();
-    return doc;
+    return LoadLog("memory.log", CSondarSettings{}, options).model;
 }
 
-const CSondarDoc& Document() {
-    static const std::unique_ptr<CSondarDoc> doc = [] {
+const CLogModel* Model() {
+    static const std::unique_ptr<CLogModel> model = [] {
         const char* path = std::getenv("SONDAR_BENCH_LOG");
         if (path == nullptr || *path == '\0') return LoadFromText(KernelInput().text);
-        auto d = std::make_unique<CSondarDoc>(Settings());
-        d->m_logPath = path;
-        d->LoadLog();
-        return d;
+        return LoadLog(path, CSondarSettings{}, LoadOptions{}).model;
     }();
-    return *doc;
+    return model.get();
 }
 
-CallTreeSource Source(const CSondarDoc& doc) {
-    return {doc.m_format, doc.m_hasUbe};
+CallTreeSource Source(const CLogModel& model) {
+    return {model.m_format, model.m_hasUbe};
 }
 
-const CThread* BusiestThread(const CSondarDoc& doc) {
+const CThread* BusiestThread(const CLogModel& model) {
     const CThread* best = nullptr;
-    for (const auto& p : doc.m_processes)
+    for (const auto& p : model.m_processes)
         for (const auto& t : p->m_threads)
             if (best == nullptr || t->m_entries.size() > best->m_entries.size()) best = t.get();
     return best;
 }
 
-const CProcess* BusiestProcess(const CSondarDoc& doc) {
+const CProcess* BusiestProcess(const CLogModel& model) {
     const CProcess* best = nullptr;
     std::size_t bestSize = 0;
-    for (const auto& p : doc.m_processes) {
+    for (const auto& p : model.m_processes) {
         std::size_t size = 0;
         for (const auto& t : p->m_threads)
             size += t->m_entries.size();
@@ -74,15 +64,15 @@ const CProcess* BusiestProcess(const CSondarDoc& doc) {
 }
 
 void BM_CallTreeBusiestThread(benchmark::State& state) {
-    const CSondarDoc& doc = Document();
-    const CThread* thread = BusiestThread(doc);
+    const CLogModel* model = Model();
+    const CThread* thread = model == nullptr ? nullptr : BusiestThread(*model);
     if (thread == nullptr) {
         state.SkipWithError("the log has no thread");
         return;
     }
     std::uint32_t nodes = 0;
     for (auto _ : state) {
-        const CCallTree tree = CCallTree::Build(Source(doc), thread->m_entries);
+        const CCallTree tree = CCallTree::Build(Source(*model), thread->m_entries);
         nodes = tree.size();
         benchmark::DoNotOptimize(nodes);
     }
@@ -94,8 +84,8 @@ void BM_CallTreeBusiestThread(benchmark::State& state) {
 BENCHMARK(BM_CallTreeBusiestThread)->Unit(benchmark::kMillisecond);
 
 void BM_CallTreeBusiestProcess(benchmark::State& state) {
-    const CSondarDoc& doc = Document();
-    const CProcess* process = BusiestProcess(doc);
+    const CLogModel* model = Model();
+    const CProcess* process = model == nullptr ? nullptr : BusiestProcess(*model);
     if (process == nullptr) {
         state.SkipWithError("the log has no process");
         return;
@@ -107,7 +97,7 @@ void BM_CallTreeBusiestProcess(benchmark::State& state) {
         entries += t->m_entries.size();
     }
     for (auto _ : state) {
-        const CCallTree tree = CCallTree::BuildAppended(Source(doc), lists);
+        const CCallTree tree = CCallTree::BuildAppended(Source(*model), lists);
         benchmark::DoNotOptimize(tree.size());
     }
     state.counters["entries"] = static_cast<double>(entries);
@@ -135,14 +125,14 @@ void BM_CallTreeDeepFailures(benchmark::State& state) {
         line(++n, "Calling Business function B (BSFNLevel = 1)");
     for (int i = 0; i < kDepth; ++i)
         line(++n, "Return value is 2 for B. (BSFNLevel = 1)");
-    const std::unique_ptr<CSondarDoc> doc = LoadFromText(text);
-    const CThread* thread = BusiestThread(*doc);
+    const std::unique_ptr<CLogModel> model = LoadFromText(text);
+    const CThread* thread = model == nullptr ? nullptr : BusiestThread(*model);
     if (thread == nullptr) {
         state.SkipWithError("the log did not load");
         return;
     }
     for (auto _ : state) {
-        const CCallTree tree = CCallTree::Build(Source(*doc), thread->m_entries);
+        const CCallTree tree = CCallTree::Build(Source(*model), thread->m_entries);
         benchmark::DoNotOptimize(tree.size());
     }
     state.SetItemsProcessed(

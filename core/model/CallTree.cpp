@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 
@@ -257,15 +257,19 @@ const CLogDetail* CCallTree::At(std::uint32_t position) const {
 
 std::uint32_t CCallTree::Find(const CLogDetail* entry) const {
     if (entry == nullptr) return kNone;
-    // A list holds its entries in file order, so their m_index rises along it.
     for (std::size_t l = 0; l < m_lists.size(); ++l) {
         const EntrySpan list = m_lists[l];
-        const auto it = std::lower_bound(
-            list.begin(), list.end(), entry->m_index,
-            [](const CLogDetail* e, std::uint32_t index) { return e->m_index < index; });
-        if (it != list.end() && *it == entry) {
-            return m_nodeAt[m_listStart[l] + static_cast<std::uint32_t>(it - list.begin())];
+        // An entry knows its place in its owner's list ...
+        std::size_t at = entry->m_position;
+        if (at >= list.size() || list[at] != entry) {
+            // ... and a list holds its entries in file order, so m_index rises along it.
+            const auto it = std::lower_bound(
+                list.begin(), list.end(), entry->m_index,
+                [](const CLogDetail* e, std::uint32_t index) { return e->m_index < index; });
+            if (it == list.end() || *it != entry) continue;
+            at = static_cast<std::size_t>(it - list.begin());
         }
+        return m_nodeAt[m_listStart[l] + at];
     }
     return kNone;
 }

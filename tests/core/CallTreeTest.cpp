@@ -18,16 +18,17 @@ struct Loaded {
         settings.m_threshold = threshold;
         ok = LoadText(doc, text);
     }
-    CallTreeSource Source() const { return {doc.m_format, doc.m_hasUbe}; }
+    const CLogModel& Model() const { return doc.Model(); }
+    CallTreeSource Source() const { return {Model().m_format, Model().m_hasUbe}; }
     const std::vector<CLogDetail*>& Thread(std::size_t p = 0, std::size_t t = 0) const {
-        return doc.m_processes[p]->m_threads[t]->m_entries;
+        return Model().m_processes[p]->m_threads[t]->m_entries;
     }
     CCallTree Tree(std::size_t p = 0, std::size_t t = 0) const {
         return CCallTree::Build(Source(), Thread(p, t));
     }
     // The first entry of the document whose message begins with `start`.
     const CLogDetail* Entry(std::string_view start) const {
-        for (const CLogDetail* e : doc.m_entries)
+        for (const CLogDetail* e : Model().m_entries)
             if (e->m_message.view().starts_with(start)) return e;
         return nullptr;
     }
@@ -129,11 +130,11 @@ TEST(CallTree, EventRuleEndsCloseTheirBlockAndShowOnlyAfterAGap) {
     const CCallTree tree = l.Tree();
     EXPECT_EQ(tree.Label(0), "09:00:01.000000    Form:  W4210A - Post Button Clicked");
     // What ended each block: the hidden end of the first, the shown end of the second.
-    EXPECT_EQ(tree.EndEntry(0), l.doc.m_entries[4]);
-    EXPECT_EQ(tree.EndEntry(tree.Node(1).m_firstChild), l.doc.m_entries[8]);
-    EXPECT_EQ(tree.EndEntry(1), l.doc.m_entries[9]);
+    EXPECT_EQ(tree.EndEntry(0), l.Model().m_entries[4]);
+    EXPECT_EQ(tree.EndEntry(tree.Node(1).m_firstChild), l.Model().m_entries[8]);
+    EXPECT_EQ(tree.EndEntry(1), l.Model().m_entries[9]);
     // The statement ends at the first SQL end after it.
-    EXPECT_EQ(tree.EndEntry(tree.Node(0).m_firstChild), l.doc.m_entries[3]);
+    EXPECT_EQ(tree.EndEntry(tree.Node(0).m_firstChild), l.Model().m_entries[3]);
 }
 
 TEST(CallTree, ParametersGatherUnderGroupsThatTheNextOtherEntryCloses) {
@@ -189,7 +190,7 @@ TEST(CallTree, UbeLinesGatherUnderTheUbeNodeAndNeverInsideCalls) {
              KLine("23:00:00.100000", 0, 0, "Return value is 0 for B.") +
              KLine("23:00:00.200000", 0, 0, "Return value is 0 for A."));
     ASSERT_TRUE(l.ok);
-    ASSERT_TRUE(l.doc.m_hasUbe);
+    ASSERT_TRUE(l.Model().m_hasUbe);
     const CCallTree ube = l.Tree(1);
     for (std::uint32_t i = 0; i < ube.size(); ++i) {
         if (ube.Entry(i) != nullptr && ube.Entry(i)->m_isUbe) {
@@ -281,8 +282,8 @@ TEST(CallTree, JasUsersShowTheirComponentAndEndStatementsAtTheNextEntry) {
         "Dialog is Initialized\n"
         "22 Sep 2013 16:38:10,600 [SEVERE] JDE - [JDBJ]            Connection lost\n");
     ASSERT_TRUE(l.ok);
-    ASSERT_EQ(l.doc.m_format, 1u);
-    const std::vector<CLogDetail*>& entries = l.doc.m_jasUsers.at("JDE")->m_entries;
+    ASSERT_EQ(l.Model().m_format, 1u);
+    const std::vector<CLogDetail*>& entries = l.Model().m_jasUsers.at("JDE")->m_entries;
     const CCallTree tree = CCallTree::Build(l.Source(), entries);
     EXPECT_EQ(Print(tree),
               "6 P4210_W4210A, Event Starts : Post Dialog is Initialized\n"
