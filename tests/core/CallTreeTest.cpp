@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -66,16 +68,38 @@ std::string K(const std::string& time, const std::string& msg) {
     return KLine(time, 1200, 3400, msg);
 }
 
+// Lines of thread 1200/3400 after the header line, one {time, message} each.
+std::string Body(std::initializer_list<std::pair<const char*, const char*>> lines) {
+    std::string text = KHeaderLine();
+    for (const auto& [time, message] : lines)
+        text += K(time, message);
+    return text;
+}
+
 TEST(CallTree, ReturnsCloseTheirCallsAndMarkTheCallersOfAFailure) {
-    Loaded l(KHeaderLine() + K("09:00:01.000000", "Calling A") + K("09:00:01.100000", "Calling B") +
-             K("09:00:01.200000", "Calling C") + K("09:00:01.300000", "Return value is 2 for C.") +
-             K("09:00:01.400000", "Return value is 1 for B.") + K("09:00:01.500000", "Calling D") +
-             K("09:00:01.600000", "Return value is 3 for D.") +
-             K("09:00:01.700000", "Return value is 0 for A.") + K("09:00:02.000000", "Calling E") +
-             K("09:00:02.100000", "Calling F") + K("09:00:02.200000", "Return value is 3 for F.") +
-             K("09:00:02.300000", "Return value is 0 for E.") + K("09:00:02.400000", "Calling G") +
-             K("09:00:02.500000", "Calling H") + K("09:00:02.600000", "Return value is 2 for H.") +
-             K("09:00:02.700000", "Return value is 1 for G."));
+    Loaded l(Body({
+        {"09:00:01.000000", "Calling A"},
+        {"09:00:01.100000", "Calling B"},
+        {"09:00:01.200000", "Calling C"},
+        {"09:00:01.300000", "Return value is 2 for C."},
+        {"09:00:01.400000", "Return value is 1 for B."},
+        {"09:00:01.500000", "Calling D"},
+        {"09:00:01.600000", "Return value is 3 for D."},
+        // A caller marked already still has the callers below it marked.
+        {"09:00:01.610000", "Calling D2"},
+        {"09:00:01.620000", "Calling E2"},
+        {"09:00:01.630000", "Return value is 2 for E2."},
+        {"09:00:01.640000", "Return value is 0 for D2."},
+        {"09:00:01.700000", "Return value is 0 for A."},
+        {"09:00:02.000000", "Calling E"},
+        {"09:00:02.100000", "Calling F"},
+        {"09:00:02.200000", "Return value is 3 for F."},
+        {"09:00:02.300000", "Return value is 0 for E."},
+        {"09:00:02.400000", "Calling G"},
+        {"09:00:02.500000", "Calling H"},
+        {"09:00:02.600000", "Return value is 2 for H."},
+        {"09:00:02.700000", "Return value is 1 for G."},
+    }));
     ASSERT_TRUE(l.ok);
     EXPECT_EQ(Print(l.Tree()),
               "10! Calling A\n"
@@ -85,6 +109,10 @@ TEST(CallTree, ReturnsCloseTheirCallsAndMarkTheCallersOfAFailure) {
               "    1 Return value is 1 for B.\n"
               "  0 Calling D\n"
               "    0 Return value is 3 for D.\n"
+              "  10! Calling D2\n"
+              "    0 Calling E2\n"
+              "      0 Return value is 2 for E2.\n"
+              "    2 Return value is 0 for D2.\n"
               "  2 Return value is 0 for A.\n"
               "2 Calling E\n"
               "  0 Calling F\n"
@@ -97,9 +125,11 @@ TEST(CallTree, ReturnsCloseTheirCallsAndMarkTheCallersOfAFailure) {
 }
 
 TEST(CallTree, AReturnWithNoOpenCallStaysAtTheRoot) {
-    Loaded l(KHeaderLine() + K("09:00:01.000000", "Return value is 2 for X.") +
-             K("09:00:01.100000", "SELECT * FROM F0101") +
-             K("09:00:01.200000", "Return value is 0 for Y."));
+    Loaded l(Body({
+        {"09:00:01.000000", "Return value is 2 for X."},
+        {"09:00:01.100000", "SELECT * FROM F0101"},
+        {"09:00:01.200000", "Return value is 0 for Y."},
+    }));
     ASSERT_TRUE(l.ok);
     EXPECT_EQ(Print(l.Tree()),
               "0 Return value is 2 for X.\n"
@@ -108,15 +138,19 @@ TEST(CallTree, AReturnWithNoOpenCallStaysAtTheRoot) {
 }
 
 TEST(CallTree, EventRuleEndsCloseTheirBlockAndShowOnlyAfterAGap) {
-    const std::string begin = "RT: >>>Beginning ER:\tPost Button Clicked\tForm: W4210A\t";
-    const std::string end = "RT: <<<Finished  ER:\tPost Button Clicked\tForm: W4210A\t";
-    Loaded l(KHeaderLine() + K("09:00:01.000000", begin) +
-             K("09:00:01.100000", "SELECT * FROM F0101") +
-             K("09:00:01.200000", "Exiting DBPerformRequest") + K("09:00:01.300000", end) +
-             K("09:00:01.400000", "Calling A") + K("09:00:01.500000", begin) +
-             K("09:00:01.600000", "ERROR: no record") +
-             K("09:00:03.600000", end) +  // 2 s after the error: shown
-             K("09:00:03.700000", "Return value is 0 for A."));
+    const char* begin = "RT: >>>Beginning ER:\tPost Button Clicked\tForm: W4210A\t";
+    const char* end = "RT: <<<Finished  ER:\tPost Button Clicked\tForm: W4210A\t";
+    Loaded l(Body({
+        {"09:00:01.000000", begin},
+        {"09:00:01.100000", "SELECT * FROM F0101"},
+        {"09:00:01.200000", "Exiting DBPerformRequest"},
+        {"09:00:01.300000", end},
+        {"09:00:01.400000", "Calling A"},
+        {"09:00:01.500000", begin},
+        {"09:00:01.600000", "ERROR: no record"},
+        {"09:00:03.600000", end},  // 2 s after the error: shown
+        {"09:00:03.700000", "Return value is 0 for A."},
+    }));
     ASSERT_TRUE(l.ok);
     // A shown end has no icon of its own and keeps the one handled before it.
     EXPECT_EQ(Print(l.Tree()),
@@ -138,14 +172,16 @@ TEST(CallTree, EventRuleEndsCloseTheirBlockAndShowOnlyAfterAGap) {
 }
 
 TEST(CallTree, ParametersGatherUnderGroupsThatTheNextOtherEntryCloses) {
-    Loaded l(KHeaderLine() + K("09:00:01.000000", "Calling A") +
-             K("09:00:01.000001", "IN->[1] szCompany = 00001") +
-             K("09:00:01.000002", "IN->[2] mnOrder = 42") +
-             K("09:00:01.000003", "OUT->[1] cErrorCode = 0") +
-             K("09:00:01.000004", "IN->[3] szAfter = x") +
-             K("09:00:01.100000", "Return value is 0 for A.") +
-             K("09:00:01.200000", "OUT->[1] cAtTheRoot = 1") +
-             K("09:00:01.300000", "SELECT * FROM F0101"));
+    Loaded l(Body({
+        {"09:00:01.000000", "Calling A"},
+        {"09:00:01.000001", "IN->[1] szCompany = 00001"},
+        {"09:00:01.000002", "IN->[2] mnOrder = 42"},
+        {"09:00:01.000003", "OUT->[1] cErrorCode = 0"},
+        {"09:00:01.000004", "IN->[3] szAfter = x"},
+        {"09:00:01.100000", "Return value is 0 for A."},
+        {"09:00:01.200000", "OUT->[1] cAtTheRoot = 1"},
+        {"09:00:01.300000", "SELECT * FROM F0101"},
+    }));
     ASSERT_TRUE(l.ok);
     const CCallTree tree = l.Tree();
     EXPECT_EQ(Print(tree),
