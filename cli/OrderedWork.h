@@ -18,7 +18,8 @@ namespace sondar::cli {
 template <class Make, class Use>
 void MakeInOrder(std::size_t count, unsigned threads, Make make, Use use) {
     using Result = decltype(make(std::size_t{}));
-    if (threads <= 1 || count <= 1) {
+    if (count < threads) threads = static_cast<unsigned>(count);
+    if (threads <= 1) {
         for (std::size_t i = 0; i < count; ++i)
             use(make(i));
         return;
