@@ -298,10 +298,10 @@ std::string CCallTree::Label(std::uint32_t i) const {
         std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d.%06d    ", e.Hour(), e.Minute(),
                       e.Second(), e.Microsecond());
         text += buffer;
-        if (e.m_duration > 0.0f) {
-            std::snprintf(buffer, sizeof buffer, "(%08f) ", static_cast<double>(e.m_duration));
-            text += buffer;
-        }
+    }
+    if (e.m_duration > 0.0f) {
+        std::snprintf(buffer, sizeof buffer, "(%08f) ", static_cast<double>(e.m_duration));
+        text += buffer;
     }
     if (m_format == 1) {
         text += '[';
