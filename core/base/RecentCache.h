@@ -23,6 +23,8 @@ public:
         return slot;
     }
     void Clear() { m_slots.fill(Value{}); }
+    // Asks for the key's slot ahead of Get, while other work is done.
+    void Prefetch(std::size_t hash) const { __builtin_prefetch(&m_slots[hash % N]); }
 
 private:
     std::array<Value, N> m_slots{};

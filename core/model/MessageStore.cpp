@@ -10,9 +10,13 @@ std::size_t MessageStore::HashOf(std::string_view message) {
 
 Text MessageStore::Store(std::string_view message, std::size_t hash) {
     if (message.empty()) return {};
-    Slot& slot = m_recent[hash & (kSlots - 1)];
-    if (slot.hash != hash || slot.text.view() != message) slot = {hash, m_arena.Store(message)};
-    return slot.text;
+    return m_recent
+        .Get(
+            hash, [&](const Slot& s) { return s.hash == hash && s.text.view() == message; },
+            [&] {
+                return Slot{hash, m_arena.Store(message)};
+            })
+        .text;
 }
 
 }  // namespace sondar

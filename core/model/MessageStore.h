@@ -5,20 +5,18 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
-
+#include "base/RecentCache.h"
 #include "base/TextStore.h"
 
 namespace sondar {
 
 class MessageStore {
 public:
-    MessageStore() : m_recent(kSlots) {}
     // The message as a stored text, shared with an equal message stored lately.
     Text Store(std::string_view message) { return Store(message, HashOf(message)); }
     // The same in two steps: the slot of the hash is fetched while other work is done.
     static std::size_t HashOf(std::string_view message);
-    void Prefetch(std::size_t hash) const { __builtin_prefetch(&m_recent[hash & (kSlots - 1)]); }
+    void Prefetch(std::size_t hash) const { m_recent.Prefetch(hash); }
     Text Store(std::string_view message, std::size_t hash);
     // Where the texts live; the model takes it over when the load ends.
     TextArena& Arena() { return m_arena; }
@@ -32,7 +30,7 @@ private:
         Text text;
     };
     TextArena m_arena;
-    std::vector<Slot> m_recent;
+    RecentCache<Slot, kSlots> m_recent;
 };
 
 }  // namespace sondar

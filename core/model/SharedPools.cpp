@@ -24,16 +24,16 @@ void SharedPools::Keep(TextArena& texts) {
 
 Text PoolCache::Intern(SharedPools& shared, std::string_view s) {
     if (s.empty()) return {};
-    Text& slot = m_texts[std::hash<std::string_view>{}(s) % kSlots];
-    if (slot.view() != s) slot = shared.Intern(s);
-    return slot;
+    return m_texts.Get(
+        std::hash<std::string_view>{}(s), [&](const Text& t) { return t.view() == s; },
+        [&] { return shared.Intern(s); });
 }
 
 const CLogExtra* PoolCache::Intern(SharedPools& shared, const CLogExtra& extra) {
     if (extra.IsEmpty()) return nullptr;
-    const CLogExtra*& slot = m_extras[ExtraPool::Hash{}(&extra) % kSlots];
-    if (slot == nullptr || !(*slot == extra)) slot = shared.Intern(extra);
-    return slot;
+    return m_extras.Get(
+        ExtraPool::Hash{}(&extra), [&](const CLogExtra* x) { return x != nullptr && *x == extra; },
+        [&] { return shared.Intern(extra); });
 }
 
 }  // namespace sondar

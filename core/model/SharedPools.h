@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/LogDetail.h"
+#include "base/RecentCache.h"
 #include "base/TextStore.h"
 
 namespace sondar {
@@ -36,9 +37,8 @@ public:
     const CLogExtra* Intern(SharedPools& shared, const CLogExtra& extra);
 
 private:
-    static constexpr std::size_t kSlots = 256;
-    Text m_texts[kSlots];
-    const CLogExtra* m_extras[kSlots] = {};
+    RecentCache<Text, 256> m_texts;
+    RecentCache<const CLogExtra*, 256> m_extras;
 };
 
 }  // namespace sondar
