@@ -93,7 +93,12 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_column = column;
-            m_spare.push_back(job);
+            // After the last read the buffers only add to the load's peak.
+            if (m_readerDone) {
+                job->Release();
+            } else {
+                m_spare.push_back(job);
+            }
         }
         m_changed.notify_all();
     }
@@ -133,6 +138,9 @@ private:
                     m_bytesRead = m_chunker.BytesRead();
                     if (!more) {
                         m_readerDone = true;
+                        job->Release();
+                        for (LineJob* spare : m_spare)
+                            spare->Release();
                     } else {
                         m_ordered.push_back(job);
                     }

@@ -42,6 +42,11 @@ struct LineJob {
     std::exception_ptr error;
     bool done = false;
 
+    // Gives the buffers back when the job will not be filled again.
+    void Release() {
+        std::vector<char>().swap(bytes);
+        std::vector<ProcessGroup>().swap(groups);
+    }
     void Reset() {
         bytes.clear();
         styleSeen = false;
