@@ -29,7 +29,9 @@ private:
         std::size_t hash = 0;
         Text text;
     };
-    TextArena m_arena;
+    // Blocks of a fixed, modest size: each reading thread's last one is only
+    // partly filled when the load ends.
+    TextArena m_arena{256 << 10};
     RecentCache<Slot, kSlots> m_recent;
 };
 
