@@ -8,7 +8,7 @@ namespace sondar {
 namespace {
 
 // The reader waits when this many entries are queued, so queues stay small.
-constexpr std::size_t kMostWaiting = 1 << 20;
+constexpr std::size_t kMostWaiting = 1 << 18;
 // How far ahead of the entry being filed its successors are fetched.
 constexpr std::size_t kAhead = 8;
 
