@@ -12,8 +12,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "model/ByteSource.h"
 #include "model/DocumentViews.h"
+#include "platform/ByteSource.h"
 
 namespace {
 

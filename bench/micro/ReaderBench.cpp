@@ -5,9 +5,9 @@
 #include <string>
 
 #include "BenchInputs.h"
-#include "model/ByteSource.h"
 #include "model/LineReader.h"
 #include "model/SondarDoc.h"
+#include "platform/ByteSource.h"
 
 namespace sondar::bench {
 namespace {

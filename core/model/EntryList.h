@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 

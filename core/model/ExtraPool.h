@@ -4,7 +4,7 @@
 #include <deque>
 #include <unordered_set>
 
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/LogDetail.h"
 #include "model/EntryList.h"
-#include "model/LogDetail.h"
 
 namespace sondar {
 

@@ -6,8 +6,8 @@
 
 #include "analysis/BSFNAnalysis.h"
 #include "analysis/SQLAnalysis.h"
-#include "model/FrontList.h"
-#include "model/LogDetail.h"
+#include "base/FrontList.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 

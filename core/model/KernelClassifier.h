@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/LogDetail.h"
 #include "model/KernelClassifier.h"
-#include "model/LogDetail.h"
 
 namespace sondar {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "model/ByteSource.h"
+#include "platform/ByteSource.h"
 
 namespace sondar {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/LogDetail.h"
+#include "base/TextStore.h"
 #include "model/KernelLine.h"
-#include "model/LogDetail.h"
-#include "model/TextStore.h"
 
 namespace sondar {
 

@@ -9,7 +9,7 @@
 #include "analysis/BSFNAnalysis.h"
 #include "analysis/CacheAnalysis.h"
 #include "analysis/SQLAnalysis.h"
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 

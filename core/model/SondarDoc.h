@@ -9,15 +9,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/ByteSource.h"
+#include "base/LogDetail.h"
+#include "base/TextStore.h"
 #include "model/DocumentViews.h"
 #include "model/EntryList.h"
 #include "model/ExtraPool.h"
 #include "model/JasParser.h"
 #include "model/JasUser.h"
-#include "model/LogDetail.h"
 #include "model/Process.h"
-#include "model/TextStore.h"
+#include "platform/ByteSource.h"
 #include "shell/Settings.h"
 
 namespace sondar {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "model/ByteSource.h"
+#include "platform/ByteSource.h"
 
 namespace sondar::platform {
 

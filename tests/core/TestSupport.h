@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "model/ByteSource.h"
 #include "model/DocumentViews.h"
 #include "model/SondarDoc.h"
+#include "platform/ByteSource.h"
 
 namespace sondar::test {
 

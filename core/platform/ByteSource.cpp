@@ -1,4 +1,4 @@
-#include "model/ByteSource.h"
+#include "platform/ByteSource.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/TextStore.h"
+#include "base/TextStore.h"
 
 namespace sondar {
 
