@@ -57,13 +57,13 @@ void Search(benchmark::State& state, std::string_view text) {
 void BM_FindNoMatch(benchmark::State& state) {
     Search(state, "no such text in any line");
 }
-BENCHMARK(BM_FindNoMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindNoMatch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A text about 130,000 entries of the 1 GiB log hold, written in the other case.
 void BM_FindManyHits(benchmark::State& state) {
     Search(state, "f4211fs");
 }
-BENCHMARK(BM_FindManyHits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindManyHits)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace sondar::bench

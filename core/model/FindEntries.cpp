@@ -33,9 +33,15 @@ std::vector<Range> CutIntoRanges(const EntryList& entries, std::size_t rangeEntr
     return ranges;
 }
 
+constexpr std::size_t kAhead = 16;
+
 void SearchRange(const EntryList& entries, const NoCaseFinder& finder, Range& range) {
     for (std::size_t c = range.firstChunk; c < range.endChunk; ++c) {
-        for (CLogDetail& e : entries.ChunkEntries(c)) {
+        const std::span<CLogDetail> chunk = entries.ChunkEntries(c);
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            // The messages lie elsewhere: ask for one a few entries ahead.
+            if (i + kAhead < chunk.size()) __builtin_prefetch(chunk[i + kAhead].m_message.id());
+            CLogDetail& e = chunk[i];
             if (e.m_kind != EntryKind::Plain && finder.In(e.m_message.view())) {
                 range.hits.push_back(&e);
             }

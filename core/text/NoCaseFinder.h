@@ -1,7 +1,8 @@
 #pragma once
 // Finds a text in many messages, ignoring case as the code page's upper-casing
-// does, without copying or upper-casing the messages: each byte is folded
-// through a table, and only where the needle's first character stands.
+// does, without copying or upper-casing the messages: the places where the
+// needle's first two characters stand, in either case, are found sixteen at a
+// time, and only there is the rest compared through a folding table.
 
 #include <array>
 #include <string>
@@ -21,14 +22,19 @@ public:
     std::size_t size() const { return m_needle.size(); }
 
 private:
+    // The bytes whose upper case is one byte of the needle (the same byte
+    // twice when only one does).
+    struct Folds {
+        unsigned char upper = 0;
+        unsigned char other = 0;
+    };
+    Folds FoldsOf(unsigned char upper) const;
     bool MatchesAt(const unsigned char* p) const;  // p: where the first byte matched
 
     std::string m_needle;  // upper-cased
     std::array<unsigned char, 256> m_fold{};
-    // The bytes whose upper case is the needle's first byte (the same byte
-    // twice when only one does).
-    unsigned char m_first = 0;
-    unsigned char m_firstOther = 0;
+    Folds m_first;
+    Folds m_second;  // a one-byte needle repeats its first
 };
 
 }  // namespace sondar
