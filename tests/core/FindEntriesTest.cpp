@@ -99,6 +99,13 @@ bool ReferenceIn(std::string_view hay, std::string_view text) {
     return ToUpper(hay).find(ToUpper(text)) != std::string::npos;
 }
 
+// The search over a copy of exactly the hay's size, so a read past its end
+// trips the address sanitizer.
+bool InExactCopy(const NoCaseFinder& finder, std::string_view hay) {
+    const std::vector<char> copy(hay.begin(), hay.end());
+    return finder.In(std::string_view(copy.data(), copy.size()));
+}
+
 TEST(NoCaseFinder, EveryByteFoldsAsTheCodePageUpperCases) {
     // Each byte as the text, against each byte in the last place of a hay long
     // enough for the wide scan, and alone.
@@ -108,8 +115,8 @@ TEST(NoCaseFinder, EveryByteFoldsAsTheCodePageUpperCases) {
         for (int h = 0; h < 256; ++h) {
             const std::string hay = std::string(20, '.') + static_cast<char>(h);
             const std::string alone(1, static_cast<char>(h));
-            ASSERT_EQ(finder.In(hay), ReferenceIn(hay, text)) << t << " in " << h;
-            ASSERT_EQ(finder.In(alone), ReferenceIn(alone, text)) << t << " in " << h;
+            ASSERT_EQ(InExactCopy(finder, hay), ReferenceIn(hay, text)) << t << " in " << h;
+            ASSERT_EQ(InExactCopy(finder, alone), ReferenceIn(alone, text)) << t << " in " << h;
         }
     }
 }
@@ -119,17 +126,24 @@ TEST(NoCaseFinder, FindsTheTextAtEveryPlaceAndNothingPastTheEnd) {
     for (const std::string& text : texts) {
         const NoCaseFinder finder(text);
         // Lengths around the 16-byte blocks of the scan, the text at each place,
-        // its first character alone at each place, and the text cut short at the end.
+        // its first character alone at each place, the text cut short at the end,
+        // and the text with its last character changed.
         for (std::size_t length = 0; length <= 50; ++length) {
             for (std::size_t at = 0; at <= length; ++at) {
                 std::string hay(length, '-');
                 hay.replace(at, std::min(text.size(), length - at), text, 0,
                             std::min(text.size(), length - at));
-                ASSERT_EQ(finder.In(hay), ReferenceIn(hay, text))
+                ASSERT_EQ(InExactCopy(finder, hay), ReferenceIn(hay, text))
                     << text << " in " << hay << " (" << length << ", " << at << ")";
                 std::string first(length, '-');
                 if (at < length) first[at] = text[0];
-                ASSERT_EQ(finder.In(first), ReferenceIn(first, text)) << text << " in " << first;
+                ASSERT_EQ(InExactCopy(finder, first), ReferenceIn(first, text))
+                    << text << " in " << first;
+                // All but the last character: a near miss.
+                std::string nearMiss = hay;
+                if (at + text.size() <= length) nearMiss[at + text.size() - 1] = '-';
+                ASSERT_EQ(InExactCopy(finder, nearMiss), ReferenceIn(nearMiss, text))
+                    << text << " in " << nearMiss;
             }
         }
     }
