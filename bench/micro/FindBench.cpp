@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/FindEntries.h"
-#include "model/SondarDoc.h"
+#include "model/LoadLog.h"
 
 namespace sondar::bench {
 namespace {
@@ -20,22 +20,17 @@ std::string BigLogPath() {
 }
 
 // The loaded log, or null when it cannot be read.
-const CSondarDoc* BigLog() {
-    static const CSondarSettings settings;
-    static const std::unique_ptr<CSondarDoc> doc = [] {
-        auto d = std::make_unique<CSondarDoc>(settings);
-        d->m_logPath = BigLogPath();
-        if (!d->LoadLog()) d.reset();
-        return d;
-    }();
-    return doc.get();
+const CLogModel* BigLog() {
+    static const std::unique_ptr<CLogModel> model =
+        LoadLog(BigLogPath(), CSondarSettings{}, LoadOptions{}).model;
+    return model.get();
 }
 
 // Arguments: the search's thread setting (0 as many as the machine offers, 1 the
 // calling thread alone).
 void Search(benchmark::State& state, std::string_view text) {
-    const CSondarDoc* doc = BigLog();
-    if (doc == nullptr) {
+    const CLogModel* model = BigLog();
+    if (model == nullptr) {
         state.SkipWithError(("cannot load " + BigLogPath()).c_str());
         return;
     }
@@ -43,13 +38,14 @@ void Search(benchmark::State& state, std::string_view text) {
     options.threads = static_cast<unsigned>(state.range(0));
     std::size_t hits = 0;
     for (auto _ : state) {
-        const FindResult result = FindEntries(doc->m_entries, text, options);
+        const FindResult result = FindEntries(model->m_entries, text, options);
         hits = result.hits.size();
         benchmark::DoNotOptimize(result.hits.data());
     }
     state.counters["hits"] = static_cast<double>(hits);
-    state.counters["entries"] = static_cast<double>(doc->m_entries.size());
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * doc->m_entries.size()));
+    state.counters["entries"] = static_cast<double>(model->m_entries.size());
+    state.SetItemsProcessed(
+        static_cast<std::int64_t>(state.iterations() * model->m_entries.size()));
     state.SetLabel(options.threads == 1 ? "one thread" : "threads");
 }
 

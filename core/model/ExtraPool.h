@@ -11,7 +11,7 @@ namespace sondar {
 class ExtraPool {
 public:
     // The shared record equal to `extra`; null for an empty one. The record's
-    // texts must be interned in the same document.
+    // texts must be interned in the same model.
     const CLogExtra* Intern(const CLogExtra& extra);
     void Clear();
 

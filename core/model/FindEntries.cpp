@@ -6,7 +6,7 @@
 #include <system_error>
 #include <thread>
 
-#include "model/SondarDoc.h"
+#include "model/LogModel.h"
 #include "text/NoCaseFinder.h"
 
 namespace sondar {
@@ -141,11 +141,11 @@ FindResult FindEntries(const EntryList& entries, std::string_view text,
     return result;
 }
 
-std::vector<CLogDetail*> FindEntries(const CSondarDoc& doc, std::string_view text) {
-    return FindEntries(doc.m_entries, text).hits;
+std::vector<CLogDetail*> FindEntries(const CLogModel& model, std::string_view text) {
+    return FindEntries(model.m_entries, text).hits;
 }
 
-FindColumns FindHitColumns(const CSondarDoc& doc, const CLogDetail& hit) {
+FindColumns FindHitColumns(const CLogModel& doc, const CLogDetail& hit) {
     FindColumns columns;
     columns.source = doc.m_format == 1 ? std::string(hit.JasUser()) : std::to_string(hit.m_pid);
     columns.thread = std::to_string(hit.m_tid);

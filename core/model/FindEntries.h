@@ -1,5 +1,5 @@
 #pragma once
-// The document's text search: every classified entry whose message holds a
+// The text search of a model: every classified entry whose message holds a
 // text, compared after upper-casing both sides. A search of a large log runs on
 // a few threads, reports how far it got and can be stopped from another thread.
 
@@ -15,7 +15,7 @@
 
 namespace sondar {
 
-class CSondarDoc;
+class CLogModel;
 
 struct FindOptions {
     // Threads that search: 0 picks by the machine and the number of entries,
@@ -43,8 +43,8 @@ struct FindResult {
 // the hits of the entries it searched, in file order.
 FindResult FindEntries(const EntryList& entries, std::string_view text,
                        const FindOptions& options = {});
-// The whole document's hits.
-std::vector<CLogDetail*> FindEntries(const CSondarDoc& doc, std::string_view text);
+// Every hit of the model, on the machine's threads.
+std::vector<CLogDetail*> FindEntries(const CLogModel& model, std::string_view text);
 
 // The three column texts of a hit, as the Find list shows them: process id,
 // thread id and message for a kernel log; user, thread id and message for a JAS log.
@@ -53,6 +53,6 @@ struct FindColumns {
     std::string thread;        // "%d" thread id (0 in JAS logs)
     std::string_view message;  // the stored message, case kept
 };
-FindColumns FindHitColumns(const CSondarDoc& doc, const CLogDetail& hit);
+FindColumns FindHitColumns(const CLogModel& doc, const CLogDetail& hit);
 
 }  // namespace sondar

@@ -1,6 +1,7 @@
 #pragma once
 // The entries and analyses of one JAS user.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
     CJASUser& operator=(const CJASUser&) = delete;
 
     std::string m_name;
+    std::uint32_t m_number = 0;          // in order of first appearance: the owner its entries name
     std::vector<CLogDetail*> m_entries;  // file order
     FrontList<CLogDetail*> m_errors;     // warnings and severe entries, newest first
     CSQLAnalysis m_sqlAnalysis;

@@ -48,40 +48,40 @@ protected:
 
 TEST_F(FindEntriesTest, MatchesIgnoringCaseInFileOrderAndSkipsPlainEntries) {
     // "recall ..." contains the text but is Plain; the hits keep their stored case.
-    EXPECT_EQ(Messages(FindEntries(doc, "call")),
+    EXPECT_EQ(Messages(FindEntries(doc.Model(), "call")),
               (std::vector<std::string>{
                   "Calling Business function B4200310 from Level 1 for JDE. (BSFNLevel = 1)",
                   "ERROR: recall of F4211 refused", "CALL STACK follows: JDB9900401"}));
     // Upper-casing follows the code page: e acute matches E acute.
-    EXPECT_EQ(Messages(FindEntries(doc, "NUM\xC9RO")),
+    EXPECT_EQ(Messages(FindEntries(doc.Model(), "NUM\xC9RO")),
               std::vector<std::string>{"ERROR: Num\xE9ro de commande absent"});
-    EXPECT_TRUE(FindEntries(doc, "no such text").empty());
+    EXPECT_TRUE(FindEntries(doc.Model(), "no such text").empty());
 }
 
 TEST_F(FindEntriesTest, PlainEntriesTurnedIntoTimingGapsAreFound) {
-    EXPECT_EQ(Messages(FindEntries(doc, "lock")),
+    EXPECT_EQ(Messages(FindEntries(doc.Model(), "lock")),
               (std::vector<std::string>{"waiting for lock", "waited, lock granted"}));
 }
 
 TEST_F(FindEntriesTest, EmptyTextFindsEveryEntryThatIsNotPlain) {
     std::size_t notPlain = 0;
-    for (const CLogDetail* e : doc.m_entries)
+    for (const CLogDetail* e : doc.Model().m_entries)
         notPlain += e->m_kind != EntryKind::Plain;
-    const auto hits = FindEntries(doc, "");
+    const auto hits = FindEntries(doc.Model(), "");
     EXPECT_EQ(hits.size(), notPlain);
     for (std::size_t i = 1; i < hits.size(); ++i)
         EXPECT_LT(hits[i - 1]->m_index, hits[i]->m_index);
 }
 
 TEST_F(FindEntriesTest, ColumnsFollowTheLogFormat) {
-    const auto hits = FindEntries(doc, "call stack");
+    const auto hits = FindEntries(doc.Model(), "call stack");
     ASSERT_EQ(hits.size(), 1u);
-    const FindColumns kernel = FindHitColumns(doc, *hits[0]);
+    const FindColumns kernel = FindHitColumns(doc.Model(), *hits[0]);
     EXPECT_EQ(kernel.source, "1200");
     EXPECT_EQ(kernel.thread, "3401");
     EXPECT_EQ(kernel.message, "CALL STACK follows: JDB9900401");
 
-    CSondarDoc jas(settings);
+    test::LineModel jas(settings);
     jas.m_format = 1;
     CLogDetail* e = jas.m_entries.Append();
     CLogExtra extra;
@@ -178,9 +178,9 @@ std::string GeneratedLog(std::uint64_t seed, int lines) {
     return log;
 }
 
-std::vector<CLogDetail*> ReferenceFind(const CSondarDoc& doc, std::string_view text) {
+std::vector<CLogDetail*> ReferenceFind(const CLogModel& model, std::string_view text) {
     std::vector<CLogDetail*> hits;
-    for (CLogDetail* e : doc.m_entries) {
+    for (CLogDetail* e : model.m_entries) {
         if (e->m_kind != EntryKind::Plain && ReferenceIn(e->m_message.view(), text))
             hits.push_back(e);
     }
@@ -192,11 +192,12 @@ protected:
     void SetUp() override {
         // A threaded load with small jobs leaves the entries in many chunks of
         // uneven sizes.
-        doc.m_loadThreads = 3;
-        doc.m_loadJobBytes = 997;
+        doc.m_options.threads = 3;
+        doc.m_options.jobBytes = 997;
         ASSERT_TRUE(test::LoadText(doc, GeneratedLog(7, 3000)));
-        ASSERT_GT(doc.m_entries.ChunkCount(), 50u);
+        ASSERT_GT(Entries().ChunkCount(), 50u);
     }
+    const EntryList& Entries() const { return doc.Model().m_entries; }
     CSondarSettings settings;
     CSondarDoc doc{settings};
 };
@@ -204,17 +205,17 @@ protected:
 TEST_F(FindOnGeneratedLog, ThreadsFindWhatOneThreadFindsInFileOrder) {
     for (const char* text :
          {"", "call", "num\xE9ro", "EEEEEEEEEEEEEEEEEEE", "absent, RECALL", "no such text"}) {
-        const std::vector<CLogDetail*> expected = ReferenceFind(doc, text);
+        const std::vector<CLogDetail*> expected = ReferenceFind(doc.Model(), text);
         for (unsigned threads : {1u, 2u, 5u, 0u}) {
             for (std::size_t range : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 16}) {
                 FindOptions options;
                 options.threads = threads;
                 options.rangeEntries = range;
-                const FindResult result = FindEntries(doc.m_entries, text, options);
+                const FindResult result = FindEntries(Entries(), text, options);
                 EXPECT_EQ(result.hits, expected)
                     << '"' << text << "\", threads " << threads << ", range " << range;
                 EXPECT_FALSE(result.stopped);
-                EXPECT_EQ(result.searched, doc.m_entries.size());
+                EXPECT_EQ(result.searched, Entries().size());
             }
         }
     }
@@ -228,17 +229,17 @@ TEST_F(FindOnGeneratedLog, ProgressRisesToTheWholeLogOnTheCallingThread) {
     options.rangeEntries = 100;
     options.progress = [&](std::size_t searched, std::size_t total) {
         EXPECT_EQ(std::this_thread::get_id(), caller);
-        EXPECT_EQ(total, doc.m_entries.size());
+        EXPECT_EQ(total, Entries().size());
         seen.push_back(searched);
     };
-    FindEntries(doc.m_entries, "call", options);
+    FindEntries(Entries(), "call", options);
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    EXPECT_EQ(seen.back(), doc.m_entries.size());
+    EXPECT_EQ(seen.back(), Entries().size());
 }
 
 TEST_F(FindOnGeneratedLog, AStoppedSearchKeepsWhatItFoundInFileOrder) {
-    const std::vector<CLogDetail*> all = ReferenceFind(doc, "call");
+    const std::vector<CLogDetail*> all = ReferenceFind(doc.Model(), "call");
     std::atomic<bool> stop{false};
     FindOptions options;
     options.stop = &stop;
@@ -247,10 +248,10 @@ TEST_F(FindOnGeneratedLog, AStoppedSearchKeepsWhatItFoundInFileOrder) {
     // One thread, stopped after its first range: exactly that range's hits.
     options.threads = 1;
     options.progress = [&](std::size_t, std::size_t) { stop = true; };
-    FindResult first = FindEntries(doc.m_entries, "call", options);
+    FindResult first = FindEntries(Entries(), "call", options);
     EXPECT_TRUE(first.stopped);
     ASSERT_GT(first.searched, 0u);
-    ASSERT_LT(first.searched, doc.m_entries.size());
+    ASSERT_LT(first.searched, Entries().size());
     std::vector<CLogDetail*> prefix;
     for (CLogDetail* e : all) {
         if (e->m_index < first.searched) prefix.push_back(e);
@@ -263,8 +264,8 @@ TEST_F(FindOnGeneratedLog, AStoppedSearchKeepsWhatItFoundInFileOrder) {
     stop = false;
     options.threads = 4;
     options.rangeEntries = 1;
-    FindResult some = FindEntries(doc.m_entries, "call", options);
-    EXPECT_EQ(some.stopped, some.searched < doc.m_entries.size());
+    FindResult some = FindEntries(Entries(), "call", options);
+    EXPECT_EQ(some.stopped, some.searched < Entries().size());
     if (!some.stopped) {
         EXPECT_EQ(some.hits, all);
     }
@@ -275,7 +276,7 @@ TEST_F(FindOnGeneratedLog, AStoppedSearchKeepsWhatItFoundInFileOrder) {
     // Stopped before it starts: nothing searched, nothing found.
     stop = true;
     options.progress = nullptr;
-    FindResult none = FindEntries(doc.m_entries, "call", options);
+    FindResult none = FindEntries(Entries(), "call", options);
     EXPECT_TRUE(none.stopped);
     EXPECT_EQ(none.searched, 0u);
     EXPECT_TRUE(none.hits.empty());
