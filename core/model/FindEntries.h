@@ -40,7 +40,9 @@ struct FindResult {
 // The entries that are not Plain and whose message contains `text`
 // (Windows-1252), both upper-cased first; in file order, whatever the threads.
 // An empty text finds every entry that is not Plain. A stopped search holds
-// the hits of the entries it searched, in file order.
+// the hits of the ranges it searched, in file order (with several threads
+// those need not be the first ranges of the log). The entries must not change
+// meanwhile; a failure of a searching thread (out of memory) is rethrown here.
 FindResult FindEntries(const EntryList& entries, std::string_view text,
                        const FindOptions& options = {});
 // Every hit of the model, on the machine's threads.
