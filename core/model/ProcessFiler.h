@@ -30,9 +30,10 @@ public:
     ProcessFiler(const ProcessFiler&) = delete;
     ProcessFiler& operator=(const ProcessFiler&) = delete;
 
-    // Queues entries of one process, in file order, after those queued before.
-    // They are pieces of a run of entries that starts at `first` and stands at
-    // `base` in the document's list: their m_index is set as they are filed.
+    // Queues entries of one process, in file order, after those queued before;
+    // rethrows what a filing thread threw. They are pieces of a run of entries
+    // that starts at `first` and stands at `base` in the model's list: their
+    // m_index is set as they are filed.
     void Add(CProcess& process, std::vector<CLogDetail*> entries, const CLogDetail* first,
              std::uint32_t base);
     // Waits until every queued entry is filed; rethrows what a filing thread threw.
