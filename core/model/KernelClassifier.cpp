@@ -37,9 +37,43 @@ bool ContainsCodeAt(std::string_view msg, std::string_view prefix) {
     }
 }
 
+// Which of 64 byte classes (a byte's low six bits) a text holds. A needle
+// with a class the message lacks cannot stand in it, so one pass over the
+// message spares most of the searches below.
+constexpr std::uint64_t ClassesOf(std::string_view s) {
+    std::uint64_t bits = 0;
+    for (const char c : s)
+        bits |= std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+    return bits;
+}
+
+class MessageClasses {
+public:
+    explicit MessageClasses(std::string_view message) : m_bits(ClassesOf(message)) {}
+    bool MayHold(std::uint64_t needle) const { return (m_bits & needle) == needle; }
+
+private:
+    std::uint64_t m_bits;
+};
+
+constexpr std::uint64_t kJdb = ClassesOf("JDB");
+constexpr std::uint64_t kCac = ClassesOf("CAC0001");
+constexpr std::uint64_t kCacheWords[] = {ClassesOf("jdeCache"), ClassesOf("hCache:"),
+                                         ClassesOf("hCursor:"), ClassesOf("Found existing cache")};
+constexpr std::uint64_t kSqlEnd = ClassesOf("Exiting DBPerformRequest");
+constexpr std::uint64_t kUbe = ClassesOf("--UBE--");
+
+bool MayBeCacheMessage(const MessageClasses& classes) {
+    for (const std::uint64_t word : kCacheWords) {
+        if (classes.MayHold(word)) return true;
+    }
+    return false;
+}
+
 // The codes all begin "CAC0001" or "JDB": look only where those stand.
-bool ContainsErrorCode(std::string_view msg) {
-    return ContainsCodeAt(msg, "JDB") || ContainsCodeAt(msg, "CAC0001");
+bool ContainsErrorCode(std::string_view msg, const MessageClasses& classes) {
+    return (classes.MayHold(kJdb) && ContainsCodeAt(msg, "JDB")) ||
+           (classes.MayHold(kCac) && ContainsCodeAt(msg, "CAC0001"));
 }
 
 }  // namespace
@@ -105,13 +139,14 @@ Classification ClassifyKernelMessage(std::string_view msg) {
         if (ClassifyByFirstWord(f, msg, r)) return r;
         if (f == "RT:") return ClassifyEventRule(msg);
     }
-    if (ContainsErrorCode(msg) || msg.starts_with("JDB")) {
+    const MessageClasses classes(msg);
+    if (ContainsErrorCode(msg, classes) || msg.starts_with("JDB")) {
         r.kind = EntryKind::ErrorCode;
-    } else if (IsCacheMessage(msg)) {
+    } else if (MayBeCacheMessage(classes) && IsCacheMessage(msg)) {
         r.kind = EntryKind::CacheOperation;
-    } else if (Contains(msg, "Exiting DBPerformRequest", 8)) {
+    } else if (classes.MayHold(kSqlEnd) && Contains(msg, "Exiting DBPerformRequest", 8)) {
         r.kind = EntryKind::SqlEnd;
-    } else if (Contains(msg, "--UBE--", 2)) {
+    } else if (classes.MayHold(kUbe) && Contains(msg, "--UBE--", 2)) {
         r.kind = EntryKind::UbeLine;
     } else if (f == "[SONDAR") {
         r.kind = EntryKind::MarkerMessage;
