@@ -23,6 +23,8 @@ public:
         return slot;
     }
     void Clear() { m_slots.fill(Value{}); }
+    // The key's slot as it stands, matching or not.
+    const Value& Peek(std::size_t hash) const { return m_slots[hash % N]; }
     // Asks for the key's slot ahead of Get, while other work is done.
     void Prefetch(std::size_t hash) const { __builtin_prefetch(&m_slots[hash % N]); }
 

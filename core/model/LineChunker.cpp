@@ -13,7 +13,7 @@ LineChunker::LineChunker(ByteSource& source, std::size_t jobBytes)
 bool LineChunker::Next(LineJob& job) {
     // The job's buffer starts with the piece of a line the last job left over
     // and is filled straight from the source: each byte is copied once.
-    std::vector<char>& bytes = job.bytes;
+    ByteBuffer& bytes = job.bytes;
     bytes.clear();
     bytes.insert(bytes.end(), m_carry.begin(), m_carry.end());
     m_carry.clear();
@@ -40,7 +40,7 @@ bool LineChunker::Next(LineJob& job) {
     return cut > 0;
 }
 
-std::size_t LineChunker::Cut(const std::vector<char>& bytes) {
+std::size_t LineChunker::Cut(const ByteBuffer& bytes) {
     const char* data = bytes.data();
     for (std::size_t i = bytes.size(); i > 0; --i) {
         if (data[i - 1] == '\n' || data[i - 1] == '\r') return i;

@@ -23,11 +23,11 @@ public:
     std::uint64_t BytesRead() const { return m_offset; }
 
 private:
-    static std::size_t Cut(const std::vector<char>& bytes);  // bytes of whole lines at its start
+    static std::size_t Cut(const ByteBuffer& bytes);  // bytes of whole lines at its start
 
     ByteSource& m_source;
     std::size_t m_jobBytes;
-    std::vector<char> m_carry;  // the start of a line that the next job begins with
+    ByteBuffer m_carry;  // the start of a line that the next job begins with
     std::uint64_t m_offset = 0;
     bool m_eof = false;
 };

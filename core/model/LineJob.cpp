@@ -10,7 +10,7 @@ namespace {
 
 // At most this many entries come from the bytes: every LF, every CR not
 // followed by LF, and the pieces of lines longer than the longest line.
-std::size_t MaxEntries(const std::vector<char>& bytes) {
+std::size_t MaxEntries(const ByteBuffer& bytes) {
     const char* p = bytes.data();
     const char* end = p + bytes.size();
     std::size_t n = bytes.size() / LineReader::kMaxLine + 1;
@@ -33,6 +33,40 @@ std::vector<CLogDetail*>& GroupOf(std::vector<ProcessGroup>& groups, std::uint32
     return groups.back().entries;
 }
 
+// Stores each entry's message two lines after it was read: the store's slot
+// for it, and then the text in that slot, are fetched from memory meanwhile.
+// The messages are views into the job's bytes, which stay put.
+class StoreAhead {
+public:
+    explicit StoreAhead(MessageStore& store) : m_store(store) {}
+    void Push(CLogDetail& entry, std::string_view message) {
+        const std::size_t hash = MessageStore::HashOf(message);
+        m_store.Prefetch(hash);
+        if (m_count >= 1) m_store.PrefetchText(m_line[(m_count - 1) % 2].hash);
+        if (m_count >= 2) Store(m_line[m_count % 2]);
+        m_line[m_count % 2] = {&entry, message, hash};
+        ++m_count;
+    }
+    // Stores the last two.
+    void Finish() {
+        for (std::size_t i = m_count >= 2 ? m_count - 2 : 0; i < m_count; ++i)
+            Store(m_line[i % 2]);
+        m_count = 0;
+    }
+
+private:
+    struct Line {
+        CLogDetail* entry = nullptr;
+        std::string_view message;
+        std::size_t hash = 0;
+    };
+    void Store(const Line& line) { line.entry->m_message = m_store.Store(line.message, line.hash); }
+
+    MessageStore& m_store;
+    Line m_line[2];
+    std::size_t m_count = 0;
+};
+
 }  // namespace
 
 // Reads the job's lines into whole entries, grouped by process: the filing
@@ -49,6 +83,7 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
         KernelLine line;
         std::size_t group = 0;
         const std::uint32_t noStyle = 2;
+        StoreAhead stored(messages);
         while (reader.ReadLogLine(raw) != -1) {
             state.headerStyle = noStyle;
             const bool keep = ReadKernelLine(raw, state, line);
@@ -57,8 +92,6 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
                 job.result.headerStyle = state.headerStyle;
             }
             if (!keep) continue;
-            const std::size_t hash = MessageStore::HashOf(line.message);
-            messages.Prefetch(hash);
             CLogDetail& e = job.entries.emplace_back();
             FillEntry(e, line);
             e.m_threadName = cache.Intern(pools, line.threadName);
@@ -69,9 +102,10 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
                     cache.Intern(pools, KernelExtra(line, cache.Intern(pools, line.kind.eventText),
                                                     cache.Intern(pools, line.sql.table)));
             }
-            e.m_message = messages.Store(line.message, hash);
+            stored.Push(e, line.message);
             GroupOf(job.groups, e.m_pid, group).push_back(&e);
         }
+        stored.Finish();
         job.result.messageColumn = state.messageColumn;
         job.result.hasUbe = state.hasUbe;
     } catch (...) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -20,6 +22,28 @@
 
 namespace sondar {
 
+// Leaves new elements uninitialised: a buffer grown to be read into need
+// not be zeroed first.
+template <class T>
+struct UninitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitAllocator<U>;
+    };
+    UninitAllocator() = default;
+    template <class U>
+    UninitAllocator(const UninitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using ByteBuffer = std::vector<char, UninitAllocator<char>>;
+
 // The entries of one process in a job, in file order.
 struct ProcessGroup {
     std::uint32_t pid = 0;
@@ -31,7 +55,7 @@ struct ProcessGroup {
 // allocated once per load.
 struct LineJob {
     SharedPools* pools = nullptr;
-    std::vector<char> bytes;
+    ByteBuffer bytes;
     std::uint64_t endOffset = 0;  // bytes of the file read up to the end of this job
     KernelLineState assumed;      // the state the lines were read with
     KernelLineState result;       // the state after them
@@ -44,7 +68,7 @@ struct LineJob {
 
     // Gives the buffers back when the job will not be filled again.
     void Release() {
-        std::vector<char>().swap(bytes);
+        ByteBuffer().swap(bytes);
         std::vector<ProcessGroup>().swap(groups);
     }
     void Reset() {

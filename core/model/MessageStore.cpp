@@ -8,6 +8,11 @@ std::size_t MessageStore::HashOf(std::string_view message) {
     return std::hash<std::string_view>{}(message);
 }
 
+void MessageStore::PrefetchText(std::size_t hash) const {
+    const Slot& slot = m_recent.Peek(hash);
+    if (slot.hash == hash && slot.text.id() != nullptr) __builtin_prefetch(slot.text.id());
+}
+
 Text MessageStore::Store(std::string_view message, std::size_t hash) {
     if (message.empty()) return {};
     return m_recent

@@ -17,6 +17,8 @@ public:
     // The same in two steps: the slot of the hash is fetched while other work is done.
     static std::size_t HashOf(std::string_view message);
     void Prefetch(std::size_t hash) const { m_recent.Prefetch(hash); }
+    // Then the text the hash's slot holds, once the slot is at hand.
+    void PrefetchText(std::size_t hash) const;
     Text Store(std::string_view message, std::size_t hash);
     // Where the texts live; the model takes it over when the load ends.
     TextArena& Arena() { return m_arena; }
