@@ -62,10 +62,6 @@ void CThread::AddEntry(CLogDetail* e, std::vector<CLogDetail*>& gaps) {
         e->m_owner = m_number;
         e->m_position = static_cast<std::uint32_t>(m_entries.size());
     }
-    // A quarter more at a time, not twice: these lists hold most of a log's
-    // entries, and what a doubling leaves unused would stay for the model's life.
-    if (m_entries.size() == m_entries.capacity())
-        m_entries.reserve(m_entries.size() + m_entries.size() / 4 + 16);
     m_entries.push_back(e);
 }
 
