@@ -1,0 +1,41 @@
+#pragma once
+// The nine panes of the main frame, created in their fixed order, and the
+// default layout: one tabbed group at the bottom with "BSFN Calls" in front.
+
+#include "shell/Settings.h"
+
+#include <QList>
+
+class QMainWindow;
+
+namespace sondar::gui {
+
+class CPane;
+class CResultPane;
+class CRawDataPane;
+class CFindPane;
+
+class CPaneSet {
+public:
+    CPaneSet(QMainWindow& frame, const CSondarSettings& settings);
+
+    // In creation order: JDE Processes, Raw Data, Find, SQL Table Access,
+    // Cache Details, BSFN Calls, Long Tasks, Errors/Warnings, Timing Gaps.
+    const QList<CPane*>& All() const { return m_all; }
+    CPane* ById(int paneId) const;
+    CResultPane* Result(int paneId) const;
+    CRawDataPane* RawData() const { return m_rawData; }
+    CFindPane* Find() const { return m_find; }
+
+    void ApplyDefaultLayout();
+    // Empties the six analysis panes and the headers of the five that have one.
+    void ClearAnalysisPanes();
+
+private:
+    QMainWindow& m_frame;
+    QList<CPane*> m_all;
+    CRawDataPane* m_rawData = nullptr;
+    CFindPane* m_find = nullptr;
+};
+
+}  // namespace sondar::gui
