@@ -46,6 +46,8 @@ CCustomizeDialog::CCustomizeDialog(UserToolbars toolbars, QList<QPixmap> userIma
 
     grid->addWidget(new QLabel(QStringLiteral("Commands:"), this), 0, 1);
     m_commands = new QListWidget(this);
+    m_commands->setIconSize(kImageSize);
+    m_commands->setUniformItemSizes(true);
     for (const CommandText& command : AllCommands()) {
         auto* item = new QListWidgetItem(CommandIcon(command), PlainText(command), m_commands);
         item->setData(Qt::UserRole, command.m_id);
@@ -66,6 +68,8 @@ CCustomizeDialog::CCustomizeDialog(UserToolbars toolbars, QList<QPixmap> userIma
 
     grid->addWidget(new QLabel(QStringLiteral("Buttons on the toolbar:"), this), 0, 3);
     m_buttons = new QListWidget(this);
+    m_buttons->setIconSize(kImageSize);
+    m_buttons->setUniformItemSizes(true);
     grid->addWidget(m_buttons, 1, 3, 8, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
