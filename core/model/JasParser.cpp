@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "model/LineReader.h"
+#include "model/LogLoad.h"
 #include "model/Process.h"
-#include "model/SondarDoc.h"
 #include "text/Scan.h"
 #include "text/Search.h"
 
@@ -183,20 +183,6 @@ float SecondsUntil(const CLogDetail& from, const CLogDetail& to) {
     return MicrosToSeconds(ElapsedMicros(from.m_timeOfDay, to.m_timeOfDay));
 }
 
-CJASUser& FindOrCreateUser(CSondarDoc& doc, std::string_view name) {
-    // Interned names repeat their storage, so most lines find their user by it.
-    CJASUser*& known = doc.m_jasUserIndex[name.data()];
-    if (known != nullptr && known->m_name == name) return *known;
-    std::string key(name);
-    auto it = doc.m_jasUsers.find(key);
-    if (it == doc.m_jasUsers.end()) {
-        auto user = std::make_unique<CJASUser>(key, doc.Settings());
-        it = doc.m_jasUsers.emplace(std::move(key), std::move(user)).first;
-    }
-    known = it->second.get();
-    return *known;
-}
-
 }  // namespace
 
 Classification ClassifyJasMessage(std::string_view level, std::string& message,
@@ -238,13 +224,14 @@ JasParam ParseJasParam(std::string& message) {
     return param;
 }
 
-void AddJasUserEntry(CSondarDoc& doc, CLogDetail* entry) {
+void AddJasUserEntry(LogLoad& load, CLogDetail* entry) {
+    CLogModel& model = load.Model();
     if (entry->JasUser().empty()) {
         CLogExtra extra = entry->Extra();
-        extra.m_jasUser = doc.Pool().Intern(kSystemLevel);
-        entry->m_extra = doc.Extras().Intern(extra);
+        extra.m_jasUser = model.Pool().Intern(kSystemLevel);
+        entry->m_extra = model.Extras().Intern(extra);
     }
-    CJASUser& user = FindOrCreateUser(doc, entry->JasUser());
+    CJASUser& user = load.FindOrCreateUser(entry->JasUser());
 
     if (CLogDetail* call = user.m_pendingCall) {
         user.m_bsfnAnalysis.CloseObjectCall(call, entry);
@@ -253,7 +240,7 @@ void AddJasUserEntry(CSondarDoc& doc, CLogDetail* entry) {
     }
     if (CLogDetail* sql = user.m_pendingSql) {
         sql->m_duration = SecondsUntil(*sql, *entry);
-        if (sql->m_duration > doc.Settings().m_threshold) {
+        if (sql->m_duration > load.Settings().m_threshold) {
             user.m_sqlAnalysis.m_longStatements.push_front(sql);
         }
         user.m_pendingSql = nullptr;
@@ -274,24 +261,26 @@ void AddJasUserEntry(CSondarDoc& doc, CLogDetail* entry) {
         default:
             break;
     }
+    entry->m_owner = user.m_number;
+    entry->m_position = static_cast<std::uint32_t>(user.m_entries.size());
     user.m_entries.push_back(entry);
 }
 
-void ParseJasLine(CSondarDoc& doc, std::string_view raw) {
+void ParseJasLine(LogLoad& load, std::string_view raw) {
     JasHeader h;
     if (!ReadJasHeader(LineText(raw), h)) return;
     // One buffer for every line's message, which classification may rewrite.
     thread_local std::string message;
     message.assign(h.message);
     // Classified before the filter test: the statement state must follow every line.
-    const Classification c = ClassifyJasMessage(h.level, message, doc.m_jasParams);
-    if (doc.m_pidFilter != 0) return;
+    const Classification c = ClassifyJasMessage(h.level, message, load.m_jasParams);
+    CLogModel& model = load.Model();
+    if (model.m_pidFilter != 0) return;
 
-    CLogDetail* e = doc.m_entries.Append();
-    e->m_document = &doc;
+    CLogDetail* e = model.m_entries.Append();
     e->m_kind = c.kind;
     e->m_returnValue = static_cast<std::int8_t>(c.returnValue);
-    e->m_message = doc.Texts().Store(message);
+    e->m_message = model.Texts().Store(message);
     e->m_day = h.day;
     e->m_month = MonthText::FromWord(h.month);
     // Modular, as the millisecond field of a damaged line may be anything.
@@ -299,16 +288,16 @@ void ParseJasLine(CSondarDoc& doc, std::string_view raw) {
         static_cast<std::int32_t>(static_cast<std::uint32_t>(h.millisecond) * 1000u);
     e->m_timeOfDay = TimeOfDay(h.hour, h.minute, h.second, microsecond);
     CLogExtra extra;
-    extra.m_eventText = doc.Pool().Intern(c.eventText);
-    extra.m_jasLevel = doc.Pool().Intern(h.level);
-    extra.m_jasUser = doc.Pool().Intern(h.user);
-    extra.m_jasComponent = doc.Pool().Intern(h.component);
+    extra.m_eventText = model.Pool().Intern(c.eventText);
+    extra.m_jasLevel = model.Pool().Intern(h.level);
+    extra.m_jasUser = model.Pool().Intern(h.user);
+    extra.m_jasComponent = model.Pool().Intern(h.component);
     SetTimeFields(extra, h.hour, h.minute, h.second, microsecond);
-    e->m_extra = doc.Extras().Intern(extra);
+    e->m_extra = model.Extras().Intern(extra);
 
-    ParseSqlStatement(e);
-    AddJasUserEntry(doc, e);
-    DispatchEntry(doc, e);
+    ParseSqlStatement(model, e);
+    AddJasUserEntry(load, e);
+    DispatchEntry(load, e);
 }
 
 }  // namespace sondar

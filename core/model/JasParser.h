@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/LogDetail.h"
 #include "model/KernelClassifier.h"
-#include "model/LogDetail.h"
 
 namespace sondar {
 
-class CSondarDoc;
+class LogLoad;
 
 // The statement being completed by "Param" lines, for one load.
 struct JasParamState {
@@ -31,6 +31,9 @@ struct JasParam {
 JasParam ParseJasParam(std::string& message);
 
 // Files the entry under its user, settling the user's pending statement and call.
-void AddJasUserEntry(CSondarDoc& doc, CLogDetail* entry);
+void AddJasUserEntry(LogLoad& load, CLogDetail* entry);
+
+// One accepted JAS line becomes an entry of the model (or nothing).
+void ParseJasLine(LogLoad& load, std::string_view raw);
 
 }  // namespace sondar

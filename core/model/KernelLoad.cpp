@@ -13,30 +13,31 @@
 #include "model/LineChunker.h"
 #include "model/LineJob.h"
 #include "model/LineReader.h"
+#include "model/LogLoad.h"
 #include "model/Process.h"
 #include "model/ProcessFiler.h"
-#include "model/SondarDoc.h"
 
 namespace sondar {
 namespace {
 
 // Files a job's entries. A job read with another message column than the
 // lines before it left is read again, line by line, with the right one.
-void Commit(CSondarDoc& doc, LineJob& job, ProcessFiler& filer) {
+void Commit(LogLoad& load, LineJob& job, ProcessFiler& filer) {
+    CLogModel& model = load.Model();
     if (job.error) std::rethrow_exception(job.error);
-    if (job.assumed.messageColumn != doc.m_messageColumn) {
+    if (job.assumed.messageColumn != model.m_messageColumn) {
         filer.Drain();  // the lines filed here come after everything queued
         LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
         std::string_view raw;
         while (reader.ReadLogLine(raw) != -1)
-            ParseKernelLine(doc, raw);
+            ParseKernelLine(load, raw);
         return;
     }
-    doc.Texts().Adopt(job.texts);
+    model.Texts().Adopt(job.texts);
     CLogDetail* entries = job.entries.data();
     const std::size_t count = job.entries.size();
-    doc.m_entries.Adopt(std::move(job.entries));
-    TextPool& pool = doc.Pool();
+    model.m_entries.Adopt(std::move(job.entries));
+    TextPool& pool = model.Pool();
     const KernelLine plain;
     auto special = job.special.begin();
     // The job's entries per process, in file order; a log has few processes.
@@ -49,10 +50,10 @@ void Commit(CSondarDoc& doc, LineJob& job, ProcessFiler& filer) {
         // Most lines carry nothing for an extra record.
         const bool isSpecial = special != job.special.end() && special->first == i;
         if (isSpecial || !p.sqlTable.empty()) {
-            e->m_extra = InternExtra(doc, isSpecial ? special->second : plain, p.sqlTable);
+            e->m_extra = InternExtra(model, isSpecial ? special->second : plain, p.sqlTable);
         }
         if (isSpecial) ++special;
-        CProcess* process = &FindOrCreateProcess(doc, *e);
+        CProcess* process = &FindOrCreateProcess(load, *e);
         if (last >= byProcess.size() || byProcess[last].first != process) {
             last = 0;
             while (last < byProcess.size() && byProcess[last].first != process)
@@ -64,21 +65,20 @@ void Commit(CSondarDoc& doc, LineJob& job, ProcessFiler& filer) {
     }
     for (auto& [process, entries] : byProcess)
         filer.Add(*process, std::move(entries));
-    doc.m_messageColumn = job.result.messageColumn;
-    if (job.styleSeen) doc.m_headerStyle = job.result.headerStyle;
-    doc.m_hasUbe = doc.m_hasUbe || job.result.hasUbe;
+    model.m_messageColumn = job.result.messageColumn;
+    if (job.styleSeen) model.m_headerStyle = job.result.headerStyle;
+    model.m_hasUbe = model.m_hasUbe || job.result.hasUbe;
 }
 
 // Jobs in file order: a reading thread cuts the file and hands the jobs to
 // the workers; the calling thread takes them back in order to file them.
 class Pipeline {
 public:
-    Pipeline(CSondarDoc& doc, ByteSource& source, unsigned workers)
-        : m_doc(doc),
-          m_base(KernelStateOf(doc)),
-          m_column(doc.m_messageColumn),
+    Pipeline(LogLoad& load, ByteSource& source, unsigned workers)
+        : m_base(KernelStateOf(load.Model())),
+          m_column(load.Model().m_messageColumn),
           m_depth(workers + 2),
-          m_chunker(source, doc.m_loadJobBytes),
+          m_chunker(source, load.Options().jobBytes),
           m_pool(workers) {
         m_base.hasUbe = false;
         m_reader = std::thread([this] { ReadAll(); });
@@ -144,7 +144,6 @@ private:
                         m_spare.pop_back();
                     }
                     job->Reset();
-                    job->doc = &m_doc;
                     // Read with the column known now; the filing thread checks it.
                     job->assumed = m_base;
                     job->assumed.messageColumn = m_column;
@@ -171,7 +170,6 @@ private:
         }
     }
 
-    CSondarDoc& m_doc;
     KernelLineState m_base;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -191,38 +189,39 @@ private:
 };
 
 // Waits for the filing threads and puts the timing gaps of every process into
-// the document's list, in file order.
-void FinishFiling(CSondarDoc& doc, ProcessFiler& filer) {
+// the model's list, in file order.
+void FinishFiling(CLogModel& model, ProcessFiler& filer) {
     filer.Drain();
     std::vector<CLogDetail*> gaps = filer.TakeGaps();
     if (gaps.empty()) return;
-    gaps.insert(gaps.end(), doc.m_timingGaps.begin(), doc.m_timingGaps.end());
+    gaps.insert(gaps.end(), model.m_timingGaps.begin(), model.m_timingGaps.end());
     std::sort(gaps.begin(), gaps.end(),
               [](const CLogDetail* a, const CLogDetail* b) { return a->m_index < b->m_index; });
-    doc.m_timingGaps = std::move(gaps);
+    model.m_timingGaps = std::move(gaps);
 }
 
 }  // namespace
 
-bool LoadKernelLines(CSondarDoc& doc, ByteSource& source, std::uint64_t fileSize,
-                     unsigned workers) {
+bool LoadKernelLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, unsigned workers) {
+    CLogModel& model = load.Model();
     ProcessFiler filer(std::clamp(workers / 2, 1u, 4u));
-    Pipeline pipeline(doc, source, workers);
-    std::uint64_t nextReport = doc.m_progressStep;
+    Pipeline pipeline(load, source, workers);
+    const std::uint64_t step = load.Options().progressStep;
+    std::uint64_t nextReport = step;
     while (LineJob* job = pipeline.Next()) {
-        Commit(doc, *job, filer);
+        Commit(load, *job, filer);
         const std::uint64_t read = job->endOffset;
-        pipeline.Done(job, doc.m_messageColumn);
-        if (doc.m_progress != nullptr && read >= nextReport) {
-            nextReport = read + doc.m_progressStep;
-            if (!doc.m_progress->OnProgress(read, fileSize)) {
-                FinishFiling(doc, filer);
-                return false;
-            }
+        pipeline.Done(job, model.m_messageColumn);
+        const bool report = read >= nextReport;
+        if (report) nextReport = read + step;
+        if (report ? !load.Report(read, fileSize) : load.StopAsked()) {
+            load.SetStopped();
+            FinishFiling(model, filer);
+            return false;
         }
     }
-    FinishFiling(doc, filer);
-    if (doc.m_progress != nullptr) doc.m_progress->OnProgress(pipeline.BytesRead(), fileSize);
+    FinishFiling(model, filer);
+    load.ReportDone(pipeline.BytesRead(), fileSize);
     return true;
 }
 
