@@ -1,5 +1,6 @@
 #include "documents/DocumentArea.h"
 
+#include <QApplication>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -10,7 +11,7 @@ CDocumentArea::CDocumentArea(QWidget* parent) : QSplitter(Qt::Horizontal, parent
     setChildrenCollapsible(false);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Dark);
-    AddGroup();
+    m_active = AddGroup();
 }
 
 QTabWidget* CDocumentArea::Group(int index) const {
@@ -18,21 +19,79 @@ QTabWidget* CDocumentArea::Group(int index) const {
 }
 
 int CDocumentArea::DocumentCount() const {
-    int documents = 0;
-    for (int i = 0; i < count(); ++i)
-        documents += Group(i)->count();
-    return documents;
+    return int(Documents().size());
+}
+
+QList<QWidget*> CDocumentArea::Documents() const {
+    QList<QWidget*> windows;
+    for (int g = 0; g < count(); ++g)
+        for (int i = 0; i < Group(g)->count(); ++i)
+            windows.append(Group(g)->widget(i));
+    return windows;
 }
 
 QTabWidget* CDocumentArea::AddGroup() {
     auto* group = new QTabWidget(this);
     group->setTabsClosable(true);
     group->setMovable(true);
-    group->setDocumentMode(true);
+    group->setElideMode(Qt::ElideLeft);  // a long path keeps its file name in view
     group->setAutoFillBackground(true);
     group->setBackgroundRole(QPalette::Dark);
+    connect(group, &QTabWidget::currentChanged, this, [this, group] {
+        m_active = group;
+        emit CurrentChanged(CurrentDocument());
+    });
+    connect(group, &QTabWidget::tabCloseRequested, this,
+            [this, group](int index) { emit CloseRequested(group->widget(index)); });
     addWidget(group);
     return group;
+}
+
+QTabWidget* CDocumentArea::GroupOf(QWidget* window) const {
+    for (int g = 0; g < count(); ++g)
+        if (Group(g)->indexOf(window) >= 0) return Group(g);
+    return nullptr;
+}
+
+void CDocumentArea::AddDocument(QWidget* window, const QString& title) {
+    m_active->setCurrentIndex(m_active->addTab(window, title));
+    emit CurrentChanged(CurrentDocument());
+}
+
+void CDocumentArea::RemoveDocument(QWidget* window) {
+    QTabWidget* group = GroupOf(window);
+    if (!group) return;
+    group->removeTab(group->indexOf(window));
+    window->setParent(nullptr);
+    // An emptied group goes, unless it is the last one.
+    if (group->count() == 0 && count() > 1) {
+        if (m_active == group) m_active = Group(indexOf(group) == 0 ? 1 : 0);
+        group->deleteLater();
+        group->setParent(nullptr);
+    }
+    emit CurrentChanged(CurrentDocument());
+}
+
+void CDocumentArea::SetTitle(QWidget* window, const QString& title) {
+    if (QTabWidget* group = GroupOf(window)) {
+        group->setTabText(group->indexOf(window), title);
+        group->setTabToolTip(group->indexOf(window), title);
+    }
+}
+
+QWidget* CDocumentArea::CurrentDocument() const {
+    if (m_active && m_active->currentWidget()) return m_active->currentWidget();
+    for (int g = 0; g < count(); ++g)
+        if (Group(g)->currentWidget()) return Group(g)->currentWidget();
+    return nullptr;
+}
+
+void CDocumentArea::Activate(QWidget* window) {
+    if (QTabWidget* group = GroupOf(window)) {
+        m_active = group;
+        group->setCurrentWidget(window);
+        emit CurrentChanged(window);
+    }
 }
 
 }  // namespace sondar::gui

@@ -17,9 +17,25 @@ public:
     int GroupCount() const { return count(); }
     QTabWidget* Group(int index) const;
     int DocumentCount() const;
+    QList<QWidget*> Documents() const;
+
+    // Adds the window as the active tab of the active group.
+    void AddDocument(QWidget* window, const QString& title);
+    // Takes the window's tab away; the window itself is the caller's.
+    void RemoveDocument(QWidget* window);
+    void SetTitle(QWidget* window, const QString& title);
+    QWidget* CurrentDocument() const;
+    void Activate(QWidget* window);
+
+signals:
+    void CurrentChanged(QWidget* window);
+    void CloseRequested(QWidget* window);
 
 private:
     QTabWidget* AddGroup();
+    QTabWidget* GroupOf(QWidget* window) const;
+
+    QTabWidget* m_active = nullptr;
 };
 
 }  // namespace sondar::gui

@@ -4,7 +4,9 @@
 #include "documents/DocumentArea.h"
 #include "frame/Actions.h"
 #include "frame/Commands.h"
+#include "frame/DocumentRouter.h"
 #include "frame/Looks.h"
+#include "frame/MessageNotifier.h"
 #include "frame/SettingsStore.h"
 #include "panes/Pane.h"
 #include "panes/PaneSet.h"
@@ -45,7 +47,11 @@ QString UserToolbarObjectName(int id) {
 }  // namespace
 
 CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, QWidget* parent)
-    : QMainWindow(parent), m_store(store) {
+    : QMainWindow(parent),
+      m_store(store),
+      m_settings(settings),
+      m_ownNotifier(std::make_unique<CMessageNotifier>()) {
+    m_ownNotifier->SetWindow(this);
     setWindowTitle(QStringLiteral("Sondar"));
     setWindowIcon(ToolbarIcon(QStringLiteral(":/toolbar/sondar.svg")));
     setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
@@ -71,7 +77,7 @@ CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, Q
     AddCustomizeButton(*m_cacheBar);
 
     CreateStatusBar();
-    m_panes = std::make_unique<CPaneSet>(*this, settings);
+    m_panes = std::make_unique<CPaneSet>(*this, m_settings);
     for (int id : kDocumentCommands)
         Action(id)->setEnabled(false);
     for (int id : kLaterFeatures)
@@ -90,10 +96,25 @@ CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, Q
     connect(Action(ID_VIEW_STATUS_BAR), &QAction::toggled, statusBar(), &QWidget::setVisible);
     connect(Action(ID_VIEW_CUSTOMIZE), &QAction::triggered, this, &CMainFrame::Customize);
 
+    m_router = new CDocumentRouter(*this, m_settings);
     if (!RestoreLayout()) ApplyDefaultLayout();
 }
 
-CMainFrame::~CMainFrame() = default;
+void CMainFrame::SetNotifier(INotifier* notifier) {
+    m_router->SetNotifier(notifier ? notifier : m_ownNotifier.get());
+}
+
+INotifier& CMainFrame::OwnNotifier() const {
+    return *m_ownNotifier;
+}
+
+CMainFrame::~CMainFrame() {
+    // The documents go first, and quietly: the tabs they leave must not steer
+    // menus that are already gone.
+    m_documents->disconnect(this);
+    m_documents->disconnect(m_router);
+    delete m_router;
+}
 
 QAction* CMainFrame::Action(int commandId) const {
     return m_actions->Get(commandId);

@@ -4,6 +4,7 @@
 
 #include "frame/Menus.h"
 #include "frame/UserToolbars.h"
+#include "model/DocumentViews.h"
 #include "shell/Settings.h"
 
 #include <QMainWindow>
@@ -16,6 +17,8 @@ class QToolBar;
 namespace sondar::gui {
 
 class CActions;
+class CDocumentRouter;
+class CMessageNotifier;
 class CDocumentArea;
 class CPaneSet;
 class CSettingsStore;
@@ -55,6 +58,12 @@ public:
     void SaveLayout();
     void AddRecentFile(const QString& path);
     CMenus& Menus() const { return *m_menus; }
+    CDocumentRouter& Router() const { return *m_router; }
+    const CSondarSettings& Settings() const { return m_settings; }
+
+    // Who shows the documents' messages; the frame's own message boxes unless set.
+    void SetNotifier(INotifier* notifier);
+    INotifier& OwnNotifier() const;
 
     static constexpr int kLayoutVersion = 1;
 
@@ -71,6 +80,9 @@ private:
     void UpdateLookMarks();
 
     CSettingsStore& m_store;
+    CSondarSettings m_settings;  // the documents read these
+    std::unique_ptr<CMessageNotifier> m_ownNotifier;
+    CDocumentRouter* m_router = nullptr;
     std::unique_ptr<CActions> m_actions;
     std::unique_ptr<CPaneSet> m_panes;
     CMenus* m_menus = nullptr;

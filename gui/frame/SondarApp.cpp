@@ -2,11 +2,13 @@
 
 #include "dialogs/AboutDialog.h"
 #include "frame/Commands.h"
+#include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
 #include "frame/SettingsStore.h"
 #include "model/DocumentViews.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 
 #include <string>
@@ -26,12 +28,21 @@ bool CSondarApp::InitInstance(const QStringList& arguments) {
     LoadAgentLibrary();
 
     m_frame = std::make_unique<CMainFrame>(m_store, m_settings);
+    m_frame->SetNotifier(&m_notifier);
     ConnectCommands();
 
-    // Only a file to open is taken from the command line; other arguments are ignored.
-    (void)arguments;
-
     m_frame->show();
+    // Only a file to open is taken from the command line; other arguments are
+    // ignored. The load runs with the frame on screen, so a big log shows its
+    // progress; a file that cannot be shown ends the program, its message first.
+    if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {
+        m_frame->Router().Open(arguments[1], [this](bool shown) {
+            if (!shown) {
+                m_startFailed = true;
+                QCoreApplication::exit(1);
+            }
+        });
+    }
     LoadKernelLibrary();
     return true;
 }

@@ -33,6 +33,8 @@ public:
     const CSondarSettings& Settings() const { return m_settings; }
     bool HasProcessInfo() const { return m_processInfo != nullptr; }
     bool HasNumberFormatter() const { return m_formatMathNumeric != nullptr; }
+    // The log named on the command line could not be shown.
+    bool StartFailed() const { return m_startFailed; }
 
     static constexpr const char* kAgentLibrary = "libE1Agent.so";
     static constexpr const char* kKernelLibrary = "libjdekrnl.so";
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<ILibrary> m_kernel;
     void* m_formatMathNumeric = nullptr;
     std::unique_ptr<CMainFrame> m_frame;
+    bool m_startFailed = false;
 };
 
 }  // namespace sondar::gui

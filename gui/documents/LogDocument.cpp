@@ -1,0 +1,97 @@
+#include "documents/LogDocument.h"
+
+#include "documents/LoadJob.h"
+#include "views/ChildFrame.h"
+
+#include <QProgressDialog>
+
+namespace sondar::gui {
+
+namespace {
+constexpr int kProgressShowsAfterMs = 300;
+}
+
+CLogDocument::CLogDocument(const CSondarSettings& settings, INotifier& notifier, QWidget* window)
+    : m_doc(settings), m_frame(new CChildFrame), m_window(window) {
+    m_doc.m_notifier = &notifier;
+    m_doc.m_threadView = m_frame->ThreadView();
+    m_doc.m_detailView = m_frame->DetailView();
+    m_frame->ThreadView()->SetDocument(&m_doc);
+}
+
+CLogDocument::~CLogDocument() {
+    m_job.reset();  // stops the load and waits for its worker
+    delete m_progress.data();
+    delete m_frame.data();
+}
+
+void CLogDocument::SetTitle(const QString& title) {
+    m_title = title;
+    emit TitleChanged(title);
+}
+
+void CLogDocument::Open(const QString& path, LoadOptions options) {
+    m_doc.m_logPath = path.toStdString();
+    m_doc.m_options = std::move(options);
+    StartLoad(m_doc.NextLoadOptions(), &CLogDocument::OpenDone);
+}
+
+void CLogDocument::Analyze() {
+    if (Loading()) return;
+    StartLoad(m_doc.NextLoadOptions(), &CLogDocument::AnalyzeDone);
+}
+
+void CLogDocument::StartLoad(LoadOptions options, Done done) {
+    m_cancelled = false;
+    m_progress = new QProgressDialog(
+        QStringLiteral("Reading %1").arg(QString::fromStdString(m_doc.m_logPath)),
+        QStringLiteral("Cancel"), 0, 1000, m_window);
+    m_progress->setWindowTitle(QStringLiteral("Sondar"));
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_progress->setMinimumDuration(kProgressShowsAfterMs);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setValue(0);
+    connect(m_progress, &QProgressDialog::canceled, this, &CLogDocument::CancelLoad);
+
+    m_job = std::make_unique<CLoadJob>(m_doc.m_logPath, m_doc.Settings(), std::move(options),
+                                       [this, done](std::shared_ptr<LoadOutcome> outcome) {
+                                           EndLoad();
+                                           (this->*done)(std::move(outcome));
+                                       });
+    connect(m_job.get(), &CLoadJob::Progress, m_progress, &QProgressDialog::setValue);
+}
+
+void CLogDocument::CancelLoad() {
+    if (!m_job || m_cancelled) return;
+    m_cancelled = true;
+    m_job->Stop();
+    if (m_progress) m_progress->hide();
+}
+
+void CLogDocument::EndLoad() {
+    // The worker has posted its last word; deleting the job only joins it.
+    m_job.reset();
+    delete m_progress.data();
+}
+
+void CLogDocument::OpenDone(std::shared_ptr<LoadOutcome> outcome) {
+    // A cancelled open discards the new document, whatever was read.
+    if (m_cancelled) {
+        emit Opened(false);
+        return;
+    }
+    if (!m_doc.TakeLoad(std::move(*outcome))) {
+        emit Opened(false);
+        return;
+    }
+    SetTitle(QString::fromStdString(m_doc.m_logPath));
+    emit Opened(true);
+}
+
+void CLogDocument::AnalyzeDone(std::shared_ptr<LoadOutcome> outcome) {
+    m_doc.TakeLoad(std::move(*outcome));
+    emit Analyzed();
+}
+
+}  // namespace sondar::gui

@@ -1,0 +1,119 @@
+#include "frame/DocumentRouter.h"
+
+#include "documents/DocumentArea.h"
+#include "documents/LogDocument.h"
+#include "frame/Commands.h"
+#include "frame/MainFrame.h"
+#include "views/ChildFrame.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace sondar::gui {
+
+CDocumentRouter::CDocumentRouter(CMainFrame& frame, const CSondarSettings& settings)
+    : QObject(&frame), m_frame(frame), m_settings(settings), m_notifier(&frame.OwnNotifier()) {
+    Connect();
+}
+
+CDocumentRouter::~CDocumentRouter() = default;
+
+void CDocumentRouter::Connect() {
+    auto on = [this](int id, auto handler) {
+        connect(m_frame.Action(id), &QAction::triggered, this, handler);
+    };
+    on(ID_FILE_OPEN, [this] {
+        const QString path = QFileDialog::getOpenFileName(&m_frame, QStringLiteral("Open"));
+        if (!path.isEmpty()) Open(path);
+    });
+    on(ID_FILE_CLOSE, [this] { Close(Active()); });
+    on(ID_CLOSE_ALL, [this] { CloseAll(); });
+    on(ID_ANALYZE, [this] {
+        if (CLogDocument* document = Active()) document->Analyze();
+    });
+    on(ID_CLEAR_DEBUG_FILE, [this] {
+        if (CLogDocument* document = Active()) document->Doc().OnClearDebugFile();
+    });
+    on(ID_OPEN_AS_TEXT, [this] {
+        if (CLogDocument* document = Active())
+            QDesktopServices::openUrl(
+                QUrl::fromLocalFile(QString::fromStdString(document->Doc().m_logPath)));
+    });
+    connect(&m_frame.Menus(), &CMenus::RecentFileChosen, this,
+            [this](const QString& path) { Open(path); });
+    connect(&m_frame.Documents(), &CDocumentArea::CurrentChanged, this,
+            &CDocumentRouter::ActiveChanged);
+    connect(&m_frame.Documents(), &CDocumentArea::CloseRequested, this,
+            [this](QWidget* window) { Close(DocumentOf(window)); });
+}
+
+void CDocumentRouter::Open(const QString& path, std::function<void(bool)> then) {
+    auto document = std::make_unique<CLogDocument>(m_settings, *m_notifier, &m_frame);
+    CLogDocument* opening = document.get();
+    m_pending.push_back(std::move(document));
+    connect(opening, &CLogDocument::Opened, this,
+            [this, opening, then](bool shown) { Shown(opening, shown, then); });
+    opening->Open(path);
+}
+
+void CDocumentRouter::Shown(CLogDocument* document, bool shown,
+                            const std::function<void(bool)>& then) {
+    auto it = std::find_if(m_pending.begin(), m_pending.end(),
+                           [document](const auto& pending) { return pending.get() == document; });
+    if (it == m_pending.end()) return;
+    std::unique_ptr<CLogDocument> owned = std::move(*it);
+    m_pending.erase(it);
+    if (!shown) {
+        // Not deleted here: its own handler is still running.
+        owned.release()->deleteLater();
+    } else {
+        m_documents.push_back(std::move(owned));
+        connect(document, &CLogDocument::TitleChanged, this,
+                [this, document](const QString& title) {
+                    m_frame.Documents().SetTitle(document->Frame(), title);
+                    if (Active() == document) m_frame.SetDocumentTitle(title);
+                });
+        connect(document, &CLogDocument::Analyzed, this, [this] { m_frame.ClearAnalysisPanes(); });
+        m_frame.Documents().AddDocument(document->Frame(), document->Title());
+        m_frame.AddRecentFile(document->Title());
+    }
+    if (then) then(shown);
+}
+
+void CDocumentRouter::Close(CLogDocument* document) {
+    auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                           [document](const auto& shown) { return shown.get() == document; });
+    if (it == m_documents.end()) return;
+    m_frame.ClearAnalysisPanes();
+    std::unique_ptr<CLogDocument> closing = std::move(*it);
+    m_documents.erase(it);
+    m_frame.Documents().RemoveDocument(closing->Frame());
+}
+
+void CDocumentRouter::CloseAll() {
+    while (!m_documents.empty())
+        Close(m_documents.back().get());
+    m_frame.ClearAnalysisPanes();
+}
+
+CLogDocument* CDocumentRouter::DocumentOf(const QWidget* window) const {
+    for (const auto& document : m_documents)
+        if (window && document->Frame() == window) return document.get();
+    return nullptr;
+}
+
+CLogDocument* CDocumentRouter::Active() const {
+    return DocumentOf(m_frame.Documents().CurrentDocument());
+}
+
+void CDocumentRouter::ActiveChanged() {
+    CLogDocument* document = Active();
+    m_frame.SetDocumentKind(document ? DocumentKind::Log : DocumentKind::None);
+    m_frame.SetDocumentTitle(document ? document->Title() : QString());
+}
+
+}  // namespace sondar::gui
