@@ -1,6 +1,8 @@
 #include "documents/LogDocument.h"
 
 #include "documents/LoadJob.h"
+#include "model/LogModel.h"
+#include "text/Cp1252.h"
 #include "views/ChildFrame.h"
 
 #include <QProgressDialog>
@@ -17,6 +19,37 @@ CLogDocument::CLogDocument(const CSondarSettings& settings, INotifier& notifier,
     m_doc.m_threadView = m_frame->ThreadView();
     m_doc.m_detailView = m_frame->DetailView();
     m_frame->ThreadView()->SetDocument(&m_doc);
+    connect(m_frame->ThreadView(), &CThreadView::SelectionChanged, this, [this] {
+        Retitle();
+        emit SelectionChanged();
+    });
+}
+
+// "PATH - Process: 4576", "PATH - Process: 4576 Thread: 3268" or "PATH - User: JDE".
+void CLogDocument::Retitle() {
+    const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected();
+    if (!node) return;
+    const QString path = QString::fromStdString(m_doc.m_logPath);
+    switch (node->m_kind) {
+        case CThreadTreeModel::Kind::Process:
+            SetTitle(QStringLiteral("%1 - Process: %2")
+                         .arg(path)
+                         .arg(static_cast<const CProcess*>(node->m_object)->m_pid));
+            break;
+        case CThreadTreeModel::Kind::Thread: {
+            const auto* thread = static_cast<const CThread*>(node->m_object);
+            SetTitle(QStringLiteral("%1 - Process: %2 Thread: %3")
+                         .arg(path)
+                         .arg(thread->m_pid)
+                         .arg(thread->m_tid));
+            break;
+        }
+        case CThreadTreeModel::Kind::User:
+            SetTitle(QStringLiteral("%1 - User: %2")
+                         .arg(path, QString::fromStdString(ToUtf8(
+                                        static_cast<const CJASUser*>(node->m_object)->m_name))));
+            break;
+    }
 }
 
 CLogDocument::~CLogDocument() {

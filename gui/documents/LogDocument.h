@@ -41,6 +41,8 @@ public:
 
 signals:
     void Opened(bool shown);
+    // The thread tree's selection changed (the title is already set).
+    void SelectionChanged();
     void Analyzed();
     void TitleChanged(const QString& title);
 
@@ -50,6 +52,7 @@ private:
     void EndLoad();
     void OpenDone(std::shared_ptr<LoadOutcome> outcome);
     void AnalyzeDone(std::shared_ptr<LoadOutcome> outcome);
+    void Retitle();
 
     CSondarDoc m_doc;
     QPointer<CChildFrame> m_frame;

@@ -4,6 +4,7 @@
 #include "documents/LogDocument.h"
 #include "frame/Commands.h"
 #include "frame/MainFrame.h"
+#include "panes/PaneSet.h"
 #include "views/ChildFrame.h"
 
 #include <QAction>
@@ -78,6 +79,9 @@ void CDocumentRouter::Shown(CLogDocument* document, bool shown,
                     if (Active() == document) m_frame.SetDocumentTitle(title);
                 });
         connect(document, &CLogDocument::Analyzed, this, [this] { m_frame.ClearAnalysisPanes(); });
+        connect(document, &CLogDocument::SelectionChanged, this, [this, document] {
+            if (Active() == document) UpdatePanes(document);
+        });
         m_frame.Documents().AddDocument(document->Frame(), document->Title());
         m_frame.AddRecentFile(document->Title());
     }
@@ -114,6 +118,12 @@ void CDocumentRouter::ActiveChanged() {
     CLogDocument* document = Active();
     m_frame.SetDocumentKind(document ? DocumentKind::Log : DocumentKind::None);
     m_frame.SetDocumentTitle(document ? document->Title() : QString());
+    if (document) UpdatePanes(document);
+}
+
+void CDocumentRouter::UpdatePanes(CLogDocument* document) {
+    m_frame.Panes().UpdatePanes(document->Frame()->ThreadView()->Selected(),
+                                document->Doc().Model().m_format);
 }
 
 }  // namespace sondar::gui

@@ -42,6 +42,7 @@ private:
     void Connect();
     void Shown(CLogDocument* document, bool shown, const std::function<void(bool)>& then);
     void ActiveChanged();
+    void UpdatePanes(CLogDocument* document);
     CLogDocument* DocumentOf(const QWidget* window) const;
 
     CMainFrame& m_frame;

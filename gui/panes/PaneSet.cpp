@@ -5,7 +5,12 @@
 #include "panes/ResultPane.h"
 #include "views/ViewSetup.h"
 
+#include "model/LogModel.h"
+#include "models/ColumnsModel.h"
+#include "text/Cp1252.h"
+
 #include <QMainWindow>
+#include <QTreeView>
 
 namespace sondar::gui {
 
@@ -113,6 +118,42 @@ void CPaneSet::ApplyDefaultLayout() {
     }
     ById(kBsfnPane)->raise();
     m_frame.resizeDocks({processes}, {200}, Qt::Vertical);
+}
+
+void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, std::uint32_t format) {
+    // The hits of a JAS log name their user and have no thread.
+    QTreeView* hits = m_find->Results();
+    if (auto* columns = qobject_cast<CColumnsModel*>(hits->model()))
+        columns->SetTitle(0, format == 1 ? QStringLiteral("User") : QStringLiteral("Process"));
+    hits->setColumnWidth(1, format == 1 ? 0 : 60);
+
+    if (node == nullptr) {
+        ClearAnalysisPanes();
+        return;
+    }
+    QString header;
+    QList<int> headed{kBsfnPane, kSqlPane, kCachePane, kLongTasksPane, kErrorsPane};
+    switch (node->m_kind) {
+        case CThreadTreeModel::Kind::User:
+            header = QStringLiteral(" User: %1")
+                         .arg(QString::fromStdString(
+                             ToUtf8(static_cast<const CJASUser*>(node->m_object)->m_name)));
+            Result(kCachePane)->Clear();
+            break;
+        case CThreadTreeModel::Kind::Process:
+            header = QStringLiteral(" Process: %1")
+                         .arg(static_cast<const CProcess*>(node->m_object)->m_pid);
+            break;
+        case CThreadTreeModel::Kind::Thread: {
+            const auto* thread = static_cast<const CThread*>(node->m_object);
+            header =
+                QStringLiteral(" Process: %1 Thread: %2").arg(thread->m_pid).arg(thread->m_tid);
+            headed.removeAll(kCachePane);  // the process' caches stay on show
+            break;
+        }
+    }
+    for (int id : headed)
+        Result(id)->SetHeaderText(header);
 }
 
 void CPaneSet::ClearAnalysisPanes() {

@@ -2,6 +2,7 @@
 // The nine panes of the main frame, created in their fixed order, and the
 // default layout: one tabbed group at the bottom with "BSFN Calls" in front.
 
+#include "models/ThreadTreeModel.h"
 #include "shell/Settings.h"
 
 #include <QList>
@@ -30,6 +31,9 @@ public:
     void ApplyDefaultLayout();
     // Empties the six analysis panes and the headers of the five that have one.
     void ClearAnalysisPanes();
+    // Points the panes at the node selected in a document's thread tree (none:
+    // they are emptied); `format` is the document's log format.
+    void UpdatePanes(const CThreadTreeModel::Node* node, std::uint32_t format);
 
 private:
     QMainWindow& m_frame;

@@ -17,6 +17,16 @@ CThreadView::CThreadView(QWidget* parent) : QTreeView(parent), m_tree(new CThrea
     setRootIsDecorated(true);
     setIconSize(kImageSize);
     setSelectionMode(SingleSelection);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const CThreadTreeModel::Node* node = Selected();
+        m_processSelected = node && node->m_kind == CThreadTreeModel::Kind::Process;
+        emit SelectionChanged();
+    });
+}
+
+const CThreadTreeModel::Node* CThreadView::Selected() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : m_tree->NodeAt(rows.front());
 }
 
 void CThreadView::RemoveSelection() {

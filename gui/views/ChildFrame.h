@@ -3,6 +3,7 @@
 // and the entry detail view on the right, in one splitter.
 
 #include "model/DocumentViews.h"
+#include "models/ThreadTreeModel.h"
 
 #include <QSplitter>
 #include <QTreeView>
@@ -13,8 +14,6 @@ class CSondarDoc;
 
 namespace sondar::gui {
 
-class CThreadTreeModel;
-
 class CThreadView final : public QTreeView, public IThreadView {
     Q_OBJECT
 public:
@@ -24,15 +23,24 @@ public:
     void SetDocument(const CSondarDoc* doc) { m_doc = doc; }
     CThreadTreeModel& Tree() const { return *m_tree; }
 
+    // The selected node, or null.
+    const CThreadTreeModel::Node* Selected() const;
+    // True while a process node of a kernel log is selected.
+    bool ProcessSelected() const { return m_processSelected; }
+
     void SetRedraw(bool on) override { setUpdatesEnabled(on); }
     void RemoveSelection() override;
     void DeleteAllNodes() override;
     void BuildProcessTree() override;
     void BuildUserTree() override;
 
+signals:
+    void SelectionChanged();
+
 private:
     CThreadTreeModel* m_tree;
     const CSondarDoc* m_doc = nullptr;
+    bool m_processSelected = false;
 };
 
 // The entry detail view; its call tree arrives with the engine's nesting rule.

@@ -8,6 +8,7 @@
 #include "frame/SondarApp.h"
 #include "model/LogModel.h"
 #include "models/ThreadTreeModel.h"
+#include "panes/FindPane.h"
 #include "panes/PaneSet.h"
 #include "panes/ResultPane.h"
 #include "resources/ImageStrips.h"
@@ -15,9 +16,11 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeView>
 
 using namespace sondar;
 using namespace sondar::gui;
@@ -32,6 +35,8 @@ private slots:
     void failedOpens();
     void cancelledOpenDiscardsTheDocument();
     void cancelledAnalyzeKeepsTheDocument();
+    void selectionPointsThePanesAtTheNode();
+    void switchingDocumentsRefillsThePanes();
     void closeAndCloseAll();
     void commandLineFileThatCannotOpenEndsStartUp();
     void durationText_data();
@@ -199,6 +204,75 @@ void DocumentTest::cancelledAnalyzeKeepsTheDocument() {
     // Whatever was read stays on show, with its tree.
     QCOMPARE(document->Frame()->ThreadView()->Tree().rowCount(),
              int(document->Doc().Model().m_processes.size()));
+}
+
+namespace {
+void Select(CLogDocument& document, const QModelIndex& index) {
+    document.Frame()->ThreadView()->selectionModel()->select(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QStringList Headers(const CPaneSet& panes) {
+    QStringList headers;
+    for (int id : {kBsfnPane, kSqlPane, kCachePane, kLongTasksPane, kErrorsPane})
+        headers.append(panes.Result(id)->HeaderText());
+    return headers;
+}
+
+}  // namespace
+
+void DocumentTest::selectionPointsThePanesAtTheNode() {
+    Fixture f;
+    QVERIFY(f.Open(kKernelSample));
+    CLogDocument& document = *f.frame->Router().Active();
+    CThreadTreeModel& tree = document.Frame()->ThreadView()->Tree();
+    const CProcess& process = *document.Doc().Model().m_processes[0];
+    const CThread& thread = *process.m_threads[0];
+    const QString pid = QString::number(process.m_pid);
+    const QString tid = QString::number(thread.m_tid);
+
+    Select(document, tree.index(0, 0));
+    QVERIFY(document.Frame()->ThreadView()->ProcessSelected());
+    QCOMPARE(f.frame->windowTitle(), kKernelSample + " - Process: " + pid + " - Sondar");
+    QCOMPARE(Headers(f.frame->Panes()), QStringList(5, " Process: " + pid));
+
+    // A thread leaves the Cache Details header as its process set it.
+    Select(document, tree.index(0, 0, tree.index(0, 0)));
+    QVERIFY(!document.Frame()->ThreadView()->ProcessSelected());
+    QCOMPARE(document.Title(), kKernelSample + " - Process: " + pid + " Thread: " + tid);
+    const QString both = " Process: " + pid + " Thread: " + tid;
+    QCOMPARE(Headers(f.frame->Panes()), QStringList({both, both, " Process: " + pid, both, both}));
+    QTreeView* hits = f.frame->Panes().Find()->Results();
+    QCOMPARE(hits->model()->headerData(0, Qt::Horizontal).toString(), QString("Process"));
+    QCOMPARE(hits->columnWidth(1), 60);
+
+    document.Frame()->ThreadView()->clearSelection();
+    QCOMPARE(Headers(f.frame->Panes()), QStringList(5, QString()));
+}
+
+void DocumentTest::switchingDocumentsRefillsThePanes() {
+    Fixture f;
+    QVERIFY(f.Open(kKernelSample));
+    CLogDocument* kernel = f.frame->Router().Active();
+    Select(*kernel, kernel->Frame()->ThreadView()->Tree().index(0, 0));
+    QVERIFY(f.Open(kJasSample));
+    CLogDocument* jas = f.frame->Router().Active();
+    QCOMPARE(Headers(f.frame->Panes()), QStringList(5, QString()));  // nothing selected there yet
+
+    CThreadTreeModel& users = jas->Frame()->ThreadView()->Tree();
+    Select(*jas, users.index(0, 0));
+    const QString user = users.index(0, 0).data().toString();
+    QCOMPARE(Headers(f.frame->Panes()), QStringList(5, " User: " + user));
+    QCOMPARE(f.frame->windowTitle(), kJasSample + " - User: " + user + " - Sondar");
+    QTreeView* hits = f.frame->Panes().Find()->Results();
+    QCOMPARE(hits->model()->headerData(0, Qt::Horizontal).toString(), QString("User"));
+    QCOMPARE(hits->columnWidth(1), 0);
+
+    f.frame->Documents().Activate(kernel->Frame());
+    const QString pid = QString::number(kernel->Doc().Model().m_processes[0]->m_pid);
+    QCOMPARE(Headers(f.frame->Panes()), QStringList(5, " Process: " + pid));
+    QCOMPARE(f.frame->windowTitle(), kKernelSample + " - Process: " + pid + " - Sondar");
+    QCOMPARE(hits->model()->headerData(0, Qt::Horizontal).toString(), QString("Process"));
 }
 
 void DocumentTest::closeAndCloseAll() {
