@@ -37,6 +37,8 @@ QTabWidget* CDocumentArea::AddGroup() {
     group->setElideMode(Qt::ElideLeft);  // a long path keeps its file name in view
     group->setAutoFillBackground(true);
     group->setBackgroundRole(QPalette::Dark);
+    // A dark background would give the tabs light text; they sit on window colour.
+    group->tabBar()->setForegroundRole(QPalette::WindowText);
     connect(group, &QTabWidget::currentChanged, this, [this, group] {
         m_active = group;
         emit CurrentChanged(CurrentDocument());

@@ -4,6 +4,7 @@
 #include "model/LogModel.h"
 #include "text/Cp1252.h"
 #include "views/ChildFrame.h"
+#include "views/ViewSetup.h"
 
 #include <QProgressDialog>
 
@@ -14,12 +15,19 @@ constexpr int kProgressShowsAfterMs = 300;
 }
 
 CLogDocument::CLogDocument(const CSondarSettings& settings, INotifier& notifier, QWidget* window)
-    : m_doc(settings), m_frame(new CChildFrame), m_window(window) {
+    : m_doc(settings),
+      m_frame(new CChildFrame(SettingsFont(settings.m_fontName, settings.m_fontHeight))),
+      m_window(window) {
     m_doc.m_notifier = &notifier;
     m_doc.m_threadView = m_frame->ThreadView();
     m_doc.m_detailView = m_frame->DetailView();
     m_frame->ThreadView()->SetDocument(&m_doc);
     connect(m_frame->ThreadView(), &CThreadView::SelectionChanged, this, [this] {
+        if (const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected()) {
+            m_frame->DetailView()->setUpdatesEnabled(false);
+            m_frame->DetailView()->FillDetail(m_doc, *node);
+            m_frame->DetailView()->setUpdatesEnabled(true);
+        }
         Retitle();
         emit SelectionChanged();
     });

@@ -5,6 +5,7 @@
 #include "frame/Commands.h"
 #include "frame/MainFrame.h"
 #include "panes/PaneSet.h"
+#include "panes/RawDataPane.h"
 #include "views/ChildFrame.h"
 
 #include <QAction>
@@ -79,6 +80,8 @@ void CDocumentRouter::Shown(CLogDocument* document, bool shown,
                     if (Active() == document) m_frame.SetDocumentTitle(title);
                 });
         connect(document, &CLogDocument::Analyzed, this, [this] { m_frame.ClearAnalysisPanes(); });
+        connect(document->Frame()->DetailView(), &CDetailView::RawTextChanged,
+                m_frame.Panes().RawData(), &CRawDataPane::SetText);
         connect(document, &CLogDocument::SelectionChanged, this, [this, document] {
             if (Active() == document) UpdatePanes(document);
         });

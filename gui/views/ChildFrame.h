@@ -3,6 +3,7 @@
 // and the entry detail view on the right, in one splitter.
 
 #include "model/DocumentViews.h"
+#include "models/DetailModel.h"
 #include "models/ThreadTreeModel.h"
 
 #include <QSplitter>
@@ -43,20 +44,40 @@ private:
     bool m_processSelected = false;
 };
 
-// The entry detail view; its call tree arrives with the engine's nesting rule.
+// The entry detail view: the selected node's entries as nested calls.
 class CDetailView final : public QTreeView, public IDetailView {
     Q_OBJECT
 public:
-    explicit CDetailView(QWidget* parent);
+    CDetailView(const QFont& font, QWidget* parent);
+
+    // Shows a thread's or a JAS user's entries (replace), or a process' threads one
+    // after another, each label prefixed with its thread id (append).
+    void FillDetail(const CSondarDoc& doc, const CThreadTreeModel::Node& node);
+    CDetailModel& Detail() const { return *m_detail; }
+    // The selected node's text for the Raw Data pane: its entry's message, or its own label.
+    QString RawText() const;
+    // Puts the parameters of the selected node's group on the clipboard.
+    void CopyParms();
 
     void SetRedraw(bool on) override { setUpdatesEnabled(on); }
-    void ClearDetail() override {}
+    void ClearDetail() override;
+
+signals:
+    void RawTextChanged(const QString& text);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    std::uint32_t SelectedNode() const;
+
+    CDetailModel* m_detail;
 };
 
 class CChildFrame final : public QSplitter {
     Q_OBJECT
 public:
-    explicit CChildFrame(QWidget* parent = nullptr);
+    explicit CChildFrame(const QFont& detailFont, QWidget* parent = nullptr);
 
     CThreadView* ThreadView() const { return m_threads; }
     CDetailView* DetailView() const { return m_detail; }
