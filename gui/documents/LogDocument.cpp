@@ -33,6 +33,35 @@ CLogDocument::CLogDocument(const CSondarSettings& settings, INotifier& notifier,
     });
 }
 
+void CLogDocument::SelectEntry(const CLogDetail& entry) {
+    const CLogModel& model = m_doc.Model();
+    CThreadView& tree = *m_frame->ThreadView();
+    const void* owner = nullptr;
+    if (model.m_format == 0) {
+        const CProcess* process = model.ProcessOf(entry.m_pid);
+        if (!process) return;
+        const auto thread = process->m_threadMap.find(entry.m_tid);
+        if (thread == process->m_threadMap.end()) return;
+        if (!tree.ProcessSelected()) owner = thread->second;
+    } else {
+        owner = model.OwnerOf(entry).user;
+        if (!owner) return;
+    }
+    if (owner) {
+        const QModelIndex node = tree.Tree().IndexOf(owner);
+        if (tree.Tree().NodeAt(node) != tree.Selected())
+            tree.selectionModel()->select(
+                node, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tree.scrollTo(node);
+    }
+    CDetailView& detail = *m_frame->DetailView();
+    const QModelIndex shown = detail.Detail().IndexOf(detail.Detail().Tree().Find(&entry));
+    if (!shown.isValid()) return;
+    detail.setCurrentIndex(shown);
+    detail.scrollTo(shown);
+    detail.setFocus();
+}
+
 // "PATH - Process: 4576", "PATH - Process: 4576 Thread: 3268" or "PATH - User: JDE".
 void CLogDocument::Retitle() {
     const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected();
@@ -131,6 +160,8 @@ void CLogDocument::OpenDone(std::shared_ptr<LoadOutcome> outcome) {
 }
 
 void CLogDocument::AnalyzeDone(std::shared_ptr<LoadOutcome> outcome) {
+    // A failed open keeps the old model; anything else replaces it.
+    if (outcome->model) emit ModelAboutToChange();
     m_doc.TakeLoad(std::move(*outcome));
     emit Analyzed();
 }

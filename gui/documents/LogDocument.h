@@ -33,6 +33,11 @@ public:
     // Presses the progress dialog's Cancel.
     void CancelLoad();
 
+    // Selects the entry's thread (unless a process is selected) or JAS user in
+    // the tree, then the entry in the detail view, which takes the focus. An
+    // entry the detail view does not show moves nothing there.
+    void SelectEntry(const CLogDetail& entry);
+
     CSondarDoc& Doc() { return m_doc; }
     const CSondarDoc& Doc() const { return m_doc; }
     CChildFrame* Frame() const { return m_frame; }
@@ -44,6 +49,8 @@ signals:
     // The thread tree's selection changed (the title is already set).
     void SelectionChanged();
     void Analyzed();
+    // The model is about to be replaced: nothing may point into it afterwards.
+    void ModelAboutToChange();
     void TitleChanged(const QString& title);
 
 private:

@@ -4,11 +4,17 @@
 #include "documents/LogDocument.h"
 #include "frame/Commands.h"
 #include "frame/MainFrame.h"
+#include "model/FindEntries.h"
+#include "model/LogModel.h"
+#include "models/Cp1252Text.h"
+#include "models/FindModel.h"
+#include "panes/FindPane.h"
 #include "panes/PaneSet.h"
 #include "panes/RawDataPane.h"
 #include "views/ChildFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QUrl>
@@ -45,6 +51,8 @@ void CDocumentRouter::Connect() {
             QDesktopServices::openUrl(
                 QUrl::fromLocalFile(QString::fromStdString(document->Doc().m_logPath)));
     });
+    connect(m_frame.Panes().Find(), &CFindPane::FindRequested, this, &CDocumentRouter::Find);
+    connect(m_frame.Panes().Find(), &CFindPane::HitActivated, this, &CDocumentRouter::GoToHit);
     connect(&m_frame.Menus(), &CMenus::RecentFileChosen, this,
             [this](const QString& path) { Open(path); });
     connect(&m_frame.Documents(), &CDocumentArea::CurrentChanged, this,
@@ -79,7 +87,10 @@ void CDocumentRouter::Shown(CLogDocument* document, bool shown,
                     m_frame.Documents().SetTitle(document->Frame(), title);
                     if (Active() == document) m_frame.SetDocumentTitle(title);
                 });
-        connect(document, &CLogDocument::Analyzed, this, [this] { m_frame.ClearAnalysisPanes(); });
+        connect(document, &CLogDocument::ModelAboutToChange, this, [this, document] {
+            m_frame.ClearAnalysisPanes();
+            ForgetHitsOf(document);
+        });
         connect(document->Frame()->DetailView(), &CDetailView::RawTextChanged,
                 m_frame.Panes().RawData(), &CRawDataPane::SetText);
         connect(document, &CLogDocument::SelectionChanged, this, [this, document] {
@@ -96,6 +107,7 @@ void CDocumentRouter::Close(CLogDocument* document) {
                            [document](const auto& shown) { return shown.get() == document; });
     if (it == m_documents.end()) return;
     m_frame.ClearAnalysisPanes();
+    ForgetHitsOf(document);
     std::unique_ptr<CLogDocument> closing = std::move(*it);
     m_documents.erase(it);
     m_frame.Documents().RemoveDocument(closing->Frame());
@@ -122,6 +134,30 @@ void CDocumentRouter::ActiveChanged() {
     m_frame.SetDocumentKind(document ? DocumentKind::Log : DocumentKind::None);
     m_frame.SetDocumentTitle(document ? document->Title() : QString());
     if (document) UpdatePanes(document);
+}
+
+// No hit outlives the model it points into.
+void CDocumentRouter::ForgetHitsOf(const CLogDocument* document) {
+    if (m_findDocument != document) return;
+    m_frame.Panes().Find()->Hits().Clear();
+    m_findDocument = nullptr;
+}
+
+void CDocumentRouter::Find(const QString& text) {
+    CLogDocument* document = Active();
+    if (!document || document->Loading()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const CLogModel& model = document->Doc().Model();
+    m_frame.Panes().Find()->Hits().SetHits(&model, FindEntries(model, ToCp1252(text)));
+    m_findDocument = document;
+    QApplication::restoreOverrideCursor();
+}
+
+void CDocumentRouter::GoToHit(int row) {
+    const CLogDetail* hit = m_frame.Panes().Find()->Hits().Hit(row);
+    if (!hit || !m_findDocument) return;
+    m_frame.Documents().Activate(m_findDocument->Frame());
+    m_findDocument->SelectEntry(*hit);
 }
 
 void CDocumentRouter::UpdatePanes(CLogDocument* document) {

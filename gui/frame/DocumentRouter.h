@@ -33,6 +33,8 @@ public:
     void CloseAll();
 
     CLogDocument* Active() const;
+    // The document whose entries the Find list shows, or null.
+    CLogDocument* FindDocument() const { return m_findDocument; }
     const std::vector<std::unique_ptr<CLogDocument>>& Documents() const { return m_documents; }
     // Documents still reading their file for the first time.
     int PendingCount() const { return int(m_pending.size()); }
@@ -43,6 +45,9 @@ private:
     void Shown(CLogDocument* document, bool shown, const std::function<void(bool)>& then);
     void ActiveChanged();
     void UpdatePanes(CLogDocument* document);
+    void Find(const QString& text);
+    void ForgetHitsOf(const CLogDocument* document);
+    void GoToHit(int row);
     CLogDocument* DocumentOf(const QWidget* window) const;
 
     CMainFrame& m_frame;
@@ -50,6 +55,7 @@ private:
     INotifier* m_notifier;
     std::vector<std::unique_ptr<CLogDocument>> m_documents;  // shown, in opening order
     std::vector<std::unique_ptr<CLogDocument>> m_pending;    // opening
+    CLogDocument* m_findDocument = nullptr;
 };
 
 }  // namespace sondar::gui

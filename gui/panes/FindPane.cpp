@@ -1,7 +1,7 @@
 #include "panes/FindPane.h"
 
 #include "frame/Commands.h"
-#include "models/ColumnsModel.h"
+#include "models/FindModel.h"
 #include "resources/ImageStrips.h"
 #include "views/ViewSetup.h"
 
@@ -44,8 +44,7 @@ CFindPane::CFindPane(QWidget* parent)
     column->addWidget(m_field);
 
     m_results = new QTreeView(body);
-    m_model = new CColumnsModel(
-        {QStringLiteral("Process"), QStringLiteral("Thread"), QStringLiteral("Message")}, this);
+    m_model = new CFindModel(this);
     m_results->setModel(m_model);
     SetUpListView(*m_results, {60, 60, 500});
     m_results->setSortingEnabled(false);  // hits stay in log order
@@ -54,6 +53,8 @@ CFindPane::CFindPane(QWidget* parent)
 
     connect(m_find, &QAction::triggered, this, [this] { emit FindRequested(m_field->text()); });
     connect(m_field, &QLineEdit::returnPressed, m_find, &QAction::trigger);
+    connect(m_results, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit HitActivated(index.row()); });
 }
 
 bool CFindPane::eventFilter(QObject* watched, QEvent* event) {

@@ -10,7 +10,7 @@ class QToolBar;
 
 namespace sondar::gui {
 
-class CColumnsModel;
+class CFindModel;
 
 class CFindPane final : public CPane {
     Q_OBJECT
@@ -20,10 +20,13 @@ public:
     QLineEdit* Field() const { return m_field; }
     QTreeView* Results() const { return m_results; }
     QAction* FindAction() const { return m_find; }
+    CFindModel& Hits() const { return *m_model; }
 
 signals:
     // The user asked for a search of the active document.
     void FindRequested(const QString& text);
+    // A hit was double-clicked.
+    void HitActivated(int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,7 +36,7 @@ private:
     QAction* m_find;
     QLineEdit* m_field;
     QTreeView* m_results;
-    CColumnsModel* m_model;
+    CFindModel* m_model;
 };
 
 }  // namespace sondar::gui

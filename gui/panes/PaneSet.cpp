@@ -6,7 +6,7 @@
 #include "views/ViewSetup.h"
 
 #include "model/LogModel.h"
-#include "models/ColumnsModel.h"
+#include "models/FindModel.h"
 #include "text/Cp1252.h"
 
 #include <QMainWindow>
@@ -123,8 +123,7 @@ void CPaneSet::ApplyDefaultLayout() {
 void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, std::uint32_t format) {
     // The hits of a JAS log name their user and have no thread.
     QTreeView* hits = m_find->Results();
-    if (auto* columns = qobject_cast<CColumnsModel*>(hits->model()))
-        columns->SetTitle(0, format == 1 ? QStringLiteral("User") : QStringLiteral("Process"));
+    m_find->Hits().SetFormat(format);
     hits->setColumnWidth(1, format == 1 ? 0 : 60);
 
     if (node == nullptr) {
