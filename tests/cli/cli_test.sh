@@ -192,12 +192,34 @@ case_errors() {
         expect_message "Failed to open file."
         expect_err_contains "Permission denied"
     fi
+    # No private copy can be made either: the diagnostic goes to stderr, never
+    # into the stdout that carries a dump, and the message names the first reason.
+    TMPDIR=$work/no-such-dir run dump "$work/missing.log"
+    expect_rc 1
+    expect_out_empty
+    expect_err_contains "GetTempFileName failed ("
+    expect_err_contains "Failed to open file."
+    expect_err_contains "$work/missing.log: No such file or directory"
     # The threshold only changes what counts as long; a load failure stays one.
     run report --threshold 0 "$work/empty.log"
     expect_rc 1
 }
 
 case_dump() {
+    # A pipe cannot be rewound: what detection read is read again, so it gives
+    # the model the file gives.
+    for log in "$kernel" "$jas"; do
+        run dump "$log"
+        grep -v '^  "path": ' "$work/out" >"$work/from-file.json"
+        run dump <(cat "$log")
+        expect_rc 0
+        grep -v '^  "path": ' "$work/out" >"$work/from-pipe.json"
+        if cmp -s "$work/from-file.json" "$work/from-pipe.json"; then
+            pass
+        else
+            fail "$what: a pipe of $log gives another model"
+        fi
+    done
     for log in "$kernel" "$jas"; do
         local name
         name=$(basename "$log" .log)
