@@ -48,33 +48,7 @@ namespace {
 const QString kKernelSample = QStringLiteral(SONDAR_SAMPLES "/kernel-sample.log");
 const QString kJasSample = QStringLiteral(SONDAR_SAMPLES "/jas-sample.log");
 
-struct Fixture {
-    test::CTempSettings temp;
-    std::unique_ptr<CSettingsStore> store = temp.Store();
-    test::CRecordingNotifier notifier;
-    std::unique_ptr<CMainFrame> frame;
-
-    Fixture() {
-        frame = std::make_unique<CMainFrame>(*store, store->LoadSettings());
-        frame->SetNotifier(&notifier);
-        frame->show();
-    }
-
-    // Opens and waits for the outcome; answers whether the document is shown.
-    bool Open(const QString& path) {
-        std::optional<bool> shown;
-        frame->Router().Open(path, [&shown](bool s) { shown = s; });
-        if (!QTest::qWaitFor([&shown] { return shown.has_value(); }, 10000)) return false;
-        return *shown;
-    }
-
-    QStringList Menus() const {
-        QStringList titles;
-        for (QAction* action : frame->menuBar()->actions())
-            if (action->isVisible()) titles.append(action->text());
-        return titles;
-    }
-};
+using Fixture = test::CFrameFixture;
 
 QStringList Labels(const QAbstractItemModel& model, const QModelIndex& parent = {}) {
     QStringList labels;

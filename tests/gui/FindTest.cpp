@@ -43,25 +43,10 @@ namespace {
 const QString kKernelSample = QStringLiteral(SONDAR_SAMPLES "/kernel-sample.log");
 const QString kJasSample = QStringLiteral(SONDAR_SAMPLES "/jas-sample.log");
 
-struct Fixture {
-    test::CTempSettings temp;
-    std::unique_ptr<CSettingsStore> store = temp.Store();
-    test::CRecordingNotifier notifier;
-    std::unique_ptr<CMainFrame> frame;
-
+struct Fixture : test::CFrameFixture {
     Fixture() {
-        frame = std::make_unique<CMainFrame>(*store, store->LoadSettings());
-        frame->SetNotifier(&notifier);
-        frame->show();
         frame->Panes().Find()->show();
         frame->Panes().Find()->raise();
-    }
-    CLogDocument* Open(const QString& path) {
-        std::optional<bool> shown;
-        frame->Router().Open(path, [&shown](bool s) { shown = s; });
-        if (!QTest::qWaitFor([&shown] { return shown.has_value(); }, 10000) || !*shown)
-            return nullptr;
-        return frame->Router().Active();
     }
     CFindPane& Find() const { return *frame->Panes().Find(); }
     void Search(const QString& text) {

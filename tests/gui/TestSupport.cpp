@@ -1,6 +1,14 @@
 #include "TestSupport.h"
 
+#include "frame/DocumentRouter.h"
+#include "frame/MainFrame.h"
+
+#include <QAction>
 #include <QDir>
+#include <QMenuBar>
+#include <QTest>
+
+#include <optional>
 
 namespace sondar::gui::test {
 
@@ -46,6 +54,28 @@ std::unique_ptr<ILibrary> CFakeLoader::Load(const QString& fileName, int& error,
         return nullptr;
     }
     return std::make_unique<CFakeLibrary>(m_symbols);
+}
+
+CFrameFixture::CFrameFixture() : store(temp.Store()) {
+    frame = std::make_unique<CMainFrame>(*store, store->LoadSettings());
+    frame->SetNotifier(&notifier);
+    frame->show();
+}
+
+CFrameFixture::~CFrameFixture() = default;
+
+CLogDocument* CFrameFixture::Open(const QString& path) {
+    std::optional<bool> shown;
+    frame->Router().Open(path, [&shown](bool s) { shown = s; });
+    if (!QTest::qWaitFor([&shown] { return shown.has_value(); }, 10000) || !*shown) return nullptr;
+    return frame->Router().Active();
+}
+
+QStringList CFrameFixture::Menus() const {
+    QStringList titles;
+    for (QAction* action : frame->menuBar()->actions())
+        if (action->isVisible()) titles.append(action->text());
+    return titles;
 }
 
 }  // namespace sondar::gui::test

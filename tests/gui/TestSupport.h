@@ -11,6 +11,11 @@
 
 #include <memory>
 
+namespace sondar::gui {
+class CLogDocument;
+class CMainFrame;
+}  // namespace sondar::gui
+
 namespace sondar::gui::test {
 
 // A fresh settings file per test, and the current directory moved into the
@@ -45,6 +50,22 @@ public:
     QStringList m_present;
     QStringList m_symbols;
     QStringList m_loaded;  // the order in which loads were asked for
+};
+
+// A shown main frame on fresh settings, its messages recorded.
+struct CFrameFixture {
+    CFrameFixture();
+    ~CFrameFixture();
+
+    // Opens a log and waits for the outcome: the document, or null when it is not shown.
+    CLogDocument* Open(const QString& path);
+    // The titles of the menus the bar shows.
+    QStringList Menus() const;
+
+    CTempSettings temp;
+    std::unique_ptr<CSettingsStore> store;
+    CRecordingNotifier notifier;
+    std::unique_ptr<CMainFrame> frame;
 };
 
 }  // namespace sondar::gui::test
