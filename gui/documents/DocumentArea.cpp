@@ -40,13 +40,46 @@ QTabWidget* CDocumentArea::AddGroup() {
     // A dark background would give the tabs light text; they sit on window colour.
     group->tabBar()->setForegroundRole(QPalette::WindowText);
     connect(group, &QTabWidget::currentChanged, this, [this, group] {
+        if (group->count() == 0) return;  // an emptied group hands over to another
         m_active = group;
         emit CurrentChanged(CurrentDocument());
+    });
+    // Clicking into a group's window makes that group the active one.
+    connect(qApp, &QApplication::focusChanged, group, [this, group](QWidget*, QWidget* now) {
+        if (now && group->currentWidget() && group->currentWidget()->isAncestorOf(now) &&
+            m_active != group) {
+            m_active = group;
+            emit CurrentChanged(CurrentDocument());
+            emit LayoutChanged();
+        }
     });
     connect(group, &QTabWidget::tabCloseRequested, this,
             [this, group](int index) { emit CloseRequested(group->widget(index)); });
     addWidget(group);
     return group;
+}
+
+bool CDocumentArea::CanAddGroup(Qt::Orientation stacking) const {
+    return m_active && m_active->count() > 1 && (count() == 1 || orientation() == stacking);
+}
+
+bool CDocumentArea::NewGroup(Qt::Orientation stacking) {
+    if (!CanAddGroup(stacking)) return false;
+    QTabWidget* from = m_active;
+    QWidget* window = from->currentWidget();
+    const QString title = from->tabText(from->currentIndex());
+    setOrientation(stacking);
+    QTabWidget* group = AddGroup();
+    insertWidget(indexOf(from) + 1, group);
+    from->removeTab(from->currentIndex());
+    m_active = group;
+    group->setCurrentIndex(group->addTab(window, title));
+    group->setTabToolTip(0, title);
+    QList<int> sizes(count(), 1);
+    setSizes(sizes);  // share the space evenly
+    emit CurrentChanged(window);
+    emit LayoutChanged();
+    return true;
 }
 
 QTabWidget* CDocumentArea::GroupOf(QWidget* window) const {
@@ -57,7 +90,9 @@ QTabWidget* CDocumentArea::GroupOf(QWidget* window) const {
 
 void CDocumentArea::AddDocument(QWidget* window, const QString& title) {
     m_active->setCurrentIndex(m_active->addTab(window, title));
+    m_active->setTabToolTip(m_active->currentIndex(), title);
     emit CurrentChanged(CurrentDocument());
+    emit LayoutChanged();
 }
 
 void CDocumentArea::RemoveDocument(QWidget* window) {
@@ -68,10 +103,11 @@ void CDocumentArea::RemoveDocument(QWidget* window) {
     // An emptied group goes, unless it is the last one.
     if (group->count() == 0 && count() > 1) {
         if (m_active == group) m_active = Group(indexOf(group) == 0 ? 1 : 0);
-        group->deleteLater();
         group->setParent(nullptr);
+        group->deleteLater();
     }
     emit CurrentChanged(CurrentDocument());
+    emit LayoutChanged();
 }
 
 void CDocumentArea::SetTitle(QWidget* window, const QString& title) {

@@ -27,8 +27,17 @@ public:
     QWidget* CurrentDocument() const;
     void Activate(QWidget* window);
 
+    // Whether the active tab can move into a new group above or below the
+    // others (Qt::Vertical stacking) or beside them (Qt::Horizontal): the
+    // active group must keep a tab, and all groups lie in one direction.
+    bool CanAddGroup(Qt::Orientation stacking) const;
+    // Moves the active tab into a new group after the active one.
+    bool NewGroup(Qt::Orientation stacking);
+
 signals:
     void CurrentChanged(QWidget* window);
+    // Groups or tabs changed: what "New ... Tab Group" may do has too.
+    void LayoutChanged();
     void CloseRequested(QWidget* window);
 
 private:

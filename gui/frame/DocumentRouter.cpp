@@ -1,5 +1,6 @@
 #include "frame/DocumentRouter.h"
 
+#include "dialogs/WindowsDialog.h"
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
 #include "frame/Commands.h"
@@ -55,6 +56,26 @@ void CDocumentRouter::Connect() {
     connect(m_frame.Panes().Find(), &CFindPane::HitActivated, this, &CDocumentRouter::GoToHit);
     connect(&m_frame.Menus(), &CMenus::RecentFileChosen, this,
             [this](const QString& path) { Open(path); });
+    on(ID_NEW_HORZ_TAB_GROUP, [this] { m_frame.Documents().NewGroup(Qt::Vertical); });
+    on(ID_NEW_VERT_TAB_GROUP, [this] { m_frame.Documents().NewGroup(Qt::Horizontal); });
+    on(ID_WINDOW_MANAGER, [this] { ManageWindows(); });
+    // The next and the previous pane of a document window: its two views.
+    auto otherView = [this] {
+        CLogDocument* document = Active();
+        if (!document) return;
+        QWidget* tree = document->Frame()->ThreadView();
+        (tree->hasFocus() ? static_cast<QWidget*>(document->Frame()->DetailView()) : tree)
+            ->setFocus();
+    };
+    on(ID_NEXT_PANE, otherView);
+    on(ID_PREV_PANE, otherView);
+    connect(&m_frame.Documents(), &CDocumentArea::LayoutChanged, this, [this] {
+        // "New Horizontal Tab Group" stacks groups one above the other.
+        m_frame.Action(ID_NEW_HORZ_TAB_GROUP)
+            ->setEnabled(m_frame.Documents().CanAddGroup(Qt::Vertical));
+        m_frame.Action(ID_NEW_VERT_TAB_GROUP)
+            ->setEnabled(m_frame.Documents().CanAddGroup(Qt::Horizontal));
+    });
     connect(&m_frame.Documents(), &CDocumentArea::CurrentChanged, this,
             &CDocumentRouter::ActiveChanged);
     connect(&m_frame.Documents(), &CDocumentArea::CloseRequested, this,
@@ -134,6 +155,25 @@ void CDocumentRouter::ActiveChanged() {
     m_frame.SetDocumentKind(document ? DocumentKind::Log : DocumentKind::None);
     m_frame.SetDocumentTitle(document ? document->Title() : QString());
     if (document) UpdatePanes(document);
+}
+
+void CDocumentRouter::ManageWindows() {
+    // The documents in tab order, as the user sees them.
+    std::vector<CLogDocument*> shown;
+    QStringList titles;
+    for (QWidget* window : m_frame.Documents().Documents()) {
+        if (CLogDocument* document = DocumentOf(window)) {
+            shown.push_back(document);
+            titles.append(document->Title());
+        }
+    }
+    const auto active = std::find(shown.begin(), shown.end(), Active());
+    CWindowsDialog dialog(
+        titles, active == shown.end() ? -1 : int(active - shown.begin()),
+        [this, &shown](int i) { Close(shown[std::size_t(i)]); }, &m_frame);
+    dialog.exec();
+    if (dialog.Activated() >= 0)
+        m_frame.Documents().Activate(shown[std::size_t(dialog.Activated())]->Frame());
 }
 
 // No hit outlives the model it points into.

@@ -46,6 +46,7 @@ private:
     void ActiveChanged();
     void UpdatePanes(CLogDocument* document);
     void Find(const QString& text);
+    void ManageWindows();
     void ForgetHitsOf(const CLogDocument* document);
     void GoToHit(int row);
     CLogDocument* DocumentOf(const QWidget* window) const;

@@ -33,10 +33,9 @@ constexpr int kStandardButtons[] = {
 constexpr int kCacheButtons[] = {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
 
 // Commands of documents, and of features still to come: off until they can act.
-constexpr int kDocumentCommands[] = {
-    ID_FILE_CLOSE,     ID_ANALYZE,   ID_CLEAR_DEBUG_FILE,   ID_OPEN_AS_TEXT,
-    ID_WINDOW_MANAGER, ID_CLOSE_ALL, ID_NEW_HORZ_TAB_GROUP, ID_NEW_VERT_TAB_GROUP,
-    ID_NEXT_PANE,      ID_PREV_PANE};
+constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,   ID_ANALYZE,        ID_CLEAR_DEBUG_FILE,
+                                     ID_OPEN_AS_TEXT, ID_WINDOW_MANAGER, ID_CLOSE_ALL,
+                                     ID_NEXT_PANE,    ID_PREV_PANE};
 constexpr int kLaterFeatures[] = {ID_GLOBAL_TABLES, ID_CONVERT_DATES,    ID_JDE_SETTINGS,
                                   ID_OPTIONS,       ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "dialogs/WindowsDialog.h"
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
 #include "frame/Commands.h"
@@ -16,10 +17,14 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace sondar;
@@ -38,6 +43,8 @@ private slots:
     void selectionPointsThePanesAtTheNode();
     void switchingDocumentsRefillsThePanes();
     void closeAndCloseAll();
+    void tabGroups();
+    void windowsDialog();
     void commandLineFileThatCannotOpenEndsStartUp();
     void durationText_data();
     void durationText();
@@ -272,6 +279,61 @@ void DocumentTest::closeAndCloseAll() {
     QCOMPARE(f.Menus(), QStringList({"&File", "Tools", "&View", "&Help"}));
     QCOMPARE(f.frame->windowTitle(), QString("Sondar"));
     QVERIFY(!f.frame->Action(ID_CLOSE_ALL)->isEnabled());
+}
+
+void DocumentTest::tabGroups() {
+    Fixture f;
+    CDocumentArea& area = f.frame->Documents();
+    QAction* horizontal = f.frame->Action(ID_NEW_HORZ_TAB_GROUP);
+    QAction* vertical = f.frame->Action(ID_NEW_VERT_TAB_GROUP);
+    QVERIFY(f.Open(kKernelSample));
+    QVERIFY(!horizontal->isEnabled() && !vertical->isEnabled());  // one tab: nothing to move
+    CLogDocument* jas = f.Open(kJasSample);
+    QVERIFY(horizontal->isEnabled() && vertical->isEnabled());
+
+    horizontal->trigger();
+    QCOMPARE(area.GroupCount(), 2);
+    QCOMPARE(area.orientation(), Qt::Vertical);
+    QCOMPARE(area.Group(1)->currentWidget(), jas->Frame());
+    QCOMPARE(f.frame->Router().Active(), jas);
+    // Each group holds one tab now, so no further group can be made.
+    QVERIFY(!horizontal->isEnabled() && !vertical->isEnabled());
+
+    QVERIFY(f.Open(kKernelSample));  // joins the active group
+    QCOMPARE(area.Group(1)->count(), 2);
+    QVERIFY(horizontal->isEnabled());
+    QVERIFY(!vertical->isEnabled());  // groups lie in one direction only
+
+    // Closing the last tab of a group removes the group.
+    f.frame->Router().Close(jas);
+    f.frame->Action(ID_FILE_CLOSE)->trigger();
+    QCOMPARE(area.GroupCount(), 1);
+    QCOMPARE(area.DocumentCount(), 1);
+    QCOMPARE(f.frame->windowTitle(), kKernelSample + " - Sondar");
+}
+
+void DocumentTest::windowsDialog() {
+    Fixture f;
+    CLogDocument* kernel = f.Open(kKernelSample);
+    QVERIFY(f.Open(kJasSample));
+    QVERIFY(f.Open(kKernelSample));
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* dialog = qobject_cast<CWindowsDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = true;
+        QCOMPARE(dialog->List()->count(), 3);
+        QCOMPARE(dialog->List()->currentRow(), 2);  // the active one
+        dialog->List()->setCurrentRow(1);           // the JAS log
+        dialog->CloseSelected();
+        QCOMPARE(dialog->List()->count(), 2);
+        dialog->List()->setCurrentRow(0);
+        dialog->ActivateSelected();
+    });
+    f.frame->Action(ID_WINDOW_MANAGER)->trigger();
+    QVERIFY(seen);
+    QCOMPARE(f.frame->Documents().DocumentCount(), 2);
+    QCOMPARE(f.frame->Router().Active(), kernel);
 }
 
 void DocumentTest::commandLineFileThatCannotOpenEndsStartUp() {
