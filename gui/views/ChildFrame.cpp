@@ -89,8 +89,11 @@ void CDetailView::FillDetail(const CSondarDoc& doc, const CThreadTreeModel::Node
     QApplication::restoreOverrideCursor();
 }
 
+// One model reset empties the view; it paints again at once, so the window
+// never shows an unpainted area until the next fill.
 void CDetailView::ClearDetail() {
     m_detail->SetTree({});
+    setUpdatesEnabled(true);
 }
 
 std::uint32_t CDetailView::SelectedNode() const {

@@ -104,6 +104,9 @@ void DocumentTest::kernelLogOpens() {
                  .arg(DurationText(model.m_processes[0]->m_start, model.m_processes[0]->m_end)));
     QCOMPARE(tree.index(0, 0).data(Qt::DecorationRole).value<QPixmap>().cacheKey(),
              StripImage(Strip::Entries, 9).cacheKey());
+    // Both views paint once the load is shown.
+    QVERIFY(document->Frame()->ThreadView()->updatesEnabled());
+    QVERIFY(document->Frame()->DetailView()->updatesEnabled());
 }
 
 void DocumentTest::jasLogShowsItsUsers() {
