@@ -29,7 +29,10 @@ CDocumentRouter::CDocumentRouter(CMainFrame& frame, const CSondarSettings& setti
     Connect();
 }
 
-CDocumentRouter::~CDocumentRouter() = default;
+// The documents go with the router; the Find list must not outlive their models.
+CDocumentRouter::~CDocumentRouter() {
+    ForgetHitsOf(m_findDocument);
+}
 
 void CDocumentRouter::Connect() {
     auto on = [this](int id, auto handler) {
