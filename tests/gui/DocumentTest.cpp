@@ -3,6 +3,7 @@
 #include "dialogs/WindowsDialog.h"
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
+#include "frame/Actions.h"
 #include "frame/Commands.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -44,6 +46,7 @@ private slots:
     void switchingDocumentsRefillsThePanes();
     void closeAndCloseAll();
     void tabGroups();
+    void recentFilesReopen();
     void windowsDialog();
     void commandLineFileThatCannotOpenEndsStartUp();
     void durationText_data();
@@ -282,6 +285,27 @@ void DocumentTest::closeAndCloseAll() {
     QCOMPARE(f.Menus(), QStringList({"&File", "Tools", "&View", "&Help"}));
     QCOMPARE(f.frame->windowTitle(), QString("Sondar"));
     QVERIFY(!f.frame->Action(ID_CLOSE_ALL)->isEnabled());
+}
+
+void DocumentTest::recentFilesReopen() {
+    Fixture f;
+    QVERIFY(f.Open(kJasSample));
+    QVERIFY(f.Open(kKernelSample));
+    f.frame->Action(ID_CLOSE_ALL)->trigger();
+
+    // The File menu numbers the files, the most recent first, with the ids 57616 on.
+    QMenu* file = f.frame->menuBar()->actions().front()->menu();
+    QList<QAction*> recent;
+    for (QAction* action : file->actions())
+        if (CommandIdOf(action) >= ID_FILE_MRU_FIRST && CommandIdOf(action) <= ID_FILE_MRU_LAST)
+            recent.append(action);
+    QCOMPARE(recent.size(), 2);
+    QCOMPARE(recent[0]->text(), "&1 " + kKernelSample);
+    QCOMPARE(CommandIdOf(recent[1]), ID_FILE_MRU_FIRST + 1);
+    recent[1]->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(f.frame->Documents().DocumentCount(), 1, 10000);
+    QCOMPARE(f.frame->windowTitle(), kJasSample + " - Sondar");
+    QCOMPARE(f.store->RecentFiles(), QStringList({kJasSample, kKernelSample}));
 }
 
 void DocumentTest::tabGroups() {
