@@ -18,6 +18,8 @@
 
 using namespace sondar;
 using namespace sondar::gui;
+using test::kJasSample;
+using test::kKernelSample;
 
 class DetailViewTest : public QObject {
     Q_OBJECT
@@ -69,7 +71,7 @@ void DetailViewTest::initTestCase() {
     m_frame->SetNotifier(&m_notifier);
     m_frame->show();
     bool shown = false;
-    m_frame->Router().Open(SONDAR_SAMPLES "/kernel-sample.log", [&shown](bool s) { shown = s; });
+    m_frame->Router().Open(kKernelSample, [&shown](bool s) { shown = s; });
     QTRY_VERIFY_WITH_TIMEOUT(shown, 10000);
     m_document = m_frame->Router().Active();
 }

@@ -31,6 +31,8 @@
 
 using namespace sondar;
 using namespace sondar::gui;
+using test::kJasSample;
+using test::kKernelSample;
 
 class DocumentTest : public QObject {
     Q_OBJECT
@@ -50,9 +52,6 @@ private slots:
 };
 
 namespace {
-
-const QString kKernelSample = QStringLiteral(SONDAR_SAMPLES "/kernel-sample.log");
-const QString kJasSample = QStringLiteral(SONDAR_SAMPLES "/jas-sample.log");
 
 using Fixture = test::CFrameFixture;
 

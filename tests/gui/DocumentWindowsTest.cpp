@@ -23,6 +23,8 @@
 
 using namespace sondar;
 using namespace sondar::gui;
+using test::kJasSample;
+using test::kKernelSample;
 
 // The document windows: closing, tab groups, the Windows dialog, the recent files.
 class DocumentWindowsTest : public QObject {
@@ -37,8 +39,6 @@ private slots:
 
 namespace {
 
-const QString kKernelSample = QStringLiteral(SONDAR_SAMPLES "/kernel-sample.log");
-const QString kJasSample = QStringLiteral(SONDAR_SAMPLES "/jas-sample.log");
 using Fixture = test::CFrameFixture;
 
 }  // namespace

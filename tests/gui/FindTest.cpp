@@ -24,6 +24,8 @@
 
 using namespace sondar;
 using namespace sondar::gui;
+using test::kJasSample;
+using test::kKernelSample;
 
 class FindTest : public QObject {
     Q_OBJECT
@@ -39,9 +41,6 @@ private slots:
 };
 
 namespace {
-
-const QString kKernelSample = QStringLiteral(SONDAR_SAMPLES "/kernel-sample.log");
-const QString kJasSample = QStringLiteral(SONDAR_SAMPLES "/jas-sample.log");
 
 struct Fixture : test::CFrameFixture {
     Fixture() {

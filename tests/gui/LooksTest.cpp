@@ -21,21 +21,11 @@ private slots:
     void looksAreDistinct();
 };
 
-namespace {
-
-std::unique_ptr<CMainFrame> MakeFrame(CSettingsStore& store) {
-    auto frame = std::make_unique<CMainFrame>(store, store.LoadSettings());
-    frame->show();
-    return frame;
-}
-
-}  // namespace
-
 void LooksTest::looksStoredAndApplied() {
     test::CTempSettings temp;
     auto store = temp.Store();
     {
-        auto frame = MakeFrame(*store);
+        auto frame = test::ShownFrame(*store);
         QCOMPARE(frame->Look(), 210);
         QVERIFY(frame->Action(210)->isChecked());
         frame->Action(ID_LOOK_OFFICE_2007_AQUA)->trigger();

@@ -47,12 +47,6 @@ private slots:
 
 namespace {
 
-std::unique_ptr<CMainFrame> MakeFrame(CSettingsStore& store) {
-    auto frame = std::make_unique<CMainFrame>(store, store.LoadSettings());
-    frame->show();
-    return frame;
-}
-
 // The tab texts of the tab bar that holds the given pane.
 QStringList TabsWith(const CMainFrame& frame, const QString& caption) {
     for (QTabBar* bar : frame.findChildren<QTabBar*>()) {
@@ -111,7 +105,7 @@ QStringList Items(const QMenu& menu) {
 void MainFrameTest::firstStartLayout() {
     test::CTempSettings temp;
     auto store = temp.Store();
-    auto frame = MakeFrame(*store);
+    auto frame = test::ShownFrame(*store);
 
     QStringList created;
     QStringList names;
@@ -136,7 +130,7 @@ void MainFrameTest::firstStartLayout() {
 void MainFrameTest::menusFollowTheDocument() {
     test::CTempSettings temp;
     auto store = temp.Store();
-    auto frame = MakeFrame(*store);
+    auto frame = test::ShownFrame(*store);
 
     QCOMPARE(VisibleMenus(*frame), QStringList({"&File", "Tools", "&View", "&Help"}));
     QVERIFY(!frame->Action(ID_FILE_CLOSE)->isEnabled());
@@ -193,7 +187,7 @@ void MainFrameTest::menuItems() {
     QFETCH(QStringList, items);
     test::CTempSettings temp;
     auto store = temp.Store();
-    auto frame = MakeFrame(*store);
+    auto frame = test::ShownFrame(*store);
     QMenu* menu = MenuAt(*frame, path);
     QVERIFY(menu);
     QCOMPARE(Items(*menu), items);
@@ -202,7 +196,7 @@ void MainFrameTest::menuItems() {
 void MainFrameTest::acceleratorsAndToolbar() {
     test::CTempSettings temp;
     auto store = temp.Store();
-    auto frame = MakeFrame(*store);
+    auto frame = test::ShownFrame(*store);
 
     const QList<std::pair<int, QString>> accelerators{{ID_FILE_NEW, "Ctrl+N"},
                                                       {ID_FILE_OPEN, "Ctrl+O"},
@@ -245,7 +239,7 @@ void MainFrameTest::acceleratorsAndToolbar() {
 void MainFrameTest::statusBar() {
     test::CTempSettings temp;
     auto store = temp.Store();
-    auto frame = MakeFrame(*store);
+    auto frame = test::ShownFrame(*store);
     auto* ready = frame->statusBar()->findChild<QLabel*>("ReadyPane");
     auto* bits = frame->statusBar()->findChild<QLabel*>("BitnessIndicator");
     QVERIFY(ready && bits);
@@ -267,13 +261,13 @@ void MainFrameTest::layoutRestoredAsLeft() {
     test::CTempSettings temp;
     auto store = temp.Store();
     {
-        auto frame = MakeFrame(*store);
+        auto frame = test::ShownFrame(*store);
         CPane* bsfn = frame->Panes().ById(kBsfnPane);
         frame->addDockWidget(Qt::LeftDockWidgetArea, bsfn);
         frame->Panes().ById(kTimingGapsPane)->hide();
         frame->close();
     }
-    auto frame = MakeFrame(*store);
+    auto frame = test::ShownFrame(*store);
     QCOMPARE(frame->dockWidgetArea(frame->Panes().ById(kBsfnPane)), Qt::LeftDockWidgetArea);
     QVERIFY(!frame->Panes().ById(kTimingGapsPane)->isVisible());
     QVERIFY(!TabsWith(*frame, "SQL Table Access").contains("BSFN Calls"));
@@ -290,7 +284,7 @@ void MainFrameTest::defaultLayoutWhenTheSavedOneCannotBeUsed() {
     test::CTempSettings temp;
     auto store = temp.Store();
     {
-        auto frame = MakeFrame(*store);
+        auto frame = test::ShownFrame(*store);
         frame->addDockWidget(Qt::LeftDockWidgetArea, frame->Panes().ById(kBsfnPane));
         frame->close();
     }
@@ -301,7 +295,7 @@ void MainFrameTest::defaultLayoutWhenTheSavedOneCannotBeUsed() {
         saved.m_state = "not a window state";
     store->WriteLayout(saved);
 
-    auto frame = MakeFrame(*store);
+    auto frame = test::ShownFrame(*store);
     QCOMPARE(frame->dockWidgetArea(frame->Panes().ById(kBsfnPane)), Qt::BottomDockWidgetArea);
     QCOMPARE(TabsWith(*frame, "BSFN Calls").size(), 9);
     QCOMPARE(CurrentTabWith(*frame, "BSFN Calls"), QString("BSFN Calls"));
@@ -310,7 +304,7 @@ void MainFrameTest::defaultLayoutWhenTheSavedOneCannotBeUsed() {
 void MainFrameTest::clearAnalysisPanes() {
     test::CTempSettings temp;
     auto store = temp.Store();
-    auto frame = MakeFrame(*store);
+    auto frame = test::ShownFrame(*store);
     CPaneSet& panes = frame->Panes();
     const QList<int> withHeader{kBsfnPane, kSqlPane, kCachePane, kLongTasksPane, kErrorsPane};
     for (int id : withHeader)
@@ -328,7 +322,7 @@ void MainFrameTest::clearAnalysisPanes() {
 void MainFrameTest::dockingMenuListsEveryBarAndPane() {
     test::CTempSettings temp;
     auto store = temp.Store();
-    auto frame = MakeFrame(*store);
+    auto frame = test::ShownFrame(*store);
     frame->Panes().ById(kFindPane)->close();
     QMenu* menu = frame->Menus().DockingMenu();
     emit menu->aboutToShow();
@@ -348,7 +342,7 @@ void MainFrameTest::dockingMenuListsEveryBarAndPane() {
 void MainFrameTest::paneModels() {
     test::CTempSettings temp;
     auto store = temp.Store();
-    auto frame = MakeFrame(*store);
+    auto frame = test::ShownFrame(*store);
     for (QTreeView* view : frame->findChildren<QTreeView*>()) {
         QAbstractItemModelTester tester(view->model(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -56,10 +56,14 @@ std::unique_ptr<ILibrary> CFakeLoader::Load(const QString& fileName, int& error,
     return std::make_unique<CFakeLibrary>(m_symbols);
 }
 
-CFrameFixture::CFrameFixture() : store(temp.Store()) {
-    frame = std::make_unique<CMainFrame>(*store, store->LoadSettings());
-    frame->SetNotifier(&notifier);
+std::unique_ptr<CMainFrame> ShownFrame(CSettingsStore& store) {
+    auto frame = std::make_unique<CMainFrame>(store, store.LoadSettings());
     frame->show();
+    return frame;
+}
+
+CFrameFixture::CFrameFixture() : store(temp.Store()), frame(ShownFrame(*store)) {
+    frame->SetNotifier(&notifier);
 }
 
 CFrameFixture::~CFrameFixture() = default;

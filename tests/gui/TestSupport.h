@@ -52,6 +52,13 @@ public:
     QStringList m_loaded;  // the order in which loads were asked for
 };
 
+// The bundled sample logs.
+inline const QString kKernelSample = QStringLiteral(SONDAR_SAMPLES "/kernel-sample.log");
+inline const QString kJasSample = QStringLiteral(SONDAR_SAMPLES "/jas-sample.log");
+
+// A main frame on the given settings, shown.
+std::unique_ptr<CMainFrame> ShownFrame(CSettingsStore& store);
+
 // A shown main frame on fresh settings, its messages recorded.
 struct CFrameFixture {
     CFrameFixture();
