@@ -138,12 +138,13 @@ BEGIN {
     printf "all cores (%d):\n", cores
     printf "              wc -l    %.3f s\n", wc_all
     printf "              load     %.3f s (%.0f MiB/s), cpu %.2f s\n", load_all, ratio(mib, load_all), cpu_all
-    printf "              ratio    %.2f (target <= %s) %s\n", r_all, max_ratio, verdict(r_all <= max_ratio)
+    printf "              ratio    %.2f (target <= %s) %s\n", r_all, max_ratio, verdict(wc_all > 0 && r_all <= max_ratio)
     printf "two cores (taskset -c 0,1):\n"
     printf "              wc -l    %.3f s\n", wc_two
     printf "              load     %.3f s (%.0f MiB/s), cpu %.2f s\n", load_two, ratio(mib, load_two), cpu_two
-    printf "              ratio    %.2f (target <= %s) %s\n", r_two, max_two, verdict(r_two <= max_two)
+    printf "              ratio    %.2f (target <= %s) %s\n", r_two, max_two, verdict(wc_two > 0 && r_two <= max_two)
     printf "peak RSS:     big log  %d KiB, %.2f of the file (target <= %s) %s\n", rss_big, m_big, max_rss, verdict(m_big <= max_rss)
     printf "              %.0f MiB   %d KiB, %.2f of the file (target <= %s) %s\n", small / 1048576, rss_small, m_small, max_rss, verdict(m_small <= max_rss)
+    if (wc_all == 0 || wc_two == 0) print "wc -l took less than the 0.01 s /usr/bin/time can tell: use a bigger log"
     exit failed ? 1 : 0
 }'
