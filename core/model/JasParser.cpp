@@ -1,187 +1,60 @@
 #include "model/JasParser.h"
 
-#include <algorithm>
-#include <limits>
 #include <memory>
 
-#include "model/LineReader.h"
+#include "model/JasLine.h"
 #include "model/Process.h"
 #include "model/SondarDoc.h"
-#include "text/Scan.h"
-#include "text/Search.h"
 
 namespace sondar {
 namespace {
 
 constexpr std::string_view kSystemLevel = "SYSTEM LEVEL";
-constexpr std::string_view kSpace = " ";
-constexpr std::string_view kBlanks = " \t";
-constexpr std::string_view kBrackets = "[]";
-constexpr std::size_t npos = std::string_view::npos;
-
-// Plain loops here: the library's find_first_of searches the set once per byte,
-// which costs more than the rest of the line's parsing.
-bool IsOneOf(char c, std::string_view set) {
-    for (char s : set) {
-        if (c == s) return true;
-    }
-    return false;
-}
-
-std::string_view Trim(std::string_view s, std::string_view front, std::string_view back) {
-    while (!s.empty() && IsOneOf(s.front(), front))
-        s.remove_prefix(1);
-    while (!s.empty() && IsOneOf(s.back(), back))
-        s.remove_suffix(1);
-    return s;
-}
-
-// Cuts a line into tokens the way the header is written: separators before a
-// token are skipped, and the one that ends a token is consumed with it.
-class TokenCursor {
-public:
-    explicit TokenCursor(std::string_view line) : m_line(line) {}
-
-    // False when only separators remain.
-    bool Next(std::string_view separators, std::string_view& token) {
-        std::size_t start = m_pos;
-        while (start < m_line.size() && IsOneOf(m_line[start], separators))
-            ++start;
-        if (start == m_line.size()) return false;
-        std::size_t end = start;
-        while (end < m_line.size() && !IsOneOf(m_line[end], separators))
-            ++end;
-        token = m_line.substr(start, end - start);
-        m_pos = end == m_line.size() ? end : end + 1;
-        return true;
-    }
-    std::string_view Rest() const { return m_line.substr(m_pos); }
-
-private:
-    std::string_view m_line;
-    std::size_t m_pos = 0;
-};
-
-struct JasHeader {
-    std::int32_t day = 0;
-    std::string_view month;
-    std::int32_t hour = 0;
-    std::int32_t minute = 0;
-    std::int32_t second = 0;
-    std::int32_t millisecond = 0;
-    std::string_view level;
-    std::string_view user;
-    std::string_view component;
-    std::string_view message;
-};
-
-// "%d:%d:%d,%d"; the fields after the first one that does not match stay 0.
-void ReadTime(std::string_view token, JasHeader& h) {
-    std::size_t pos = 0;
-    std::int32_t* const fields[] = {&h.hour, &h.minute, &h.second, &h.millisecond};
-    constexpr char kAfter[] = {':', ':', ','};
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (i > 0) {
-            if (pos >= token.size() || token[pos] != kAfter[i - 1]) return;
-            ++pos;
-        }
-        if (!ScanInt(token, pos, *fields[i])) return;
-    }
-}
-
-// False when the line is no JAS line: no token at all, or a second token that
-// is no month (stack traces and other continuation lines).
-bool ReadJasHeader(std::string_view line, JasHeader& h) {
-    TokenCursor cursor(line);
-    std::string_view token;
-    if (!cursor.Next(kSpace, token)) return false;
-    h.day = LeadingInt(token);
-    if (!cursor.Next(kBlanks, token)) return true;
-    if (!MonthText::IsMonthWord(token)) return false;
-    h.month = token;
-    if (!cursor.Next(kBlanks, token)) return true;  // the year is not kept
-    if (!cursor.Next(kBlanks, token)) return true;
-    ReadTime(token, h);
-    if (!cursor.Next(kBrackets, token)) return true;
-    h.level = Trim(token, kSpace, kSpace);
-    // Every token before the one that begins with "-" may be the user; the last one is.
-    while (cursor.Next(kBlanks, token)) {
-        if (token.front() != '-') {
-            h.user = token;
-            continue;
-        }
-        if (cursor.Next(kBrackets, token)) {
-            h.component = token;
-            h.message = Trim(cursor.Rest(), kBlanks, kSpace);
-        }
-        break;
-    }
-    return true;
-}
-
-bool IsSqlVerb(std::string_view word) {
-    constexpr std::string_view kVerbs[] = {"SELECT", "UPDATE", "DELETE", "ALTER",
-                                           "DROP",   "CREATE", "INSERT"};
-    return std::find(std::begin(kVerbs), std::end(kVerbs), word) != std::end(kVerbs);
-}
-
-// Numbers the "?" markers (?1, ?2, ...) so each "Param" line can find its own.
-std::int32_t NumberMarkers(std::string& statement) {
-    std::int32_t count = 0;
-    for (std::size_t at = statement.find('?'); at != npos; at = statement.find('?', at + 2)) {
-        statement.replace(at, 1, "?" + std::to_string(++count));
-    }
-    return count;
-}
-
-// Fills the marker named by one "Param" line into the pending statement.
-void FillParam(std::string& message, JasParamState& state) {
-    const JasParam param = ParseJasParam(message);
-    const std::string label = "?" + std::to_string(param.index);
-    if (const std::size_t at = state.pendingJasSql.find(label); at != npos) {
-        state.pendingJasSql.replace(at, label.size(), param.value);
-    }
-    --state.pendingJasParams;
-}
-
-Classification Kind(EntryKind kind) {
-    Classification c;
-    c.kind = kind;
-    return c;
-}
-
-// The rules that follow the statement rules, for a message no statement waits on.
-Classification ClassifyJasText(std::string_view message) {
-    const std::string_view first = FirstWord(message);
-    if (first == "Calling") {
-        const bool plain =
-            message == "Calling legacy API" || Contains(message, "Calling server component");
-        return Kind(plain ? EntryKind::Plain : EntryKind::BsfnCall);
-    }
-    if (first == "On") return Kind(EntryKind::OnMessage);
-    if (first == "Return") {
-        Classification c = Kind(EntryKind::BsfnReturn);
-        c.returnValue = ReturnValueOf(message);
-        return c;
-    }
-    if (first.substr(0, 5) == "ERROR") return Kind(EntryKind::ErrorLine);
-    if (first.substr(0, 5) == "IN->[") return Kind(EntryKind::ParamIn);
-    if (first.substr(0, 6) == "OUT->[") return Kind(EntryKind::ParamOut);
-    if (Contains(message, "Event Starts :")) return Kind(EntryKind::ErEventBegin);
-    if (Contains(message, "Event Ends:")) return Kind(EntryKind::ErEventEnd);
-    if (Contains(message, "at ER Line")) return Kind(EntryKind::JasErLine);
-    if (Contains(message, "Object Called:")) return Kind(EntryKind::JasObjectCall);
-    if (first == "RT:") return ClassifyEventRule(message);
-    const bool cache = Contains(message, "jdeCache") || Contains(message, "hCache:") ||
-                       Contains(message, "hCursor:") || Contains(message, "Found existing cache");
-    return Kind(cache ? EntryKind::CacheOperation : EntryKind::Plain);
-}
 
 // Seconds from an entry to the user's next one; 0 from an entry without a time.
 float SecondsUntil(const CLogDetail& from, const CLogDetail& to) {
     if (from.m_timeOfDay == 0) return 0.0f;
     return MicrosToSeconds(ElapsedMicros(from.m_timeOfDay, to.m_timeOfDay));
 }
+
+// The shared extra record of a line whose level, user and component are interned.
+const CLogExtra* LineExtra(CSondarDoc& doc, const JasLine& line, const CLogExtra& header,
+                           std::string_view eventText, std::string_view sqlTable) {
+    CLogExtra extra = header;
+    extra.m_eventText = doc.Pool().Intern(eventText);
+    extra.m_sqlTable = doc.Pool().Intern(sqlTable);
+    const JasHeader& h = line.header;
+    SetTimeFields(extra, h.hour, h.minute, h.second, line.microsecond);
+    return doc.Extras().Intern(extra);
+}
+
+}  // namespace
+
+Classification ClassifyJasMessage(std::string_view level, std::string& message,
+                                  JasParamState& state) {
+    JasLine line;
+    ReadJasMessage(level, message, line);
+    std::string scratch;
+    const std::string_view own = JasMessageText(line, scratch);
+    EntryKind kind;
+    std::string_view text;
+    if (!SettleJasStatement(line, own, state, kind, text)) return line.kind;
+    message = std::string(text);  // a copy: the text may be a piece of the message
+    Classification c;
+    c.kind = kind;
+    return c;
+}
+
+JasParam ParseJasParam(std::string& message) {
+    message.erase(TrimParamMessage(message).size());
+    const JasParamView view = ReadJasParam(message);
+    JasParam param;
+    param.index = view.index;
+    param.value = ParamText(view);
+    return param;
+}
+
+namespace {
 
 CJASUser& FindOrCreateUser(CSondarDoc& doc, std::string_view name) {
     // Interned names repeat their storage, so most lines find their user by it.
@@ -199,53 +72,16 @@ CJASUser& FindOrCreateUser(CSondarDoc& doc, std::string_view name) {
 
 }  // namespace
 
-Classification ClassifyJasMessage(std::string_view level, std::string& message,
-                                  JasParamState& state) {
-    if (level == "MANDATORY") return Kind(EntryKind::JasMandatory);
-    if (level == "WARN") return Kind(EntryKind::JasWarning);
-    if (level == "SEVERE") return Kind(EntryKind::JasSevere);
-
-    if (IsSqlVerb(FirstWord(message))) {
-        // A statement with markers waits for its "Param" lines; the last one carries it.
-        state.pendingJasParams = NumberMarkers(message);
-        state.pendingJasSql = message;
-        return Kind(state.pendingJasParams == 0 ? EntryKind::SqlStatement : EntryKind::Plain);
-    }
-    if (state.pendingJasParams > 0) {
-        if (Contains(message, "Param")) FillParam(message, state);
-        if (state.pendingJasParams > 0) return Kind(EntryKind::Plain);
-        message = state.pendingJasSql;
-        return Kind(EntryKind::SqlStatement);
-    }
-    return ClassifyJasText(message);
-}
-
-JasParam ParseJasParam(std::string& message) {
-    message.erase(message.find_last_not_of(" ,") + 1);
-    JasParam param;
-    const std::size_t dot = message.rfind('.');
-    if (dot == std::string::npos) return param;
-    const std::string_view text = message;
-    const std::string_view type = text.substr(dot + 1);
-    if (const std::size_t colon = text.find(':'); colon != npos) {
-        if (colon > 5) param.index = LeadingInt(text.substr(5, colon - 5));
-        const std::size_t types = text.find("_Types.");
-        if (types != npos && types > colon + 2) {
-            param.value = text.substr(colon + 2, types - colon - 2);
-        }
-    }
-    if (type == "VARCHAR" || type == "LONGVARCHAR") param.value = "'" + param.value + "'";
-    return param;
-}
-
 void AddJasUserEntry(CSondarDoc& doc, CLogDetail* entry) {
     if (entry->JasUser().empty()) {
         CLogExtra extra = entry->Extra();
         extra.m_jasUser = doc.Pool().Intern(kSystemLevel);
         entry->m_extra = doc.Extras().Intern(extra);
     }
-    CJASUser& user = FindOrCreateUser(doc, entry->JasUser());
+    FileUnderJasUser(doc, FindOrCreateUser(doc, entry->JasUser()), entry);
+}
 
+void FileUnderJasUser(CSondarDoc& doc, CJASUser& user, CLogDetail* entry) {
     if (CLogDetail* call = user.m_pendingCall) {
         user.m_bsfnAnalysis.CloseObjectCall(call, entry);
         call->m_duration = SecondsUntil(*call, *entry);
@@ -277,38 +113,90 @@ void AddJasUserEntry(CSondarDoc& doc, CLogDetail* entry) {
     user.m_entries.push_back(entry);
 }
 
-void ParseJasLine(CSondarDoc& doc, std::string_view raw) {
-    JasHeader h;
-    if (!ReadJasHeader(LineText(raw), h)) return;
-    // One buffer for every line's message, which classification may rewrite.
-    thread_local std::string message;
-    message.assign(h.message);
-    // Classified before the filter test: the statement state must follow every line.
-    const Classification c = ClassifyJasMessage(h.level, message, doc.m_jasParams);
-    if (doc.m_pidFilter != 0) return;
+JasHeaderCache::Slot JasHeaderCache::LookUp(CSondarDoc& doc, const JasHeader& h) {
+    Slot found;
+    found.extra.m_jasLevel = doc.Pool().Intern(h.level);
+    found.extra.m_jasUser = doc.Pool().Intern(h.user.empty() ? kSystemLevel : h.user);
+    found.extra.m_jasComponent = doc.Pool().Intern(h.component);
+    found.user = &FindOrCreateUser(doc, found.extra.m_jasUser);
+    found.plain = doc.Extras().Intern(found.extra);
+    return found;
+}
 
+const JasHeaderCache::Slot& JasHeaderCache::Find(CSondarDoc& doc, const JasLine& line) {
+    const JasHeader& h = line.header;
+    Slot& slot = m_slots[line.headerHash];
+    if (slot.user == nullptr || slot.extra.m_jasLevel.view() != h.level ||
+        slot.extra.m_jasUser.view() != (h.user.empty() ? kSystemLevel : h.user) ||
+        slot.extra.m_jasComponent.view() != h.component) {
+        // A new header, or (hardly ever) another with the same hash.
+        slot = LookUp(doc, h);
+    }
+    return slot;
+}
+
+void StoreJasLine(CSondarDoc& doc, JasHeaderCache* headers, const JasLine& line, CLogDetail* e) {
+    // The line's own message is stored already, unless a "Param" line may file another.
+    const std::string_view own = line.hasParam ? line.header.message : e->m_message.view();
+    EntryKind kind;
+    std::string_view message;
+    std::string_view eventText;
+    if (SettleJasStatement(line, own, doc.m_jasParams, kind, message)) {
+        e->m_kind = kind;
+        e->m_returnValue = 0;
+        if (line.hasParam || message.data() != own.data())
+            e->m_message = doc.Texts().Store(message);
+    } else {
+        if (line.hasParam) e->m_message = doc.Texts().Store(own);
+        eventText = line.kind.eventText;
+    }
+    std::string_view table;
+    if (e->m_kind == EntryKind::SqlStatement) {
+        const SqlParts parts = SplitSqlStatement(e->m_message.view());
+        e->m_sqlVerb = parts.verb;
+        table = parts.table;
+    }
+    JasHeaderCache::Slot looked;
+    const JasHeaderCache::Slot* header = &looked;
+    if (headers != nullptr) {
+        header = &headers->Find(doc, line);
+    } else {
+        looked = JasHeaderCache::LookUp(doc, line.header);
+    }
+    const JasHeader& h = line.header;
+    const bool plain = eventText.empty() && table.empty() &&
+                       TimeFieldsFit(h.hour, h.minute, h.second, line.microsecond);
+    e->m_extra = plain ? header->plain : LineExtra(doc, line, header->extra, eventText, table);
+    FileUnderJasUser(doc, *header->user, e);
+    DispatchEntry(doc, e);
+}
+
+void FillJasEntry(CLogDetail& e, const JasLine& line) {
+    e.m_kind = line.kind.kind;
+    e.m_returnValue = static_cast<std::int8_t>(line.kind.returnValue);
+    e.m_day = line.header.day;
+    e.m_month = MonthText::FromWord(line.header.month);
+    e.m_timeOfDay = line.timeOfDay;
+}
+
+void ParseJasLine(CSondarDoc& doc, std::string_view raw) {
+    // One line and one buffer for every line, as classification may rewrite the message.
+    thread_local JasLine line;
+    thread_local std::string scratch;
+    if (!ReadJasLine(raw, line)) return;
+    const std::string_view own = JasMessageText(line, scratch);
+    if (doc.m_pidFilter != 0) {
+        // The statement state follows every line, kept or not.
+        EntryKind kind;
+        std::string_view message;
+        SettleJasStatement(line, own, doc.m_jasParams, kind, message);
+        return;
+    }
     CLogDetail* e = doc.m_entries.Append();
     e->m_document = &doc;
-    e->m_kind = c.kind;
-    e->m_returnValue = static_cast<std::int8_t>(c.returnValue);
-    e->m_message = doc.Texts().Store(message);
-    e->m_day = h.day;
-    e->m_month = MonthText::FromWord(h.month);
-    // Modular, as the millisecond field of a damaged line may be anything.
-    const auto microsecond =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(h.millisecond) * 1000u);
-    e->m_timeOfDay = TimeOfDay(h.hour, h.minute, h.second, microsecond);
-    CLogExtra extra;
-    extra.m_eventText = doc.Pool().Intern(c.eventText);
-    extra.m_jasLevel = doc.Pool().Intern(h.level);
-    extra.m_jasUser = doc.Pool().Intern(h.user);
-    extra.m_jasComponent = doc.Pool().Intern(h.component);
-    SetTimeFields(extra, h.hour, h.minute, h.second, microsecond);
-    e->m_extra = doc.Extras().Intern(extra);
-
-    ParseSqlStatement(e);
-    AddJasUserEntry(doc, e);
-    DispatchEntry(doc, e);
+    FillJasEntry(*e, line);
+    if (!line.hasParam) e->m_message = doc.Texts().Store(own);
+    StoreJasLine(doc, nullptr, line, e);
 }
 
 }  // namespace sondar

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "model/KernelClassifier.h"
 #include "model/LogDetail.h"
@@ -12,6 +13,9 @@
 namespace sondar {
 
 class CSondarDoc;
+class CJASUser;
+struct JasHeader;
+struct JasLine;
 
 // The statement being completed by "Param" lines, for one load.
 struct JasParamState {
@@ -32,5 +36,33 @@ JasParam ParseJasParam(std::string& message);
 
 // Files the entry under its user, settling the user's pending statement and call.
 void AddJasUserEntry(CSondarDoc& doc, CLogDetail* entry);
+// The same once the user is known.
+void FileUnderJasUser(CSondarDoc& doc, CJASUser& user, CLogDetail* entry);
+
+// The interned level, user and component of a line's header, with its user
+// and the extra record of a line that carries nothing else. Lines repeat few
+// headers, so a load finds them by the hash the reading thread took.
+class JasHeaderCache {
+public:
+    struct Slot {
+        CLogExtra extra;  // level, user ("SYSTEM LEVEL" for none) and component
+        CJASUser* user = nullptr;
+        const CLogExtra* plain = nullptr;
+    };
+    const Slot& Find(CSondarDoc& doc, const JasLine& line);
+    static Slot LookUp(CSondarDoc& doc, const JasHeader& header);
+
+private:
+    std::unordered_map<std::uint64_t, Slot> m_slots;
+};
+
+// The fields of an entry a reading thread sets: kind and return value as if no
+// statement waited, day, month and time. The message is stored by the reader.
+void FillJasEntry(CLogDetail& entry, const JasLine& line);
+// Files a read line's entry, in file order: the statement rules settle its kind
+// and message, then its extra record, its user and its process. The entry
+// holds what FillJasEntry set and, unless the line names a "Param", its stored
+// message (JasMessageText). `headers` may be null.
+void StoreJasLine(CSondarDoc& doc, JasHeaderCache* headers, const JasLine& line, CLogDetail* entry);
 
 }  // namespace sondar
