@@ -9,7 +9,7 @@ namespace sondar {
 LineChunker::LineChunker(ByteSource& source, std::size_t jobBytes)
     : m_source(source), m_jobBytes(std::max<std::size_t>(jobBytes, 1)) {}
 
-bool LineChunker::Next(LineJob& job) {
+bool LineChunker::Next(std::vector<char>& bytes, std::uint64_t& endOffset) {
     std::size_t cut = 0;
     for (;;) {
         if (m_eof || m_carry.size() >= m_jobBytes) {
@@ -26,9 +26,9 @@ bool LineChunker::Next(LineJob& job) {
         if (got == 0) m_eof = true;
     }
     if (cut == 0) return false;
-    job.bytes.assign(m_carry.begin(), m_carry.begin() + static_cast<std::ptrdiff_t>(cut));
+    bytes.assign(m_carry.begin(), m_carry.begin() + static_cast<std::ptrdiff_t>(cut));
     m_carry.erase(m_carry.begin(), m_carry.begin() + static_cast<std::ptrdiff_t>(cut));
-    job.endOffset = m_offset - m_carry.size();
+    endOffset = m_offset - m_carry.size();
     return true;
 }
 

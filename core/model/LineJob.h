@@ -2,16 +2,13 @@
 // The unit of work of a threaded kernel load: a run of whole raw lines, read
 // into entries on a worker thread, filed in file order on the calling one.
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
-#include <mutex>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "model/JobWorkers.h"
 #include "model/KernelLine.h"
 #include "model/LogDetail.h"
 #include "model/TextStore.h"
@@ -61,45 +58,6 @@ struct LineJob {
 void ReadLineJob(LineJob& job);
 
 // Worker threads taking jobs in order of submission.
-class LineJobWorkers {
-public:
-    explicit LineJobWorkers(unsigned n) {
-        for (unsigned i = 0; i < n; ++i)
-            m_threads.emplace_back([this] { Run(); });
-    }
-    ~LineJobWorkers() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        for (auto& t : m_threads)
-            t.join();
-    }
-    LineJobWorkers(const LineJobWorkers&) = delete;
-    LineJobWorkers& operator=(const LineJobWorkers&) = delete;
-
-    void Submit(LineJob* job) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_queue.push_back(job);
-        }
-        m_wake.notify_one();
-    }
-    void WaitFor(LineJob& job) {
-        std::unique_lock lock(m_mutex);
-        m_finished.wait(lock, [&] { return job.done; });
-    }
-
-private:
-    void Run();
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_finished;
-    std::deque<LineJob*> m_queue;
-    bool m_stopping = false;
-    std::vector<std::thread> m_threads;
-};
+using LineJobWorkers = JobWorkers<LineJob, ReadLineJob>;
 
 }  // namespace sondar
