@@ -1,16 +1,13 @@
 #include "model/KernelLoad.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "model/JobPipeline.h"
 #include "model/KernelLine.h"
-#include "model/LineChunker.h"
 #include "model/LineJob.h"
 #include "model/LineReader.h"
 #include "model/Process.h"
@@ -69,127 +66,6 @@ void Commit(CSondarDoc& doc, LineJob& job, ProcessFiler& filer) {
     doc.m_hasUbe = doc.m_hasUbe || job.result.hasUbe;
 }
 
-// Jobs in file order: a reading thread cuts the file and hands the jobs to
-// the workers; the calling thread takes them back in order to file them.
-class Pipeline {
-public:
-    Pipeline(CSondarDoc& doc, ByteSource& source, unsigned workers)
-        : m_doc(doc),
-          m_base(KernelStateOf(doc)),
-          m_column(doc.m_messageColumn),
-          m_depth(workers + 2),
-          m_chunker(source, doc.m_loadJobBytes),
-          m_pool(workers) {
-        m_base.hasUbe = false;
-        m_reader = std::thread([this] { ReadAll(); });
-    }
-    ~Pipeline() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        m_reader.join();
-    }
-    Pipeline(const Pipeline&) = delete;
-    Pipeline& operator=(const Pipeline&) = delete;
-
-    // The next job in file order once its lines are read; null after the last.
-    LineJob* Next() {
-        LineJob* job;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return !m_ordered.empty() || m_readerDone; });
-            if (m_ordered.empty()) {
-                if (m_readError) std::rethrow_exception(m_readError);
-                return nullptr;
-            }
-            job = m_ordered.front();
-            m_ordered.pop_front();
-        }
-        m_pool.WaitFor(*job);
-        return job;
-    }
-    // A filed job goes back to be filled again; `column` is the message column
-    // the lines after it start with.
-    void Done(LineJob* job, std::int32_t column) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_column = column;
-            m_spare.push_back(job);
-        }
-        m_changed.notify_all();
-    }
-    std::uint64_t BytesRead() {
-        std::lock_guard lock(m_mutex);
-        return m_bytesRead;
-    }
-
-private:
-    void ReadAll() {
-        try {
-            for (;;) {
-                LineJob* job;
-                {
-                    std::unique_lock lock(m_mutex);
-                    m_changed.wait(lock, [&] {
-                        return m_stop || !m_spare.empty() || m_jobs.size() < m_depth;
-                    });
-                    if (m_stop) return;
-                    if (m_spare.empty()) {
-                        m_jobs.push_back(std::make_unique<LineJob>());
-                        job = m_jobs.back().get();
-                    } else {
-                        job = m_spare.back();
-                        m_spare.pop_back();
-                    }
-                    job->Reset();
-                    job->doc = &m_doc;
-                    // Read with the column known now; the filing thread checks it.
-                    job->assumed = m_base;
-                    job->assumed.messageColumn = m_column;
-                }
-                const bool more = m_chunker.Next(*job);
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_bytesRead = m_chunker.BytesRead();
-                    if (!more) {
-                        m_readerDone = true;
-                    } else {
-                        m_ordered.push_back(job);
-                    }
-                }
-                if (more) m_pool.Submit(job);
-                m_changed.notify_all();
-                if (!more) return;
-            }
-        } catch (...) {
-            std::lock_guard lock(m_mutex);
-            m_readError = std::current_exception();
-            m_readerDone = true;
-            m_changed.notify_all();
-        }
-    }
-
-    CSondarDoc& m_doc;
-    KernelLineState m_base;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::int32_t m_column;
-    const std::size_t m_depth;
-    LineChunker m_chunker;  // used by the reading thread only
-    std::vector<std::unique_ptr<LineJob>> m_jobs;
-    std::deque<LineJob*> m_ordered;
-    std::vector<LineJob*> m_spare;
-    std::uint64_t m_bytesRead = 0;
-    bool m_stop = false;
-    bool m_readerDone = false;
-    std::exception_ptr m_readError;
-    // Declared after the jobs: the workers finish every job before the jobs go.
-    LineJobWorkers m_pool;
-    std::thread m_reader;
-};
-
 // Waits for the filing threads and puts the timing gaps of every process into
 // the document's list, in file order.
 void FinishFiling(CSondarDoc& doc, ProcessFiler& filer) {
@@ -207,12 +83,24 @@ void FinishFiling(CSondarDoc& doc, ProcessFiler& filer) {
 bool LoadKernelLines(CSondarDoc& doc, ByteSource& source, std::uint64_t fileSize,
                      unsigned workers) {
     ProcessFiler filer(std::clamp(workers / 2, 1u, 4u));
-    Pipeline pipeline(doc, source, workers);
+    KernelLineState base = KernelStateOf(doc);
+    base.hasUbe = false;
+    // The message column the lines after the last filed job start with; the
+    // filing thread checks what each job assumed.
+    std::atomic<std::int32_t> column = doc.m_messageColumn;
+    JobPipeline<LineJob, ReadLineJob> pipeline(source, doc.m_loadJobBytes, workers,
+                                               [&](LineJob& job) {
+                                                   job.Reset();
+                                                   job.doc = &doc;
+                                                   job.assumed = base;
+                                                   job.assumed.messageColumn = column;
+                                               });
     std::uint64_t nextReport = doc.m_progressStep;
     while (LineJob* job = pipeline.Next()) {
         Commit(doc, *job, filer);
         const std::uint64_t read = job->endOffset;
-        pipeline.Done(job, doc.m_messageColumn);
+        column = doc.m_messageColumn;
+        pipeline.Done(job);
         if (doc.m_progress != nullptr && read >= nextReport) {
             nextReport = read + doc.m_progressStep;
             if (!doc.m_progress->OnProgress(read, fileSize)) {

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "model/JobWorkers.h"
 #include "model/KernelLine.h"
 #include "model/LogDetail.h"
 #include "model/TextStore.h"
@@ -56,8 +55,5 @@ struct LineJob {
 
 // Reads the job's lines into entries and stores their messages.
 void ReadLineJob(LineJob& job);
-
-// Worker threads taking jobs in order of submission.
-using LineJobWorkers = JobWorkers<LineJob, ReadLineJob>;
 
 }  // namespace sondar
