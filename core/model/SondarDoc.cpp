@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "model/JasLoad.h"
 #include "model/KernelLoad.h"
 #include "model/LineReader.h"
 #include "platform/File.h"
@@ -168,6 +169,10 @@ bool CSondarDoc::LoadLog() {
     if (m_format == 0 && workers > 0) {
         source->Rewind();
         m_loadStopped = !LoadKernelLines(*this, *source, source->Size(), workers);
+    } else if (m_format == 1 && workers > 0 && m_pidFilter == 0) {
+        // Under a process filter no JAS line is kept: nothing to share out.
+        source->Rewind();
+        m_loadStopped = !LoadJasLines(*this, *source, source->Size(), workers);
     } else {
         reader.Rewind();
         ParseAll(reader, source->Size());

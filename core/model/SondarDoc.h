@@ -87,7 +87,7 @@ public:
     FileOpener m_openFile;
     // Block size of the line reader; tests shrink it so lines cross blocks.
     std::size_t m_readBlockSize;
-    // Threads that read kernel log lines: 0 picks by the machine and the file
+    // Threads that read log lines: 0 picks by the machine and the file
     // size, 1 reads on the calling thread alone.
     unsigned m_loadThreads = 0;
     // Bytes of lines a reading thread takes at a time; tests shrink it.

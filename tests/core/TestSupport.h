@@ -2,6 +2,7 @@
 // Small helpers shared by the core tests: documents loaded from text in
 // memory, and a notifier that records what the user would have been told.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,22 @@
 #include "model/SondarDoc.h"
 
 namespace sondar::test {
+
+// Deterministic numbers for generated fixtures: the same seed, the same log.
+class Xorshift {
+public:
+    explicit Xorshift(std::uint64_t seed) : m_x(seed * 0x9E3779B97F4A7C15ULL + 1) {}
+    // A number below n.
+    std::uint64_t operator()(std::uint64_t n) {
+        m_x ^= m_x << 13;
+        m_x ^= m_x >> 7;
+        m_x ^= m_x << 17;
+        return m_x % n;
+    }
+
+private:
+    std::uint64_t m_x;
+};
 
 class RecordingNotifier : public INotifier {
 public:

@@ -1,0 +1,91 @@
+#include "model/JasLoad.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "model/JasLine.h"
+#include "model/JobPipeline.h"
+#include "model/LineReader.h"
+#include "model/SondarDoc.h"
+
+namespace sondar {
+namespace {
+
+// A run of whole raw lines, read into lines and entries on a worker thread.
+// Jobs are used again, so their buffers are allocated once per load.
+struct JasJob {
+    CSondarDoc* doc = nullptr;
+    std::vector<char> bytes;
+    std::uint64_t endOffset = 0;
+    std::vector<JasLine> lines;  // views into `bytes`
+    std::vector<CLogDetail> entries;
+    TextArena texts;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+// Reads the job's lines and stores their messages in storage sized exactly.
+void ReadJasJob(JasJob& job) {
+    try {
+        LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
+        std::string_view raw;
+        std::size_t textBytes = 0;
+        job.lines.clear();
+        while (reader.ReadLogLine(raw) != -1) {
+            JasLine& line = job.lines.emplace_back();
+            if (!ReadJasLine(raw, line)) {
+                job.lines.pop_back();
+                continue;
+            }
+            // A "Param" line's message is stored on filing, when it is known which one.
+            if (!line.hasParam && line.messageSize > 0)
+                textBytes += sizeof(std::uint32_t) + line.messageSize;
+        }
+        job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
+        job.entries = {};
+        job.entries.reserve(job.lines.size());
+        std::string scratch;
+        for (const JasLine& line : job.lines) {
+            CLogDetail& e = job.entries.emplace_back();
+            e.m_document = job.doc;
+            FillJasEntry(e, line);
+            if (!line.hasParam) e.m_message = job.texts.Store(JasMessageText(line, scratch));
+        }
+    } catch (...) {
+        job.error = std::current_exception();
+    }
+}
+
+// Files a job's entries in file order.
+void Commit(CSondarDoc& doc, JasJob& job, JasHeaderCache& headers) {
+    doc.Texts().Adopt(job.texts);
+    CLogDetail* entries = job.entries.data();
+    const std::size_t count = job.entries.size();
+    doc.m_entries.Adopt(std::move(job.entries));
+    for (std::size_t i = 0; i < count; ++i)
+        StoreJasLine(doc, &headers, job.lines[i], &entries[i]);
+}
+
+}  // namespace
+
+bool LoadJasLines(CSondarDoc& doc, ByteSource& source, std::uint64_t fileSize, unsigned workers) {
+    JasHeaderCache headers;
+    JobPipeline<JasJob, ReadJasJob> pipeline(source, doc.m_loadJobBytes, workers,
+                                             [&doc](JasJob& job) { job.doc = &doc; });
+    std::uint64_t nextReport = doc.m_progressStep;
+    while (JasJob* job = pipeline.Next()) {
+        if (job->error) std::rethrow_exception(job->error);
+        Commit(doc, *job, headers);
+        const std::uint64_t read = job->endOffset;
+        pipeline.Done(job);
+        if (doc.m_progress != nullptr && read >= nextReport) {
+            nextReport = read + doc.m_progressStep;
+            if (!doc.m_progress->OnProgress(read, fileSize)) return false;
+        }
+    }
+    if (doc.m_progress != nullptr) doc.m_progress->OnProgress(pipeline.BytesRead(), fileSize);
+    return true;
+}
+
+}  // namespace sondar
