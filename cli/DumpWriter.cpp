@@ -5,7 +5,7 @@
 
 #include "JsonWriter.h"
 #include "TextInput.h"
-#include "model/SondarDoc.h"
+#include "model/LogModel.h"
 
 namespace sondar::cli {
 namespace {
@@ -220,7 +220,7 @@ void User(JsonWriter& json, const CJASUser& u) {
 
 }  // namespace
 
-void WriteDump(const CSondarDoc& doc, JsonWriter& json) {
+void WriteDump(const CLogModel& doc, JsonWriter& json) {
     json.BeginObject();
     json.Break();
     json.Key("path");
@@ -254,16 +254,10 @@ void WriteDump(const CSondarDoc& doc, JsonWriter& json) {
     }
     json.EndArray();
 
-    std::vector<const CJASUser*> users;
-    users.reserve(doc.m_jasUsers.size());
-    for (const auto& [name, u] : doc.m_jasUsers)
-        users.push_back(u.get());
-    std::sort(users.begin(), users.end(),
-              [](const auto* a, const auto* b) { return a->m_name < b->m_name; });
     json.Break();
     json.Key("jasUsers");
     json.BeginArray();
-    for (const CJASUser* u : users) {
+    for (const auto& [name, u] : doc.m_jasUsers) {
         json.Break();
         User(json, *u);
     }

@@ -2,13 +2,13 @@
 // `sondar-cli dump`: the whole model of a loaded document as one JSON object.
 
 namespace sondar {
-class CSondarDoc;
+class CLogModel;
 }
 
 namespace sondar::cli {
 
 class JsonWriter;
 
-void WriteDump(const CSondarDoc& doc, JsonWriter& json);
+void WriteDump(const CLogModel& doc, JsonWriter& json);
 
 }  // namespace sondar::cli

@@ -5,14 +5,14 @@
 #include "Output.h"
 #include "TextTable.h"
 #include "model/FindEntries.h"
-#include "model/SondarDoc.h"
+#include "model/LogModel.h"
 
 namespace sondar::cli {
 namespace {
 
 using Align = TextTable::Align;
 
-void Write(const CSondarDoc& doc, const std::vector<CLogDetail*>& hits, Output& out) {
+void Write(const CLogModel& doc, const std::vector<CLogDetail*>& hits, Output& out) {
     // A JAS log has no threads to show: the list hides that column.
     const bool jas = doc.m_format == 1;
     TextTable table(jas ? std::vector<TextTable::Column>{{"User"}, {"Message"}}
@@ -33,11 +33,11 @@ void Write(const CSondarDoc& doc, const std::vector<CLogDetail*>& hits, Output& 
 
 }  // namespace
 
-void WriteFindHits(const CSondarDoc& doc, std::string_view text, Output& out) {
+void WriteFindHits(const CLogModel& doc, std::string_view text, Output& out) {
     Write(doc, FindEntries(doc, text), out);
 }
 
-void WriteNoHits(const CSondarDoc& doc, Output& out) {
+void WriteNoHits(const CLogModel& doc, Output& out) {
     Write(doc, {}, out);
 }
 

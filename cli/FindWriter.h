@@ -4,7 +4,7 @@
 #include <string_view>
 
 namespace sondar {
-class CSondarDoc;
+class CLogModel;
 }
 
 namespace sondar::cli {
@@ -12,8 +12,8 @@ namespace sondar::cli {
 class Output;
 
 // `text` is Windows-1252.
-void WriteFindHits(const CSondarDoc& doc, std::string_view text, Output& out);
+void WriteFindHits(const CLogModel& doc, std::string_view text, Output& out);
 // For a search text that no log can hold: the same layout, without rows.
-void WriteNoHits(const CSondarDoc& doc, Output& out);
+void WriteNoHits(const CLogModel& doc, Output& out);
 
 }  // namespace sondar::cli

@@ -8,7 +8,7 @@
 
 #include "CliOptions.h"
 #include "TextInput.h"
-#include "model/SondarDoc.h"
+#include "model/LoadLog.h"
 
 namespace sondar::cli {
 namespace {
@@ -50,27 +50,27 @@ bool TerminalProgress::OnProgress(std::uint64_t bytesRead, std::uint64_t fileSiz
     return true;
 }
 
-bool LoadDocument(CSondarDoc& doc, const CliOptions& options, LoadStats& stats) {
-    StderrNotifier notifier;
+std::unique_ptr<CLogModel> LoadModel(const CliOptions& options, const CSondarSettings& settings,
+                                     LoadStats& stats) {
     std::unique_ptr<TerminalProgress> progress;
     if (isatty(STDERR_FILENO) == 1)
         progress = std::make_unique<TerminalProgress>(PathAsUtf8(options.file));
-    doc.m_logPath = options.file;
-    doc.m_pidFilter = options.pid;
-    doc.m_notifier = &notifier;
-    doc.m_progress = progress.get();
+    LoadOptions load;
+    load.pidFilter = options.pid;
 
     const auto start = std::chrono::steady_clock::now();
-    const bool loaded = doc.LoadLog();
+    LoadOutcome outcome = LoadLog(options.file, settings, load, progress.get());
     stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.reset();  // wipes the progress line before anything else is written
-    doc.m_notifier = nullptr;
-    doc.m_progress = nullptr;
 
     std::error_code ec;
     const auto size = std::filesystem::file_size(options.file, ec);
     stats.bytes = ec ? 0 : size;
-    return loaded;
+    if (outcome.result == LoadResult::Loaded || outcome.result == LoadResult::Stopped) {
+        return std::move(outcome.model);
+    }
+    StderrNotifier().Notify(OutcomeMessage(outcome.result), outcome.error);
+    return nullptr;
 }
 
 }  // namespace sondar::cli

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "model/DocumentViews.h"
+#include <memory>
 
-namespace sondar {
-class CSondarDoc;
-}
+#include "model/DocumentViews.h"
+#include "model/LogModel.h"
+#include "shell/Settings.h"
 
 namespace sondar::cli {
 
@@ -43,8 +43,9 @@ struct LoadStats {
     std::uint64_t bytes = 0;
 };
 
-// Loads options.file into `doc`, whose settings the caller built from the options.
-// False on a load failure, which the notifier has reported.
-bool LoadDocument(CSondarDoc& doc, const CliOptions& options, LoadStats& stats);
+// Loads options.file with `settings`, which the caller built from the options.
+// Null on a load failure, which has been reported on standard error.
+std::unique_ptr<CLogModel> LoadModel(const CliOptions& options, const CSondarSettings& settings,
+                                     LoadStats& stats);
 
 }  // namespace sondar::cli

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/CacheAnalysis.h"
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar::cli {
 

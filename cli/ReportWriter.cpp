@@ -9,7 +9,7 @@
 #include "PaneText.h"
 #include "TextInput.h"
 #include "TextTable.h"
-#include "model/SondarDoc.h"
+#include "model/LogModel.h"
 
 namespace sondar::cli {
 namespace {
@@ -21,7 +21,7 @@ const std::string kIndent2 = "    ";
 
 class Report {
 public:
-    Report(const CSondarDoc& doc, const CliOptions& options, Output& out)
+    Report(const CLogModel& doc, const CliOptions& options, Output& out)
         : m_doc(doc), m_options(options), m_out(out), m_jas(doc.m_format == 1) {}
 
     void Write() {
@@ -115,12 +115,8 @@ private:
     }
 
     void Users() {
-        std::vector<const CJASUser*> users;
-        for (const auto& [name, u] : m_doc.m_jasUsers)
-            users.push_back(u.get());
-        std::sort(users.begin(), users.end(),
-                  [](const auto* a, const auto* b) { return a->m_name < b->m_name; });
-        for (const CJASUser* u : users) {
+        for (const auto& [name, user] : m_doc.m_jasUsers) {
+            const CJASUser* u = user.get();
             const std::uint64_t start =
                 u->m_entries.empty() ? 0 : u->m_entries.front()->m_timeOfDay;
             const std::uint64_t end = u->m_entries.empty() ? 0 : u->m_entries.back()->m_timeOfDay;
@@ -266,7 +262,7 @@ private:
 
     std::string SourceTitle() const { return m_jas ? "User" : "Process/Thread"; }
 
-    const CSondarDoc& m_doc;
+    const CLogModel& m_doc;
     const CliOptions& m_options;
     Output& m_out;
     bool m_jas;
@@ -274,11 +270,11 @@ private:
 
 }  // namespace
 
-void WriteReport(const CSondarDoc& doc, const CliOptions& options, Output& out) {
+void WriteReport(const CLogModel& doc, const CliOptions& options, Output& out) {
     Report(doc, options, out).Write();
 }
 
-void WriteSummaryLine(const CSondarDoc& doc, double seconds, std::uint64_t bytes, Output& out) {
+void WriteSummaryLine(const CLogModel& doc, double seconds, std::uint64_t bytes, Output& out) {
     const bool jas = doc.m_format == 1;
     const std::size_t groups = jas ? doc.m_jasUsers.size() : doc.m_processes.size();
     const double rate = seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 namespace sondar {
-class CSondarDoc;
+class CLogModel;
 }
 
 namespace sondar::cli {
@@ -14,10 +14,10 @@ namespace sondar::cli {
 class Output;
 struct CliOptions;
 
-void WriteReport(const CSondarDoc& doc, const CliOptions& options, Output& out);
+void WriteReport(const CLogModel& doc, const CliOptions& options, Output& out);
 
 // The one line of `report --quiet`: entries, processes or users, load time
 // and throughput. Reads only counts, so it costs nothing beyond the load.
-void WriteSummaryLine(const CSondarDoc& doc, double seconds, std::uint64_t bytes, Output& out);
+void WriteSummaryLine(const CLogModel& doc, double seconds, std::uint64_t bytes, Output& out);
 
 }  // namespace sondar::cli

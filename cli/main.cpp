@@ -14,7 +14,7 @@
 #include "Output.h"
 #include "ReportWriter.h"
 #include "TextInput.h"
-#include "model/SondarDoc.h"
+#include "model/LogModel.h"
 #include "shell/Settings.h"
 
 namespace {
@@ -27,9 +27,10 @@ int Run(const sondar::cli::CliOptions& options) {
     sondar::CSondarSettings settings;
     settings.m_threshold = options.threshold;
     settings.m_cacheAnalysis = options.cacheAnalysis;
-    sondar::CSondarDoc doc(settings);
     LoadStats stats;
-    if (!LoadDocument(doc, options, stats)) return kLoadFailed;
+    const std::unique_ptr<sondar::CLogModel> model = LoadModel(options, settings, stats);
+    if (!model) return kLoadFailed;
+    const sondar::CLogModel& doc = *model;
 
     Output out(stdout);
     switch (options.command) {

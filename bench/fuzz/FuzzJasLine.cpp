@@ -5,25 +5,33 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "model/JasParser.h"
 #include "model/LineReader.h"
+#include "model/LogLoad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace sondar;
     fuzz::FuzzInput in;
     if (!fuzz::ReadInput(data, size, in)) return 0;
     {
-        CSondarDoc doc(in.settings);
+        CLogModel doc(in.settings);
         doc.m_format = 1;
         fuzz::Prepare(doc, in);
-        ParseJasLine(doc, in.log.substr(0, LineReader::kMaxLine));
+        const LoadOptions options;
+        LogLoad load(doc, options);
+        ParseJasLine(load, in.log.substr(0, LineReader::kMaxLine));
+        doc.IndexProcesses();
         fuzz::WalkModel(doc);
     }
     {
-        CSondarDoc doc(in.settings);
+        CLogModel doc(in.settings);
         doc.m_format = 1;
         fuzz::Prepare(doc, in);
+        const LoadOptions options;
+        LogLoad load(doc, options);
         for (std::string_view line : fuzz::SplitLines(in.log))
-            ParseJasLine(doc, line);
+            ParseJasLine(load, line);
+        doc.IndexProcesses();
         fuzz::WalkModel(doc);
     }
     return 0;

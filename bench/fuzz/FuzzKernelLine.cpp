@@ -5,23 +5,31 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
+#include "model/KernelLine.h"
 #include "model/LineReader.h"
+#include "model/LogLoad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace sondar;
     fuzz::FuzzInput in;
     if (!fuzz::ReadInput(data, size, in)) return 0;
     {
-        CSondarDoc doc(in.settings);
+        CLogModel doc(in.settings);
         fuzz::Prepare(doc, in);
-        ParseKernelLine(doc, in.log.substr(0, LineReader::kMaxLine));
+        const LoadOptions options;
+        LogLoad load(doc, options);
+        ParseKernelLine(load, in.log.substr(0, LineReader::kMaxLine));
+        doc.IndexProcesses();
         fuzz::WalkModel(doc);
     }
     {
-        CSondarDoc doc(in.settings);
+        CLogModel doc(in.settings);
         fuzz::Prepare(doc, in);
+        const LoadOptions options;
+        LogLoad load(doc, options);
         for (std::string_view line : fuzz::SplitLines(in.log))
-            ParseKernelLine(doc, line);
+            ParseKernelLine(load, line);
+        doc.IndexProcesses();
         fuzz::WalkModel(doc);
     }
     return 0;

@@ -12,8 +12,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "model/ByteSource.h"
 #include "model/DocumentViews.h"
+#include "model/SondarDoc.h"
+#include "platform/ByteSource.h"
 
 namespace {
 
@@ -57,13 +58,13 @@ struct Loader {
     Loader(const std::string& bytes, unsigned threads, std::size_t step) {
         doc.m_notifier = &notifier;
         doc.m_progress = &progress;
-        doc.m_progressStep = 256;
+        doc.m_options.progressStep = 256;
         doc.m_logPath = "fuzz.log";
-        doc.m_openFile = [&bytes, step](const std::string&, std::string&) {
+        doc.m_options.openFile = [&bytes, step](const std::string&, std::string&) {
             return std::unique_ptr<sondar::ByteSource>(
                 std::make_unique<TrickleSource>(bytes, step));
         };
-        doc.m_loadThreads = threads;
+        doc.m_options.threads = threads;
     }
     sondar::CSondarSettings settings;
     SilentNotifier notifier;
@@ -78,22 +79,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     Loader serial(bytes, 1, bytes.size() + 1);
-    serial.doc.m_readBlockSize = 64;
+    serial.doc.m_options.readBlockSize = 64;
     const bool loaded = serial.doc.LoadLog();
-    fuzz::WalkModel(serial.doc);
+    fuzz::WalkModel(serial.doc.Model());
 
     Loader threaded(bytes, 3, 1 + size % 61);
-    threaded.doc.m_readBlockSize = 7;
-    threaded.doc.m_loadJobBytes = 1 + size % 97;
+    threaded.doc.m_options.readBlockSize = 7;
+    threaded.doc.m_options.jobBytes = 1 + size % 97;
     if (threaded.doc.LoadLog() != loaded) __builtin_trap();
-    fuzz::WalkModel(threaded.doc);
-    fuzz::ExpectSameModel(serial.doc, threaded.doc);
+    fuzz::WalkModel(threaded.doc.Model());
+    fuzz::ExpectSameModel(serial.doc.Model(), threaded.doc.Model());
 
     if (size < 4096) {
-        serial.doc.m_readBlockSize = 7;
+        serial.doc.m_options.readBlockSize = 7;
         serial.progress.m_stopAt = size / 2;
         serial.doc.LoadLog();
-        fuzz::WalkModel(serial.doc);
+        fuzz::WalkModel(serial.doc.Model());
     }
     return 0;
 }

@@ -22,12 +22,18 @@ void Check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-// Every list of the model holds entries of this document, at their own index.
-void CheckEntry(const CSondarDoc& doc, const CLogDetail* e) {
+// Every list of the model holds entries of this model, at their own index.
+void CheckEntry(const CLogModel& doc, const CLogDetail* e) {
     Check(e != nullptr);
     Check(e->m_index < doc.m_entries.size());
     Check(doc.m_entries[e->m_index] == e);
-    Check(e->m_document == &doc);
+    // An entry kept in its owner's list stands there at its position.
+    const EntryOwner owner = doc.OwnerOf(*e);
+    if (owner.position != EntryOwner::kNoPosition) {
+        const auto& list =
+            owner.thread != nullptr ? owner.thread->m_entries : owner.user->m_entries;
+        Check(owner.position < list.size() && list[owner.position] == e);
+    }
 }
 
 void Differs(const char* what, std::size_t index) {
@@ -57,7 +63,7 @@ void ExpectSameList(const List& x, const List& y, const char* what) {
 
 }  // namespace
 
-void ExpectSameModel(const CSondarDoc& a, const CSondarDoc& b) {
+void ExpectSameModel(const CLogModel& a, const CLogModel& b) {
     if (a.m_format != b.m_format || a.m_tabCount != b.m_tabCount ||
         a.m_messageColumn != b.m_messageColumn || a.m_headerStyle != b.m_headerStyle ||
         a.m_hasUbe != b.m_hasUbe)
@@ -99,7 +105,7 @@ bool ReadInput(const std::uint8_t* data, std::size_t size, FuzzInput& in) {
     return true;
 }
 
-void Prepare(CSondarDoc& doc, const FuzzInput& in) {
+void Prepare(CLogModel& doc, const FuzzInput& in) {
     doc.m_tabCount = in.tabCount;
     doc.m_messageColumn = in.messageColumn;
     doc.m_headerStyle = in.headerStyle;
@@ -119,7 +125,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-void WalkModel(CSondarDoc& doc) {
+void WalkModel(const CLogModel& doc) {
     std::uint64_t sum = 0;
     for (const CLogDetail* e : doc.m_entries) {
         CheckEntry(doc, e);

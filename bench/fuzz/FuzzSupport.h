@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/SondarDoc.h"
+#include "model/LogModel.h"
 
 namespace sondar::fuzz {
 
@@ -27,8 +27,8 @@ struct FuzzInput {
 // False when the input is too short to hold the prefix.
 bool ReadInput(const std::uint8_t* data, std::size_t size, FuzzInput& in);
 
-// Applies the detection fields of `in` to a fresh document.
-void Prepare(CSondarDoc& doc, const FuzzInput& in);
+// Applies the detection fields of `in` to a fresh model.
+void Prepare(CLogModel& model, const FuzzInput& in);
 
 // The text split at CR and LF, each piece cut to raw-line length; the last
 // piece is kept even without a terminator.
@@ -36,11 +36,10 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 
 // Reads every text of every entry and follows every list of the model; traps
 // when an invariant of the model does not hold.
-void WalkModel(CSondarDoc& doc);
+void WalkModel(const CLogModel& model);
 
-// Traps, after saying what differs, unless the two documents hold the same
-// model: entries field by field, processes, threads and their lists, and the
-// detection fields.
-void ExpectSameModel(const CSondarDoc& a, const CSondarDoc& b);
+// Traps, after saying what differs, unless the two models are the same: entries field by field,
+// processes, threads and their lists, and the detection fields.
+void ExpectSameModel(const CLogModel& a, const CLogModel& b);
 
 }  // namespace sondar::fuzz

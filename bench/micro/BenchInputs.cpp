@@ -3,8 +3,8 @@
 #include "JasLog.h"
 #include "KernelLog.h"
 #include "LogWriter.h"
-#include "model/ByteSource.h"
 #include "model/LineReader.h"
+#include "platform/ByteSource.h"
 
 namespace sondar::bench {
 namespace {

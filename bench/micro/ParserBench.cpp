@@ -4,33 +4,39 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchInputs.h"
+#include "model/DetectFormat.h"
+#include "model/JasParser.h"
 #include "model/KernelClassifier.h"
+#include "model/KernelLine.h"
 #include "model/LineReader.h"
-#include "model/SondarDoc.h"
+#include "model/LogLoad.h"
 
 namespace sondar::bench {
 namespace {
 
-// Parses every line of `input` into a fresh document whose detection fields were
+// Parses every line of `input` into a fresh model whose detection fields were
 // found on the same text, as a load would.
 void ParseAllLines(benchmark::State& state, const LogInput& input, bool jas) {
     const CSondarSettings settings;
     for (auto _ : state) {
         state.PauseTiming();
-        auto doc = std::make_unique<CSondarDoc>(settings);
+        auto model = std::make_unique<CLogModel>(settings);
         MemorySource source(input.text);
         LineReader reader(source);
-        doc->DetectFormat(reader);
+        DetectFormat(reader, *model);
+        const LoadOptions options;
+        auto load = std::make_unique<LogLoad>(*model, options);
         state.ResumeTiming();
         for (std::string_view raw : input.lines) {
             if (jas)
-                ParseJasLine(*doc, raw);
+                ParseJasLine(*load, raw);
             else
-                ParseKernelLine(*doc, raw);
+                ParseKernelLine(*load, raw);
         }
-        benchmark::DoNotOptimize(doc->m_entries.size());
+        benchmark::DoNotOptimize(model->m_entries.size());
         state.PauseTiming();
-        doc.reset();  // freeing the model is not parsing
+        load.reset();
+        model.reset();  // freeing the model is not parsing
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.text.size()));

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "BenchInputs.h"
-#include "model/ByteSource.h"
 #include "model/LineReader.h"
-#include "model/SondarDoc.h"
+#include "model/LoadLog.h"
+#include "platform/ByteSource.h"
 
 namespace sondar::bench {
 namespace {
@@ -37,15 +37,15 @@ void BM_LoadLog(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(1));
     const CSondarSettings settings;
     for (auto _ : state) {
-        auto doc = std::make_unique<CSondarDoc>(settings);
-        doc->m_openFile = [&input](const std::string&, std::string&) {
+        LoadOptions options;
+        options.openFile = [&input](const std::string&, std::string&) {
             return std::unique_ptr<ByteSource>(std::make_unique<MemorySource>(input.text));
         };
-        doc->m_logPath = "memory.log";
-        doc->m_loadThreads = threads;
-        benchmark::DoNotOptimize(doc->LoadLog());
+        options.threads = threads;
+        LoadOutcome outcome = LoadLog("memory.log", settings, options);
+        benchmark::DoNotOptimize(outcome.model.get());
         state.PauseTiming();
-        doc.reset();
+        outcome.model.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.text.size()));

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/FrontList.h"
-#include "model/LogDetail.h"
+#include "base/FrontList.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 

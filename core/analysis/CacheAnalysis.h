@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/LogDetail.h"
-#include "model/TextStore.h"
+#include "base/LogDetail.h"
+#include "base/TextStore.h"
 
 namespace sondar {
 

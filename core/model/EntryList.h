@@ -1,5 +1,5 @@
 #pragma once
-// The document's owning list of entries: a list of chunks, so an entry's
+// The model's owning list of entries: a list of chunks, so an entry's
 // address never changes while the list grows and other lists can hold plain
 // pointers. Readers build whole chunks on their own threads and hand them over.
 
@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 

@@ -4,14 +4,14 @@
 #include <deque>
 #include <unordered_set>
 
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 
 class ExtraPool {
 public:
     // The shared record equal to `extra`; null for an empty one. The record's
-    // texts must be interned in the same document.
+    // texts must be interned in the same model.
     const CLogExtra* Intern(const CLogExtra& extra);
     void Clear();
 

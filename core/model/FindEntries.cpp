@@ -1,11 +1,11 @@
 #include "model/FindEntries.h"
 
-#include "model/SondarDoc.h"
+#include "model/LogModel.h"
 #include "text/Cp1252.h"
 
 namespace sondar {
 
-std::vector<CLogDetail*> FindEntries(const CSondarDoc& doc, std::string_view text) {
+std::vector<CLogDetail*> FindEntries(const CLogModel& doc, std::string_view text) {
     const std::string needle = ToUpper(text);
     std::vector<CLogDetail*> hits;
     std::string folded;  // reused, so a search allocates once rather than per entry
@@ -21,7 +21,7 @@ std::vector<CLogDetail*> FindEntries(const CSondarDoc& doc, std::string_view tex
     return hits;
 }
 
-FindColumns FindHitColumns(const CSondarDoc& doc, const CLogDetail& hit) {
+FindColumns FindHitColumns(const CLogModel& doc, const CLogDetail& hit) {
     FindColumns columns;
     columns.source = doc.m_format == 1 ? std::string(hit.JasUser()) : std::to_string(hit.m_pid);
     columns.thread = std::to_string(hit.m_tid);

@@ -1,21 +1,21 @@
 #pragma once
-// The document's text search: every classified entry whose message holds a
+// The text search of a model: every classified entry whose message holds a
 // text, compared after upper-casing both sides.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 
-class CSondarDoc;
+class CLogModel;
 
 // The entries of `doc` that are not Plain and whose message contains `text`
 // (Windows-1252), both upper-cased first; in file order. An empty text finds
 // every entry that is not Plain.
-std::vector<CLogDetail*> FindEntries(const CSondarDoc& doc, std::string_view text);
+std::vector<CLogDetail*> FindEntries(const CLogModel& doc, std::string_view text);
 
 // The three column texts of a hit, as the Find list shows them: process id,
 // thread id and message for a kernel log; user, thread id and message for a JAS log.
@@ -24,6 +24,6 @@ struct FindColumns {
     std::string thread;        // "%d" thread id (0 in JAS logs)
     std::string_view message;  // the stored message, case kept
 };
-FindColumns FindHitColumns(const CSondarDoc& doc, const CLogDetail& hit);
+FindColumns FindHitColumns(const CLogModel& doc, const CLogDetail& hit);
 
 }  // namespace sondar

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/LogDetail.h"
 #include "model/KernelClassifier.h"
-#include "model/LogDetail.h"
 
 namespace sondar {
 

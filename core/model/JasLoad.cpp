@@ -7,7 +7,7 @@
 #include "model/JasLine.h"
 #include "model/JobPipeline.h"
 #include "model/LineReader.h"
-#include "model/SondarDoc.h"
+#include "model/LogLoad.h"
 
 namespace sondar {
 namespace {
@@ -15,7 +15,6 @@ namespace {
 // A run of whole raw lines, read into lines and entries on a worker thread.
 // Jobs are used again, so their buffers are allocated once per load.
 struct JasJob {
-    CSondarDoc* doc = nullptr;
     std::vector<char> bytes;
     std::uint64_t endOffset = 0;
     std::vector<JasLine> lines;  // views into `bytes`
@@ -48,7 +47,6 @@ void ReadJasJob(JasJob& job) {
         std::string scratch;
         for (const JasLine& line : job.lines) {
             CLogDetail& e = job.entries.emplace_back();
-            e.m_document = job.doc;
             FillJasEntry(e, line);
             if (!line.hasParam) e.m_message = job.texts.Store(JasMessageText(line, scratch));
         }
@@ -58,33 +56,37 @@ void ReadJasJob(JasJob& job) {
 }
 
 // Files a job's entries in file order.
-void Commit(CSondarDoc& doc, JasJob& job, JasHeaderCache& headers) {
-    doc.Texts().Adopt(job.texts);
+void Commit(LogLoad& load, JasJob& job, JasHeaderCache& headers) {
+    CLogModel& model = load.Model();
+    model.Texts().Adopt(job.texts);
     CLogDetail* entries = job.entries.data();
     const std::size_t count = job.entries.size();
-    doc.m_entries.Adopt(std::move(job.entries));
+    model.m_entries.Adopt(std::move(job.entries));
     for (std::size_t i = 0; i < count; ++i)
-        StoreJasLine(doc, &headers, job.lines[i], &entries[i]);
+        StoreJasLine(load, &headers, job.lines[i], &entries[i]);
 }
 
 }  // namespace
 
-bool LoadJasLines(CSondarDoc& doc, ByteSource& source, std::uint64_t fileSize, unsigned workers) {
+bool LoadJasLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, unsigned workers) {
     JasHeaderCache headers;
-    JobPipeline<JasJob, ReadJasJob> pipeline(source, doc.m_loadJobBytes, workers,
-                                             [&doc](JasJob& job) { job.doc = &doc; });
-    std::uint64_t nextReport = doc.m_progressStep;
+    JobPipeline<JasJob, ReadJasJob> pipeline(source, load.Options().jobBytes, workers,
+                                             [](JasJob&) {});
+    const std::uint64_t step = load.Options().progressStep;
+    std::uint64_t nextReport = step;
     while (JasJob* job = pipeline.Next()) {
         if (job->error) std::rethrow_exception(job->error);
-        Commit(doc, *job, headers);
+        Commit(load, *job, headers);
         const std::uint64_t read = job->endOffset;
         pipeline.Done(job);
-        if (doc.m_progress != nullptr && read >= nextReport) {
-            nextReport = read + doc.m_progressStep;
-            if (!doc.m_progress->OnProgress(read, fileSize)) return false;
+        const bool report = read >= nextReport;
+        if (report) nextReport = read + step;
+        if (report ? !load.Report(read, fileSize) : load.StopAsked()) {
+            load.SetStopped();
+            return false;
         }
     }
-    if (doc.m_progress != nullptr) doc.m_progress->OnProgress(pipeline.BytesRead(), fileSize);
+    load.ReportDone(pipeline.BytesRead(), fileSize);
     return true;
 }
 

@@ -5,15 +5,15 @@
 
 #include <cstdint>
 
-#include "model/ByteSource.h"
+#include "platform/ByteSource.h"
 
 namespace sondar {
 
-class CSondarDoc;
+class LogLoad;
 
-// Reads `source` from its start to its end into `doc`, which keeps no process
-// filter; `workers` threads read lines while the calling thread files entries
-// and reports progress. False when the progress report asked to stop.
-bool LoadJasLines(CSondarDoc& doc, ByteSource& source, std::uint64_t fileSize, unsigned workers);
+// Reads `source` from its start to its end into the load's model, which keeps
+// no process filter; `workers` threads read lines while the calling thread
+// files entries and reports progress. False when the load was asked to stop.
+bool LoadJasLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, unsigned workers);
 
 }  // namespace sondar

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "model/JasLine.h"
+#include "model/LogLoad.h"
 #include "model/Process.h"
-#include "model/SondarDoc.h"
 
 namespace sondar {
 namespace {
@@ -18,14 +18,14 @@ float SecondsUntil(const CLogDetail& from, const CLogDetail& to) {
 }
 
 // The shared extra record of a line whose level, user and component are interned.
-const CLogExtra* LineExtra(CSondarDoc& doc, const JasLine& line, const CLogExtra& header,
+const CLogExtra* LineExtra(CLogModel& model, const JasLine& line, const CLogExtra& header,
                            std::string_view eventText, std::string_view sqlTable) {
     CLogExtra extra = header;
-    extra.m_eventText = doc.Pool().Intern(eventText);
-    extra.m_sqlTable = doc.Pool().Intern(sqlTable);
+    extra.m_eventText = model.Pool().Intern(eventText);
+    extra.m_sqlTable = model.Pool().Intern(sqlTable);
     const JasHeader& h = line.header;
     SetTimeFields(extra, h.hour, h.minute, h.second, line.microsecond);
-    return doc.Extras().Intern(extra);
+    return model.Extras().Intern(extra);
 }
 
 }  // namespace
@@ -54,34 +54,17 @@ JasParam ParseJasParam(std::string& message) {
     return param;
 }
 
-namespace {
-
-CJASUser& FindOrCreateUser(CSondarDoc& doc, std::string_view name) {
-    // Interned names repeat their storage, so most lines find their user by it.
-    CJASUser*& known = doc.m_jasUserIndex[name.data()];
-    if (known != nullptr && known->m_name == name) return *known;
-    std::string key(name);
-    auto it = doc.m_jasUsers.find(key);
-    if (it == doc.m_jasUsers.end()) {
-        auto user = std::make_unique<CJASUser>(key, doc.Settings());
-        it = doc.m_jasUsers.emplace(std::move(key), std::move(user)).first;
-    }
-    known = it->second.get();
-    return *known;
-}
-
-}  // namespace
-
-void AddJasUserEntry(CSondarDoc& doc, CLogDetail* entry) {
+void AddJasUserEntry(LogLoad& load, CLogDetail* entry) {
+    CLogModel& model = load.Model();
     if (entry->JasUser().empty()) {
         CLogExtra extra = entry->Extra();
-        extra.m_jasUser = doc.Pool().Intern(kSystemLevel);
-        entry->m_extra = doc.Extras().Intern(extra);
+        extra.m_jasUser = model.Pool().Intern(kSystemLevel);
+        entry->m_extra = model.Extras().Intern(extra);
     }
-    FileUnderJasUser(doc, FindOrCreateUser(doc, entry->JasUser()), entry);
+    FileUnderJasUser(load.Settings(), load.FindOrCreateUser(entry->JasUser()), entry);
 }
 
-void FileUnderJasUser(CSondarDoc& doc, CJASUser& user, CLogDetail* entry) {
+void FileUnderJasUser(const CSondarSettings& settings, CJASUser& user, CLogDetail* entry) {
     if (CLogDetail* call = user.m_pendingCall) {
         user.m_bsfnAnalysis.CloseObjectCall(call, entry);
         call->m_duration = SecondsUntil(*call, *entry);
@@ -89,7 +72,7 @@ void FileUnderJasUser(CSondarDoc& doc, CJASUser& user, CLogDetail* entry) {
     }
     if (CLogDetail* sql = user.m_pendingSql) {
         sql->m_duration = SecondsUntil(*sql, *entry);
-        if (sql->m_duration > doc.Settings().m_threshold) {
+        if (sql->m_duration > settings.m_threshold) {
             user.m_sqlAnalysis.m_longStatements.push_front(sql);
         }
         user.m_pendingSql = nullptr;
@@ -110,44 +93,48 @@ void FileUnderJasUser(CSondarDoc& doc, CJASUser& user, CLogDetail* entry) {
         default:
             break;
     }
+    entry->m_owner = user.m_number;
+    entry->m_position = static_cast<std::uint32_t>(user.m_entries.size());
     user.m_entries.push_back(entry);
 }
 
-JasHeaderCache::Slot JasHeaderCache::LookUp(CSondarDoc& doc, const JasHeader& h) {
+JasHeaderCache::Slot JasHeaderCache::LookUp(LogLoad& load, const JasHeader& h) {
+    CLogModel& model = load.Model();
     Slot found;
-    found.extra.m_jasLevel = doc.Pool().Intern(h.level);
-    found.extra.m_jasUser = doc.Pool().Intern(h.user.empty() ? kSystemLevel : h.user);
-    found.extra.m_jasComponent = doc.Pool().Intern(h.component);
-    found.user = &FindOrCreateUser(doc, found.extra.m_jasUser);
-    found.plain = doc.Extras().Intern(found.extra);
+    found.extra.m_jasLevel = model.Pool().Intern(h.level);
+    found.extra.m_jasUser = model.Pool().Intern(h.user.empty() ? kSystemLevel : h.user);
+    found.extra.m_jasComponent = model.Pool().Intern(h.component);
+    found.user = &load.FindOrCreateUser(found.extra.m_jasUser);
+    found.plain = model.Extras().Intern(found.extra);
     return found;
 }
 
-const JasHeaderCache::Slot& JasHeaderCache::Find(CSondarDoc& doc, const JasLine& line) {
+const JasHeaderCache::Slot& JasHeaderCache::Find(LogLoad& load, const JasLine& line) {
     const JasHeader& h = line.header;
     Slot& slot = m_slots[line.headerHash];
     if (slot.user == nullptr || slot.extra.m_jasLevel.view() != h.level ||
         slot.extra.m_jasUser.view() != (h.user.empty() ? kSystemLevel : h.user) ||
         slot.extra.m_jasComponent.view() != h.component) {
         // A new header, or (hardly ever) another with the same hash.
-        slot = LookUp(doc, h);
+        slot = LookUp(load, h);
     }
     return slot;
 }
 
-void StoreJasLine(CSondarDoc& doc, JasHeaderCache* headers, const JasLine& line, CLogDetail* e) {
+void StoreJasLine(LogLoad& load, JasHeaderCache* headers, const JasLine& line, CLogDetail* e) {
+    CLogModel& model = load.Model();
     // The line's own message is stored already, unless a "Param" line may file another.
     const std::string_view own = line.hasParam ? line.header.message : e->m_message.view();
     EntryKind kind;
     std::string_view message;
     std::string_view eventText;
-    if (SettleJasStatement(line, own, doc.m_jasParams, kind, message)) {
+    if (SettleJasStatement(line, own, load.m_jasParams, kind, message)) {
         e->m_kind = kind;
         e->m_returnValue = 0;
         if (line.hasParam || message.data() != own.data())
-            e->m_message = doc.Texts().Store(message);
+            e->m_message = model.Texts().Store(message);
     } else {
-        if (line.hasParam) e->m_message = doc.Texts().Store(own);
+        if (line.hasParam) e->m_message = model.Texts().Store(own);
         eventText = line.kind.eventText;
     }
     std::string_view table;
@@ -159,16 +146,16 @@ void StoreJasLine(CSondarDoc& doc, JasHeaderCache* headers, const JasLine& line,
     JasHeaderCache::Slot looked;
     const JasHeaderCache::Slot* header = &looked;
     if (headers != nullptr) {
-        header = &headers->Find(doc, line);
+        header = &headers->Find(load, line);
     } else {
-        looked = JasHeaderCache::LookUp(doc, line.header);
+        looked = JasHeaderCache::LookUp(load, line.header);
     }
     const JasHeader& h = line.header;
     const bool plain = eventText.empty() && table.empty() &&
                        TimeFieldsFit(h.hour, h.minute, h.second, line.microsecond);
-    e->m_extra = plain ? header->plain : LineExtra(doc, line, header->extra, eventText, table);
-    FileUnderJasUser(doc, *header->user, e);
-    DispatchEntry(doc, e);
+    e->m_extra = plain ? header->plain : LineExtra(model, line, header->extra, eventText, table);
+    FileUnderJasUser(load.Settings(), *header->user, e);
+    DispatchEntry(load, e);
 }
 
 void FillJasEntry(CLogDetail& e, const JasLine& line) {
@@ -179,24 +166,24 @@ void FillJasEntry(CLogDetail& e, const JasLine& line) {
     e.m_timeOfDay = line.timeOfDay;
 }
 
-void ParseJasLine(CSondarDoc& doc, std::string_view raw) {
+void ParseJasLine(LogLoad& load, std::string_view raw) {
     // One line and one buffer for every line, as classification may rewrite the message.
     thread_local JasLine line;
     thread_local std::string scratch;
     if (!ReadJasLine(raw, line)) return;
     const std::string_view own = JasMessageText(line, scratch);
-    if (doc.m_pidFilter != 0) {
+    CLogModel& model = load.Model();
+    if (model.m_pidFilter != 0) {
         // The statement state follows every line, kept or not.
         EntryKind kind;
         std::string_view message;
-        SettleJasStatement(line, own, doc.m_jasParams, kind, message);
+        SettleJasStatement(line, own, load.m_jasParams, kind, message);
         return;
     }
-    CLogDetail* e = doc.m_entries.Append();
-    e->m_document = &doc;
+    CLogDetail* e = model.m_entries.Append();
     FillJasEntry(*e, line);
-    if (!line.hasParam) e->m_message = doc.Texts().Store(own);
-    StoreJasLine(doc, nullptr, line, e);
+    if (!line.hasParam) e->m_message = model.Texts().Store(own);
+    StoreJasLine(load, nullptr, line, e);
 }
 
 }  // namespace sondar

@@ -7,12 +7,13 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/LogDetail.h"
 #include "model/KernelClassifier.h"
-#include "model/LogDetail.h"
 
 namespace sondar {
 
-class CSondarDoc;
+class LogLoad;
+struct CSondarSettings;
 class CJASUser;
 struct JasHeader;
 struct JasLine;
@@ -35,9 +36,9 @@ struct JasParam {
 JasParam ParseJasParam(std::string& message);
 
 // Files the entry under its user, settling the user's pending statement and call.
-void AddJasUserEntry(CSondarDoc& doc, CLogDetail* entry);
+void AddJasUserEntry(LogLoad& load, CLogDetail* entry);
 // The same once the user is known.
-void FileUnderJasUser(CSondarDoc& doc, CJASUser& user, CLogDetail* entry);
+void FileUnderJasUser(const CSondarSettings& settings, CJASUser& user, CLogDetail* entry);
 
 // The interned level, user and component of a line's header, with its user
 // and the extra record of a line that carries nothing else. Lines repeat few
@@ -49,8 +50,8 @@ public:
         CJASUser* user = nullptr;
         const CLogExtra* plain = nullptr;
     };
-    const Slot& Find(CSondarDoc& doc, const JasLine& line);
-    static Slot LookUp(CSondarDoc& doc, const JasHeader& header);
+    const Slot& Find(LogLoad& load, const JasLine& line);
+    static Slot LookUp(LogLoad& load, const JasHeader& header);
 
 private:
     std::unordered_map<std::uint64_t, Slot> m_slots;
@@ -63,6 +64,9 @@ void FillJasEntry(CLogDetail& entry, const JasLine& line);
 // and message, then its extra record, its user and its process. The entry
 // holds what FillJasEntry set and, unless the line names a "Param", its stored
 // message (JasMessageText). `headers` may be null.
-void StoreJasLine(CSondarDoc& doc, JasHeaderCache* headers, const JasLine& line, CLogDetail* entry);
+void StoreJasLine(LogLoad& load, JasHeaderCache* headers, const JasLine& line, CLogDetail* entry);
+
+// One accepted JAS line becomes an entry of the model (or nothing).
+void ParseJasLine(LogLoad& load, std::string_view raw);
 
 }  // namespace sondar

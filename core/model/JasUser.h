@@ -1,13 +1,14 @@
 #pragma once
 // The entries and analyses of one JAS user.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "analysis/BSFNAnalysis.h"
 #include "analysis/SQLAnalysis.h"
-#include "model/FrontList.h"
-#include "model/LogDetail.h"
+#include "base/FrontList.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 
@@ -19,6 +20,7 @@ public:
     CJASUser& operator=(const CJASUser&) = delete;
 
     std::string m_name;
+    std::uint32_t m_number = 0;          // in order of first appearance: the owner its entries name
     std::vector<CLogDetail*> m_entries;  // file order
     FrontList<CLogDetail*> m_errors;     // warnings and severe entries, newest first
     CSQLAnalysis m_sqlAnalysis;

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "model/ByteSource.h"
 #include "model/JobWorkers.h"
 #include "model/LineChunker.h"
+#include "platform/ByteSource.h"
 
 namespace sondar {
 

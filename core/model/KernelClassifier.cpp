@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "model/SondarDoc.h"
+#include "model/LogModel.h"
 #include "text/Search.h"
 
 namespace sondar {
@@ -199,14 +199,13 @@ SqlParts SplitSqlStatement(std::string_view msg) {
     return parts;
 }
 
-void ParseSqlStatement(CLogDetail* entry) {
+void ParseSqlStatement(CLogModel& model, CLogDetail* entry) {
     if (entry == nullptr || entry->m_kind != EntryKind::SqlStatement) return;
     const SqlParts parts = SplitSqlStatement(entry->m_message.view());
     entry->m_sqlVerb = parts.verb;
-    CSondarDoc& doc = *entry->m_document;
     CLogExtra extra = entry->Extra();
-    extra.m_sqlTable = doc.Pool().Intern(parts.table);
-    entry->m_extra = doc.Extras().Intern(extra);
+    extra.m_sqlTable = model.Pool().Intern(parts.table);
+    entry->m_extra = model.Extras().Intern(extra);
 }
 
 }  // namespace sondar

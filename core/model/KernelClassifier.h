@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
+
+class CLogModel;
 
 struct Classification {
     EntryKind kind = EntryKind::Plain;
@@ -28,8 +30,8 @@ Classification ClassifyEventRule(std::string_view message);
 std::int32_t ReturnValueOf(std::string_view message);
 
 // Sets m_sqlVerb and m_sqlTable of an SqlStatement entry; other kinds are untouched.
-// The table is stored through the entry's document.
-void ParseSqlStatement(CLogDetail* entry);
+// The table is interned in the model that holds the entry.
+void ParseSqlStatement(CLogModel& model, CLogDetail* entry);
 
 // The verb and table part of a statement, as ParseSqlStatement reads them.
 struct SqlParts {

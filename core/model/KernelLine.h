@@ -1,16 +1,17 @@
 #pragma once
-// One kernel debug log line read into its fields, apart from any document, so
+// One kernel debug log line read into its fields, apart from any model, so
 // lines can be read on several threads and filed in order afterwards.
 
 #include <cstdint>
 #include <string_view>
 
+#include "base/LogDetail.h"
 #include "model/KernelClassifier.h"
-#include "model/LogDetail.h"
 
 namespace sondar {
 
-class CSondarDoc;
+class CLogModel;
+class LogLoad;
 
 // What format detection learnt and what the lines change as they are read.
 struct KernelLineState {
@@ -43,12 +44,15 @@ void FillEntry(CLogDetail& entry, const KernelLine& line);
 
 // The shared extra record of a line: its event text, the given SQL table and,
 // when they do not fit the time of day, its time fields.
-const CLogExtra* InternExtra(CSondarDoc& doc, const KernelLine& line, std::string_view sqlTable);
+const CLogExtra* InternExtra(CLogModel& model, const KernelLine& line, std::string_view sqlTable);
 
 // Makes the entry of a line read by ReadKernelLine and dispatches it.
-void StoreKernelLine(CSondarDoc& doc, const KernelLine& line);
+void StoreKernelLine(LogLoad& load, const KernelLine& line);
 
-KernelLineState KernelStateOf(const CSondarDoc& doc);
-void ApplyKernelState(CSondarDoc& doc, const KernelLineState& state);
+KernelLineState KernelStateOf(const CLogModel& model);
+void ApplyKernelState(CLogModel& model, const KernelLineState& state);
+
+// One accepted kernel line becomes an entry of the model (or nothing).
+void ParseKernelLine(LogLoad& load, std::string_view raw);
 
 }  // namespace sondar

@@ -10,30 +10,31 @@
 #include "model/KernelLine.h"
 #include "model/LineJob.h"
 #include "model/LineReader.h"
+#include "model/LogLoad.h"
 #include "model/Process.h"
 #include "model/ProcessFiler.h"
-#include "model/SondarDoc.h"
 
 namespace sondar {
 namespace {
 
 // Files a job's entries. A job read with another message column than the
 // lines before it left is read again, line by line, with the right one.
-void Commit(CSondarDoc& doc, LineJob& job, ProcessFiler& filer) {
+void Commit(LogLoad& load, LineJob& job, ProcessFiler& filer) {
+    CLogModel& model = load.Model();
     if (job.error) std::rethrow_exception(job.error);
-    if (job.assumed.messageColumn != doc.m_messageColumn) {
+    if (job.assumed.messageColumn != model.m_messageColumn) {
         filer.Drain();  // the lines filed here come after everything queued
         LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
         std::string_view raw;
         while (reader.ReadLogLine(raw) != -1)
-            ParseKernelLine(doc, raw);
+            ParseKernelLine(load, raw);
         return;
     }
-    doc.Texts().Adopt(job.texts);
+    model.Texts().Adopt(job.texts);
     CLogDetail* entries = job.entries.data();
     const std::size_t count = job.entries.size();
-    doc.m_entries.Adopt(std::move(job.entries));
-    TextPool& pool = doc.Pool();
+    model.m_entries.Adopt(std::move(job.entries));
+    TextPool& pool = model.Pool();
     const KernelLine plain;
     auto special = job.special.begin();
     // The job's entries per process, in file order; a log has few processes.
@@ -46,10 +47,10 @@ void Commit(CSondarDoc& doc, LineJob& job, ProcessFiler& filer) {
         // Most lines carry nothing for an extra record.
         const bool isSpecial = special != job.special.end() && special->first == i;
         if (isSpecial || !p.sqlTable.empty()) {
-            e->m_extra = InternExtra(doc, isSpecial ? special->second : plain, p.sqlTable);
+            e->m_extra = InternExtra(model, isSpecial ? special->second : plain, p.sqlTable);
         }
         if (isSpecial) ++special;
-        CProcess* process = &FindOrCreateProcess(doc, *e);
+        CProcess* process = &FindOrCreateProcess(load, *e);
         if (last >= byProcess.size() || byProcess[last].first != process) {
             last = 0;
             while (last < byProcess.size() && byProcess[last].first != process)
@@ -61,56 +62,56 @@ void Commit(CSondarDoc& doc, LineJob& job, ProcessFiler& filer) {
     }
     for (auto& [process, entries] : byProcess)
         filer.Add(*process, std::move(entries));
-    doc.m_messageColumn = job.result.messageColumn;
-    if (job.styleSeen) doc.m_headerStyle = job.result.headerStyle;
-    doc.m_hasUbe = doc.m_hasUbe || job.result.hasUbe;
+    model.m_messageColumn = job.result.messageColumn;
+    if (job.styleSeen) model.m_headerStyle = job.result.headerStyle;
+    model.m_hasUbe = model.m_hasUbe || job.result.hasUbe;
 }
 
 // Waits for the filing threads and puts the timing gaps of every process into
-// the document's list, in file order.
-void FinishFiling(CSondarDoc& doc, ProcessFiler& filer) {
+// the model's list, in file order.
+void FinishFiling(CLogModel& model, ProcessFiler& filer) {
     filer.Drain();
     std::vector<CLogDetail*> gaps = filer.TakeGaps();
     if (gaps.empty()) return;
-    gaps.insert(gaps.end(), doc.m_timingGaps.begin(), doc.m_timingGaps.end());
+    gaps.insert(gaps.end(), model.m_timingGaps.begin(), model.m_timingGaps.end());
     std::sort(gaps.begin(), gaps.end(),
               [](const CLogDetail* a, const CLogDetail* b) { return a->m_index < b->m_index; });
-    doc.m_timingGaps = std::move(gaps);
+    model.m_timingGaps = std::move(gaps);
 }
 
 }  // namespace
 
-bool LoadKernelLines(CSondarDoc& doc, ByteSource& source, std::uint64_t fileSize,
-                     unsigned workers) {
+bool LoadKernelLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, unsigned workers) {
+    CLogModel& model = load.Model();
     ProcessFiler filer(std::clamp(workers / 2, 1u, 4u));
-    KernelLineState base = KernelStateOf(doc);
+    KernelLineState base = KernelStateOf(model);
     base.hasUbe = false;
     // The message column the lines after the last filed job start with; the
     // filing thread checks what each job assumed.
-    std::atomic<std::int32_t> column = doc.m_messageColumn;
-    JobPipeline<LineJob, ReadLineJob> pipeline(source, doc.m_loadJobBytes, workers,
+    std::atomic<std::int32_t> column = model.m_messageColumn;
+    JobPipeline<LineJob, ReadLineJob> pipeline(source, load.Options().jobBytes, workers,
                                                [&](LineJob& job) {
                                                    job.Reset();
-                                                   job.doc = &doc;
                                                    job.assumed = base;
                                                    job.assumed.messageColumn = column;
                                                });
-    std::uint64_t nextReport = doc.m_progressStep;
+    const std::uint64_t step = load.Options().progressStep;
+    std::uint64_t nextReport = step;
     while (LineJob* job = pipeline.Next()) {
-        Commit(doc, *job, filer);
+        Commit(load, *job, filer);
         const std::uint64_t read = job->endOffset;
-        column = doc.m_messageColumn;
+        column = model.m_messageColumn;
         pipeline.Done(job);
-        if (doc.m_progress != nullptr && read >= nextReport) {
-            nextReport = read + doc.m_progressStep;
-            if (!doc.m_progress->OnProgress(read, fileSize)) {
-                FinishFiling(doc, filer);
-                return false;
-            }
+        const bool report = read >= nextReport;
+        if (report) nextReport = read + step;
+        if (report ? !load.Report(read, fileSize) : load.StopAsked()) {
+            load.SetStopped();
+            FinishFiling(model, filer);
+            return false;
         }
     }
-    FinishFiling(doc, filer);
-    if (doc.m_progress != nullptr) doc.m_progress->OnProgress(pipeline.BytesRead(), fileSize);
+    FinishFiling(model, filer);
+    load.ReportDone(pipeline.BytesRead(), fileSize);
     return true;
 }
 

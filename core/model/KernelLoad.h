@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-#include "model/ByteSource.h"
+#include "platform/ByteSource.h"
 
 namespace sondar {
 
-class CSondarDoc;
+class LogLoad;
 
-// Reads `source` from its start to its end into `doc`; `workers` threads parse
-// while the calling thread files entries and reports progress. False when the
-// progress report asked to stop.
-bool LoadKernelLines(CSondarDoc& doc, ByteSource& source, std::uint64_t fileSize, unsigned workers);
+// Reads `source` from where it stands to its end into the load's model;
+// `workers` threads parse while the calling thread files entries and reports
+// progress. False when the load was asked to stop.
+bool LoadKernelLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, unsigned workers);
 
 }  // namespace sondar

@@ -5,7 +5,7 @@
 
 #include "model/KernelLine.h"
 #include "model/LineReader.h"
-#include "model/SondarDoc.h"
+#include "model/LogLoad.h"
 #include "text/Scan.h"
 #include "text/Search.h"
 
@@ -183,40 +183,41 @@ void FillEntry(CLogDetail& e, const KernelLine& line) {
     e.m_sqlVerb = line.sql.verb;
 }
 
-const CLogExtra* InternExtra(CSondarDoc& doc, const KernelLine& line, std::string_view sqlTable) {
+const CLogExtra* InternExtra(CLogModel& model, const KernelLine& line, std::string_view sqlTable) {
     CLogExtra extra;
-    extra.m_eventText = doc.Pool().Intern(line.kind.eventText);
-    extra.m_sqlTable = doc.Pool().Intern(sqlTable);
+    extra.m_eventText = model.Pool().Intern(line.kind.eventText);
+    extra.m_sqlTable = model.Pool().Intern(sqlTable);
     SetTimeFields(extra, line.hour, line.minute, line.second, line.microsecond);
-    return doc.Extras().Intern(extra);
+    return model.Extras().Intern(extra);
 }
 
-void StoreKernelLine(CSondarDoc& doc, const KernelLine& line) {
-    CLogDetail* e = doc.m_entries.Append();
+void StoreKernelLine(LogLoad& load, const KernelLine& line) {
+    CLogModel& model = load.Model();
+    CLogDetail* e = model.m_entries.Append();
     FillEntry(*e, line);
-    e->m_document = &doc;
-    e->m_threadName = doc.Pool().Intern(line.threadName);
-    e->m_message = doc.Texts().Store(line.message);
-    e->m_extra = InternExtra(doc, line, line.sql.table);
-    DispatchEntry(doc, e);
+    e->m_threadName = model.Pool().Intern(line.threadName);
+    e->m_message = model.Texts().Store(line.message);
+    e->m_extra = InternExtra(model, line, line.sql.table);
+    DispatchEntry(load, e);
 }
 
-KernelLineState KernelStateOf(const CSondarDoc& doc) {
-    return {doc.m_tabCount, doc.m_messageColumn, doc.m_pidFilter, doc.m_headerStyle, doc.m_hasUbe};
+KernelLineState KernelStateOf(const CLogModel& model) {
+    return {model.m_tabCount, model.m_messageColumn, model.m_pidFilter, model.m_headerStyle,
+            model.m_hasUbe};
 }
 
-void ApplyKernelState(CSondarDoc& doc, const KernelLineState& state) {
-    doc.m_messageColumn = state.messageColumn;
-    doc.m_headerStyle = state.headerStyle;
-    doc.m_hasUbe = state.hasUbe;
+void ApplyKernelState(CLogModel& model, const KernelLineState& state) {
+    model.m_messageColumn = state.messageColumn;
+    model.m_headerStyle = state.headerStyle;
+    model.m_hasUbe = state.hasUbe;
 }
 
-void ParseKernelLine(CSondarDoc& doc, std::string_view raw) {
-    KernelLineState state = KernelStateOf(doc);
+void ParseKernelLine(LogLoad& load, std::string_view raw) {
+    KernelLineState state = KernelStateOf(load.Model());
     KernelLine line;
     const bool keep = ReadKernelLine(raw, state, line);
-    ApplyKernelState(doc, state);
-    if (keep) StoreKernelLine(doc, line);
+    ApplyKernelState(load.Model(), state);
+    if (keep) StoreKernelLine(load, line);
 }
 
 }  // namespace sondar

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/ByteSource.h"
 #include "model/LineJob.h"
+#include "platform/ByteSource.h"
 
 namespace sondar {
 

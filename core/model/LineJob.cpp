@@ -50,7 +50,6 @@ void ReadLineJob(LineJob& job) {
             if (!keep) continue;
             CLogDetail& e = job.entries.emplace_back();
             FillEntry(e, line);
-            e.m_document = job.doc;
             job.pooled.push_back({line.message, line.threadName, line.sql.table});
             if (!line.message.empty()) textBytes += sizeof(std::uint32_t) + line.message.size();
             if (!line.kind.eventText.empty() ||

@@ -8,15 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/LogDetail.h"
+#include "base/TextStore.h"
 #include "model/KernelLine.h"
-#include "model/LogDetail.h"
-#include "model/TextStore.h"
 
 namespace sondar {
 
-class CSondarDoc;
-
-// What of a line the filing thread still needs: texts for the document's
+// What of a line the filing thread still needs: texts for the model's
 // pools, and the message until it is stored.
 struct PooledTexts {
     std::string_view message;     // in the job's bytes
@@ -27,7 +25,6 @@ struct PooledTexts {
 // A run of whole raw lines and the entries read from them. Jobs are used
 // again, so their buffers are allocated once per load.
 struct LineJob {
-    CSondarDoc* doc = nullptr;
     std::vector<char> bytes;
     std::uint64_t endOffset = 0;  // bytes of the file read up to the end of this job
     KernelLineState assumed;      // the state the lines were read with

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "model/ByteSource.h"
+#include "platform/ByteSource.h"
 
 namespace sondar {
 

@@ -1,6 +1,6 @@
 #include "model/Process.h"
 
-#include "model/SondarDoc.h"
+#include "model/LogLoad.h"
 
 namespace sondar {
 namespace {
@@ -12,46 +12,34 @@ bool IsBsfn(EntryKind k) {
     return k == EntryKind::BsfnCall || k == EntryKind::BsfnReturn;
 }
 
-CThread& FileUnderThread(CProcess& process, CLogDetail* e, const CSondarSettings& settings,
-                         std::vector<CLogDetail*>& gaps) {
-    CThread*& recent = process.m_recentThreads[e->m_tid % std::size(process.m_recentThreads)];
-    CThread* thread = recent;
-    if (thread == nullptr || thread->m_tid != e->m_tid) {
-        auto it = process.m_threadMap.find(e->m_tid);
-        thread = it == process.m_threadMap.end() ? nullptr : it->second;
-    }
+CThread& FileUnderThread(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& gaps) {
+    const std::uint32_t tid = e->m_tid;
+    CThread* thread = process.m_recentThreads.Get(
+        tid, [tid](const CThread* t) { return t != nullptr && t->m_tid == tid; },
+        [&]() -> CThread* {
+            auto it = process.m_threadMap.find(tid);
+            return it == process.m_threadMap.end() ? nullptr : it->second;
+        });
     if (thread != nullptr) {
         thread->AddEntry(e, gaps);
-    } else {
-        auto created = std::make_unique<CThread>(e->m_tid, settings);
-        thread = created.get();
-        thread->AddEntry(e, gaps);
-        thread->m_pid = e->m_pid;
-        thread->m_start = e->m_timeOfDay;
-        process.m_threads.push_back(std::move(created));
-        process.m_threadMap.emplace(e->m_tid, thread);
+        return *thread;
     }
-    recent = thread;
+    auto created = std::make_unique<CThread>(tid, process.Settings());
+    thread = created.get();
+    thread->m_number = static_cast<std::uint32_t>(process.m_threads.size());
+    thread->m_showsEntries = process.m_showsEntries;
+    thread->AddEntry(e, gaps);
+    thread->m_pid = e->m_pid;
+    thread->m_start = e->m_timeOfDay;
+    process.m_threads.push_back(std::move(created));
+    process.m_threadMap.emplace(tid, thread);
     return *thread;
 }
 
 }  // namespace
 
-CProcess& FindOrCreateProcess(CSondarDoc& doc, const CLogDetail& e) {
-    CProcess*& recent = doc.m_recentProcesses[e.m_pid % std::size(doc.m_recentProcesses)];
-    if (recent != nullptr && recent->m_pid == e.m_pid) return *recent;
-    CProcess*& slot = doc.m_processIndex[e.m_pid];
-    if (slot == nullptr) {
-        doc.m_processes.push_back(std::make_unique<CProcess>(e.m_pid, doc.Settings()));
-        slot = doc.m_processes.back().get();
-        slot->m_start = e.m_timeOfDay;
-    }
-    recent = slot;
-    return *slot;
-}
-
-void CThread::AddEntry(CLogDetail* e) {
-    AddEntry(e, e->m_document->m_timingGaps);
+CProcess& FindOrCreateProcess(LogLoad& load, const CLogDetail& e) {
+    return load.FindOrCreateProcess(e.m_pid, e.m_timeOfDay);
 }
 
 void CThread::AddEntry(CLogDetail* e, std::vector<CLogDetail*>& gaps) {
@@ -59,22 +47,27 @@ void CThread::AddEntry(CLogDetail* e, std::vector<CLogDetail*>& gaps) {
         CLogDetail* p = m_entries.back();
         if (p->m_timeOfDay != 0) {
             const float gap = MicrosToSeconds(ElapsedMicros(p->m_timeOfDay, e->m_timeOfDay));
-            if (gap > e->m_document->Settings().m_threshold) {
+            if (gap > m_settings.m_threshold) {
                 if (p->m_kind == EntryKind::Plain) p->m_kind = EntryKind::TimingGap;
                 if (e->m_kind == EntryKind::Plain) e->m_kind = EntryKind::TimingGap;
                 e->m_gap = gap;
                 gaps.push_back(e);
             } else if (p->m_kind == EntryKind::Plain) {
-                m_entries.pop_back();  // the document still holds it
+                m_entries.pop_back();  // the model still holds it
+                if (m_showsEntries) p->m_position = CLogDetail::kNone;
             }
         }
+    }
+    if (m_showsEntries) {
+        e->m_owner = m_number;
+        e->m_position = static_cast<std::uint32_t>(m_entries.size());
     }
     m_entries.push_back(e);
 }
 
-bool DispatchEntry(CSondarDoc& doc, CLogDetail* e) {
+bool DispatchEntry(LogLoad& load, CLogDetail* e) {
     if (e == nullptr) return false;
-    FileInProcess(FindOrCreateProcess(doc, *e), e, doc.m_timingGaps);
+    FileInProcess(FindOrCreateProcess(load, *e), e, load.Model().m_timingGaps);
     return true;
 }
 
@@ -85,7 +78,7 @@ void FileInProcess(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& g
 }
 
 void FileInProcessAnalyses(CProcess& process, CLogDetail* e, const CBSFNAnalysis::Key& key) {
-    const CSondarSettings& settings = e->m_document->Settings();
+    const CSondarSettings& settings = process.Settings();
     const EntryKind k = e->m_kind;
     if (IsError(k)) {
         process.m_errors.push_back(e);
@@ -102,8 +95,8 @@ void FileInProcessAnalyses(CProcess& process, CLogDetail* e, const CBSFNAnalysis
 
 void FileInThread(CProcess& process, CLogDetail* e, const CBSFNAnalysis::Key& key,
                   std::vector<CLogDetail*>& gaps) {
-    const CSondarSettings& settings = e->m_document->Settings();
-    CThread& thread = FileUnderThread(process, e, settings, gaps);
+    const CSondarSettings& settings = process.Settings();
+    CThread& thread = FileUnderThread(process, e, gaps);
 
     // The kind is read after the gap rule, which may have turned a Plain entry into TimingGap.
     const EntryKind now = e->m_kind;

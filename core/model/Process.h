@@ -9,28 +9,32 @@
 #include "analysis/BSFNAnalysis.h"
 #include "analysis/CacheAnalysis.h"
 #include "analysis/SQLAnalysis.h"
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
+#include "base/RecentCache.h"
 
 namespace sondar {
 
-class CSondarDoc;
+class LogLoad;
 struct CSondarSettings;
 
 class CThread {
 public:
     CThread(std::uint32_t tid, const CSondarSettings& settings)
-        : m_tid(tid), m_bsfnAnalysis(settings) {}
+        : m_tid(tid), m_bsfnAnalysis(settings), m_settings(settings) {}
     CThread(const CThread&) = delete;
     CThread& operator=(const CThread&) = delete;
 
     // Appends the entry after the gap rule: a gap above the threshold turns the
-    // Plain neighbours into TimingGap; otherwise a Plain predecessor is dropped.
-    void AddEntry(CLogDetail* entry);
-    // The same, with the entries that follow a gap going to `gaps`.
+    // Plain neighbours into TimingGap and the entry goes to `gaps`; otherwise a
+    // Plain predecessor is dropped from the list.
     void AddEntry(CLogDetail* entry, std::vector<CLogDetail*>& gaps);
 
     std::uint32_t m_tid;
     std::uint32_t m_pid = 0;
+    std::uint32_t m_number = 0;  // position in its process' m_threads
+    // The thread's list is where its entries are shown (kernel logs; a JAS
+    // log shows its users' lists instead).
+    bool m_showsEntries = true;
     std::vector<CLogDetail*> m_entries;  // the entries kept for display
     CSQLAnalysis m_sqlAnalysis;
     CBSFNAnalysis m_bsfnAnalysis;
@@ -39,12 +43,17 @@ public:
     CLogDetail* m_lastSql = nullptr;
     std::vector<CLogDetail*> m_errors;
     void* m_treeItem = nullptr;  // the thread's node in a tree view
+
+private:
+    const CSondarSettings& m_settings;
 };
 
 class CProcess {
 public:
     CProcess(std::uint32_t pid, const CSondarSettings& settings)
-        : m_pid(pid), m_bsfnAnalysis(settings) {}
+        : m_pid(pid), m_bsfnAnalysis(settings), m_settings(settings) {}
+
+    const CSondarSettings& Settings() const { return m_settings; }
     CProcess(const CProcess&) = delete;
     CProcess& operator=(const CProcess&) = delete;
 
@@ -58,18 +67,22 @@ public:
     std::uint64_t m_end = 0;
     std::vector<CLogDetail*> m_errors;
     void* m_treeItem = nullptr;
-    CThread* m_recentThreads[8] = {};  // a cache in front of m_threadMap
+    bool m_showsEntries = true;                // given to its threads
+    RecentCache<CThread*, 8> m_recentThreads;  // in front of m_threadMap
+
+private:
+    const CSondarSettings& m_settings;
 };
 
 // Files a new entry under its process and thread and feeds their analyses.
 // False only when no entry is given.
-bool DispatchEntry(CSondarDoc& doc, CLogDetail* entry);
+bool DispatchEntry(LogLoad& load, CLogDetail* entry);
 
 // The two halves of DispatchEntry. The first finds or creates the entry's
 // process (in order of first appearance); the second files the entry in it
 // and touches nothing outside that process but `gaps`, so the processes of a
 // log can be filed on threads of their own.
-CProcess& FindOrCreateProcess(CSondarDoc& doc, const CLogDetail& entry);
+CProcess& FindOrCreateProcess(LogLoad& load, const CLogDetail& entry);
 void FileInProcess(CProcess& process, CLogDetail* entry, std::vector<CLogDetail*>& gaps);
 
 // The two halves of FileInProcess: the process' own analyses and error list,

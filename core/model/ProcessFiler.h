@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "analysis/BSFNAnalysis.h"
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 

@@ -14,7 +14,8 @@ namespace {
 
 class FdSource final : public ByteSource {
 public:
-    FdSource(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+    FdSource(int fd, std::uint64_t size, bool seekable)
+        : m_fd(fd), m_size(size), m_seekable(seekable) {}
     ~FdSource() override { ::close(m_fd); }
     FdSource(const FdSource&) = delete;
     FdSource& operator=(const FdSource&) = delete;
@@ -25,12 +26,14 @@ public:
             if (k >= 0 || errno != EINTR) return static_cast<long>(k);
         }
     }
-    bool Rewind() override { return ::lseek(m_fd, 0, SEEK_SET) == 0; }
+    bool Rewind() override { return m_seekable && ::lseek(m_fd, 0, SEEK_SET) == 0; }
     std::uint64_t Size() const override { return m_size; }
+    bool CanRewind() const override { return m_seekable; }
 
 private:
     int m_fd;
     std::uint64_t m_size;
+    bool m_seekable;
 };
 
 std::string SystemError(int code) {
@@ -52,13 +55,21 @@ std::unique_ptr<ByteSource> OpenShared(const std::string& path, std::string& err
         return nullptr;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? "Is a directory" : SystemError(errno);
+    if (::fstat(fd, &st) != 0) {
+        error = SystemError(errno);
         ::close(fd);
         return nullptr;
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return std::make_unique<FdSource>(fd, static_cast<std::uint64_t>(st.st_size));
+    if (S_ISDIR(st.st_mode)) {
+        error = "Is a directory";
+        ::close(fd);
+        return nullptr;
+    }
+    // A pipe, a FIFO or a device is read once from start to end.
+    const bool regular = S_ISREG(st.st_mode);
+    if (regular) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<FdSource>(fd, regular ? static_cast<std::uint64_t>(st.st_size) : 0,
+                                      regular);
 }
 
 std::string MakeTempFile(const std::string& prefix, std::string& error) {

@@ -4,12 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "model/ByteSource.h"
+#include "platform/ByteSource.h"
 
 namespace sondar::platform {
 
-// Opens a regular file for reading while other programs may still write,
-// append or truncate it. Null with `error` set (the system's reason) when it cannot.
+// Opens a regular file, a FIFO or a character device for reading while other
+// programs may still write, append or truncate it (only a regular file can be
+// rewound or has a size). Null with `error` set (the system's reason) when it cannot.
 std::unique_ptr<ByteSource> OpenShared(const std::string& path, std::string& error);
 
 // Creates an empty, uniquely named file with the name prefix `prefix` in the

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "analysis/BSFNAnalysis.h"
-#include "model/LogDetail.h"
-#include "model/TextStore.h"
+#include "base/LogDetail.h"
+#include "base/TextStore.h"
 #include "shell/Settings.h"
 
 namespace sondar {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "analysis/CacheAnalysis.h"
-#include "model/LogDetail.h"
-#include "model/TextStore.h"
+#include "base/LogDetail.h"
+#include "base/TextStore.h"
 #include "text/Cp1252.h"
 
 namespace sondar {

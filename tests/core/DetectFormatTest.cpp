@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "model/DetectFormat.h"
 #include "model/LineReader.h"
 
 namespace sondar {
@@ -17,10 +18,10 @@ struct Detected {
 
 Detected Detect(const std::string& bytes) {
     CSondarSettings settings;
-    CSondarDoc doc(settings);
+    CLogModel doc(settings);
     MemorySource source(bytes);
     LineReader reader(source, 5);
-    const bool ok = doc.DetectFormat(reader);
+    const bool ok = DetectFormat(reader, doc);
     return {ok, doc.m_format, doc.m_tabCount, doc.m_messageColumn};
 }
 

@@ -16,9 +16,9 @@ struct Loaded {
         ok = LoadText(doc, KHeaderLine() + body);
     }
     // Entry i of the body (the header line is entry 0).
-    CLogDetail* E(std::size_t i) const { return doc.m_entries[i + 1]; }
+    CLogDetail* E(std::size_t i) const { return doc.Model().m_entries[i + 1]; }
     const CThread& Thread(std::size_t p = 0, std::size_t t = 0) const {
-        return *doc.m_processes[p]->m_threads[t];
+        return *doc.Model().m_processes[p]->m_threads[t];
     }
     CSondarSettings settings;
     CSondarDoc doc{settings};
@@ -29,10 +29,10 @@ TEST(Dispatch, PlainEntriesCloseTogetherLeaveTheThreadList) {
     Loaded l(KLine("09:00:00.100000", 1200, 3400, "Entering JDB_Fetch") +
              KLine("09:00:00.500000", 1200, 3400, "Exiting JDB_Fetch"));
     ASSERT_TRUE(l.ok);
-    EXPECT_EQ(l.doc.m_entries.size(), 3u);
+    EXPECT_EQ(l.doc.Model().m_entries.size(), 3u);
     ASSERT_EQ(l.Thread().m_entries.size(), 1u);  // only the last Plain entry stays
     EXPECT_EQ(l.Thread().m_entries[0], l.E(1));
-    EXPECT_TRUE(l.doc.m_timingGaps.empty());
+    EXPECT_TRUE(l.doc.Model().m_timingGaps.empty());
 }
 
 TEST(Dispatch, GapAboveTheThresholdMarksBothNeighbours) {
@@ -45,8 +45,8 @@ TEST(Dispatch, GapAboveTheThresholdMarksBothNeighbours) {
     EXPECT_FLOAT_EQ(l.E(1)->m_gap, 2.5f);
     EXPECT_EQ(l.E(2)->m_kind, EntryKind::Plain);
     EXPECT_EQ(l.E(2)->m_gap, 0.0f);
-    ASSERT_EQ(l.doc.m_timingGaps.size(), 1u);
-    EXPECT_EQ(l.doc.m_timingGaps[0], l.E(1));
+    ASSERT_EQ(l.doc.Model().m_timingGaps.size(), 1u);
+    EXPECT_EQ(l.doc.Model().m_timingGaps[0], l.E(1));
     // header line dropped (Plain, 1 s before), both gap entries kept, then the last one
     ASSERT_EQ(l.Thread().m_entries.size(), 3u);
     EXPECT_EQ(l.Thread().m_entries[2], l.E(2));
@@ -75,7 +75,7 @@ TEST(Dispatch, SqlDurationsAndLongStatements) {
     ASSERT_EQ(threadLong.size(), 2u);
     EXPECT_EQ(threadLong[0], l.E(2));  // the latest long statement stands first
     EXPECT_EQ(threadLong[1], l.E(0));
-    const auto& processLong = l.doc.m_processes[0]->m_sqlAnalysis.m_longStatements;
+    const auto& processLong = l.doc.Model().m_processes[0]->m_sqlAnalysis.m_longStatements;
     ASSERT_EQ(processLong.size(), 2u);
     EXPECT_EQ(processLong[0], l.E(2));
     EXPECT_EQ(l.Thread(0, 1).m_sqlAnalysis.m_longStatements.size(), 0u);
@@ -96,7 +96,7 @@ TEST(Dispatch, ErrorsReachBothLists) {
              KLine("10:00:00.200000", 1200, 3400, "Return value is 0 for B1. (BSFNLevel = 1)") +
              KLine("10:00:00.300000", 1200, 3401, "JDB9900401 Failed to open table"));
     ASSERT_TRUE(l.ok);
-    const auto& process = *l.doc.m_processes[0];
+    const auto& process = *l.doc.Model().m_processes[0];
     ASSERT_EQ(process.m_errors.size(), 3u);
     EXPECT_EQ(process.m_errors[0], l.E(0));
     EXPECT_EQ(process.m_errors[1], l.E(1));
@@ -110,10 +110,10 @@ TEST(Dispatch, ProcessesAndThreadsInOrderOfFirstLine) {
              KLine("10:00:00.000002", 900, 2, "c") + KLine("10:00:00.000003", 1200, 3400, "d") +
              KLine("10:00:00.000004", 900, 1, "e"));
     ASSERT_TRUE(l.ok);
-    ASSERT_EQ(l.doc.m_processes.size(), 2u);
-    EXPECT_EQ(l.doc.m_processes[0]->m_pid, 1200u);  // the header line came first
-    EXPECT_EQ(l.doc.m_processes[1]->m_pid, 900u);
-    const auto& p900 = *l.doc.m_processes[1];
+    ASSERT_EQ(l.doc.Model().m_processes.size(), 2u);
+    EXPECT_EQ(l.doc.Model().m_processes[0]->m_pid, 1200u);  // the header line came first
+    EXPECT_EQ(l.doc.Model().m_processes[1]->m_pid, 900u);
+    const auto& p900 = *l.doc.Model().m_processes[1];
     ASSERT_EQ(p900.m_threads.size(), 2u);
     EXPECT_EQ(p900.m_threads[0]->m_tid, 1u);
     EXPECT_EQ(p900.m_threads[1]->m_tid, 2u);
@@ -121,7 +121,7 @@ TEST(Dispatch, ProcessesAndThreadsInOrderOfFirstLine) {
     // post-pass: ends from each thread's last kept entry
     EXPECT_EQ(p900.m_threads[0]->m_end, TimeOfDay(10, 0, 0, 4));
     EXPECT_EQ(p900.m_end, TimeOfDay(10, 0, 0, 4));
-    EXPECT_EQ(l.doc.m_processes[0]->m_end, TimeOfDay(10, 0, 0, 3));
+    EXPECT_EQ(l.doc.Model().m_processes[0]->m_end, TimeOfDay(10, 0, 0, 3));
 }
 
 TEST(Dispatch, CacheLinesReachTheAnalysisOnlyWhenSwitchedOn) {
@@ -131,17 +131,17 @@ TEST(Dispatch, CacheLinesReachTheAnalysisOnlyWhenSwitchedOn) {
         KLine("10:00:00.000002", 1200, 3400, "hCache:[0x0000A1B0] Nm:[OrderCache_1] INIT");
     Loaded on(body);
     ASSERT_TRUE(on.ok);
-    EXPECT_EQ(on.doc.m_processes[0]->m_cacheAnalysis.m_caches.size(), 1u);
+    EXPECT_EQ(on.doc.Model().m_processes[0]->m_cacheAnalysis.m_caches.size(), 1u);
     Loaded off(body, 1.0f, false);
     ASSERT_TRUE(off.ok);
-    EXPECT_TRUE(off.doc.m_processes[0]->m_cacheAnalysis.m_caches.empty());
+    EXPECT_TRUE(off.doc.Model().m_processes[0]->m_cacheAnalysis.m_caches.empty());
     EXPECT_EQ(off.Thread().m_entries.size(), 4u);  // still kept in the thread, after the header
 }
 
 TEST(Dispatch, NoEntryIsRefused) {
     CSondarSettings settings;
-    CSondarDoc doc(settings);
-    EXPECT_FALSE(DispatchEntry(doc, nullptr));
+    test::LineModel model(settings);
+    EXPECT_FALSE(DispatchEntry(model.load, nullptr));
 }
 
 }  // namespace

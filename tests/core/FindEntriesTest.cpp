@@ -38,40 +38,40 @@ protected:
 
 TEST_F(FindEntriesTest, MatchesIgnoringCaseInFileOrderAndSkipsPlainEntries) {
     // "recall ..." contains the text but is Plain; the hits keep their stored case.
-    EXPECT_EQ(Messages(FindEntries(doc, "call")),
+    EXPECT_EQ(Messages(FindEntries(doc.Model(), "call")),
               (std::vector<std::string>{
                   "Calling Business function B4200310 from Level 1 for JDE. (BSFNLevel = 1)",
                   "CALL STACK follows: JDB9900401"}));
     // Upper-casing follows the code page: e acute matches E acute.
-    EXPECT_EQ(Messages(FindEntries(doc, "NUM\xC9RO")),
+    EXPECT_EQ(Messages(FindEntries(doc.Model(), "NUM\xC9RO")),
               std::vector<std::string>{"ERROR: Num\xE9ro de commande absent"});
-    EXPECT_TRUE(FindEntries(doc, "no such text").empty());
+    EXPECT_TRUE(FindEntries(doc.Model(), "no such text").empty());
 }
 
 TEST_F(FindEntriesTest, PlainEntriesTurnedIntoTimingGapsAreFound) {
-    EXPECT_EQ(Messages(FindEntries(doc, "lock")),
+    EXPECT_EQ(Messages(FindEntries(doc.Model(), "lock")),
               (std::vector<std::string>{"waiting for lock", "waited, lock granted"}));
 }
 
 TEST_F(FindEntriesTest, EmptyTextFindsEveryEntryThatIsNotPlain) {
     std::size_t notPlain = 0;
-    for (const CLogDetail* e : doc.m_entries)
+    for (const CLogDetail* e : doc.Model().m_entries)
         notPlain += e->m_kind != EntryKind::Plain;
-    const auto hits = FindEntries(doc, "");
+    const auto hits = FindEntries(doc.Model(), "");
     EXPECT_EQ(hits.size(), notPlain);
     for (std::size_t i = 1; i < hits.size(); ++i)
         EXPECT_LT(hits[i - 1]->m_index, hits[i]->m_index);
 }
 
 TEST_F(FindEntriesTest, ColumnsFollowTheLogFormat) {
-    const auto hits = FindEntries(doc, "call stack");
+    const auto hits = FindEntries(doc.Model(), "call stack");
     ASSERT_EQ(hits.size(), 1u);
-    const FindColumns kernel = FindHitColumns(doc, *hits[0]);
+    const FindColumns kernel = FindHitColumns(doc.Model(), *hits[0]);
     EXPECT_EQ(kernel.source, "1200");
     EXPECT_EQ(kernel.thread, "3401");
     EXPECT_EQ(kernel.message, "CALL STACK follows: JDB9900401");
 
-    CSondarDoc jas(settings);
+    test::LineModel jas(settings);
     jas.m_format = 1;
     CLogDetail* e = jas.m_entries.Append();
     CLogExtra extra;

@@ -90,11 +90,11 @@ std::string LoadSignature(const std::string& log, unsigned threads, std::size_t 
     CSondarSettings settings;
     settings.m_threshold = 0.3f;
     CSondarDoc doc(settings);
-    doc.m_loadThreads = threads;
-    doc.m_loadJobBytes = jobBytes;
+    doc.m_options.threads = threads;
+    doc.m_options.jobBytes = jobBytes;
     EXPECT_TRUE(test::LoadText(doc, log, 777));
-    EXPECT_EQ(doc.m_format, 1u);
-    return test::ModelSignature(doc);
+    EXPECT_EQ(doc.Model().m_format, 1u);
+    return test::ModelSignature(doc.Model());
 }
 
 TEST(JasLoad, ThreadsBuildTheSameModelAsOneLineAtATime) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "TestSupport.h"
 #include "model/JasParser.h"
 #include "model/SondarDoc.h"
 
@@ -192,7 +193,7 @@ protected:
     // The entry the line became, or null when it was skipped.
     CLogDetail* Parse(std::string_view line) {
         const std::size_t before = doc.m_entries.size();
-        ParseJasLine(doc, line);
+        ParseJasLine(doc.load, line);
         return doc.m_entries.size() > before ? doc.m_entries.back() : nullptr;
     }
     // A line of the usual layout at 10:00:<seconds>.
@@ -205,7 +206,7 @@ protected:
     const CJASUser& User(const std::string& name) const { return *doc.m_jasUsers.at(name); }
 
     CSondarSettings settings;
-    CSondarDoc doc{settings};
+    test::LineModel doc{settings};
 };
 
 struct HeaderCase {
@@ -259,8 +260,9 @@ TEST_F(JasDocument, ReadsTheLineHeader) {
     };
     for (const auto& c : cases) {
         // A document per line, so no gap to an earlier line changes the kind.
-        CSondarDoc one(settings);
-        ParseJasLine(one, c.line);
+        test::LineModel one(settings);
+        one.m_format = 1;
+        ParseJasLine(one.load, c.line);
         ASSERT_EQ(one.m_entries.size(), 1u) << c.line;
         const CLogDetail* e = one.m_entries.back();
         EXPECT_EQ(e->m_day, c.day) << c.line;
@@ -277,13 +279,15 @@ TEST_F(JasDocument, ReadsTheLineHeader) {
         EXPECT_EQ(e->m_kind, c.kind) << c.line;
         EXPECT_EQ(e->m_pid, 0u);
         EXPECT_EQ(e->m_tid, 0u);
-        EXPECT_EQ(e->m_document, &one);
+        const EntryOwner owner = one.OwnerOf(*e);
+        EXPECT_EQ(owner.user, one.m_jasUsers.begin()->second.get());
+        EXPECT_EQ(owner.position, 0u);
     }
 }
 
 TEST_F(JasDocument, SkipsLinesWithoutAMonth) {
     ParseAt("00,000", "U1", "SELECT * FROM TABLEA WHERE COL1 = ?");
-    ASSERT_EQ(doc.m_jasParams.pendingJasParams, 1);
+    ASSERT_EQ(doc.load.m_jasParams.pendingJasParams, 1);
     const std::size_t before = doc.m_entries.size();
     const std::string_view skipped[] = {
         "",
@@ -302,7 +306,7 @@ TEST_F(JasDocument, SkipsLinesWithoutAMonth) {
     for (std::string_view line : skipped)
         EXPECT_EQ(Parse(line), nullptr) << line;
     EXPECT_EQ(doc.m_entries.size(), before);
-    EXPECT_EQ(doc.m_jasParams.pendingJasParams, 1);
+    EXPECT_EQ(doc.load.m_jasParams.pendingJasParams, 1);
 }
 
 TEST_F(JasDocument, KeepsALineOfOneWord) {
@@ -371,16 +375,16 @@ TEST_F(JasDocument, AStatementLastsUntilItsUsersNextLine) {
     EXPECT_EQ(s1->SqlTable(), "TABLEA");
 }
 
-TEST_F(JasDocument, LongStatementsFollowTheThresholdOfTheMoment) {
+TEST_F(JasDocument, LongStatementsUseTheSettingsTheLoadStartedWith) {
     CLogDetail* exact = ParseAt("00,000", "U1", "SELECT * FROM TABLEA");
     CLogDetail* shorter = ParseAt("01,000", "U1", "SELECT * FROM TABLEB");
-    settings.m_threshold = 0.25f;  // read at each use
-    CLogDetail* longer = ParseAt("01,500", "U1", "SELECT * FROM TABLEC");
-    CLogDetail* last = ParseAt("02,000", "U1", "UPDATE TABLED SET A = 1");
+    settings.m_threshold = 0.25f;  // the application's change reaches no running load
+    CLogDetail* longer = ParseAt("02,500", "U1", "SELECT * FROM TABLEC");
+    CLogDetail* last = ParseAt("04,500", "U1", "UPDATE TABLED SET A = 1");
 
     EXPECT_FLOAT_EQ(exact->m_duration, 1.0f);  // exactly the threshold: not long
-    EXPECT_FLOAT_EQ(shorter->m_duration, 0.5f);
-    EXPECT_FLOAT_EQ(longer->m_duration, 0.5f);
+    EXPECT_FLOAT_EQ(shorter->m_duration, 1.5f);
+    EXPECT_FLOAT_EQ(longer->m_duration, 2.0f);
     const auto& longs = User("U1").m_sqlAnalysis.m_longStatements;
     ASSERT_EQ(longs.size(), 2u);
     EXPECT_EQ(longs[0], longer);
@@ -390,15 +394,22 @@ TEST_F(JasDocument, LongStatementsFollowTheThresholdOfTheMoment) {
     EXPECT_EQ(last->m_duration, 0.0f);
 }
 
-TEST_F(JasDocument, NothingIsMeasuredFromAnEntryWithoutATime) {
+TEST(JasLines, NothingIsMeasuredFromAnEntryWithoutATime) {
+    CSondarSettings settings;
     settings.m_threshold = 0.0f;
-    CLogDetail* midnight = Parse("10 Mar 2015 00:00:00,000 [DEBUG] U1 - [JDBJ] SELECT * FROM T");
-    CLogDetail* call = Parse("10 Mar 2015 00:00:00,000 [DEBUG] U2 - [JDBJ] Object Called: a.b");
-    ParseAt("00,000", "U1", "next");
-    ParseAt("00,000", "U2", "next");
+    test::LineModel model(settings);
+    model.m_format = 1;
+    auto parse = [&](std::string_view line) {
+        ParseJasLine(model.load, line);
+        return model.m_entries.back();
+    };
+    CLogDetail* midnight = parse("10 Mar 2015 00:00:00,000 [DEBUG] U1 - [JDBJ] SELECT * FROM T");
+    CLogDetail* call = parse("10 Mar 2015 00:00:00,000 [DEBUG] U2 - [JDBJ] Object Called: a.b");
+    parse("10 Mar 2015 10:00:00,000 [DEBUG] U1 - [JDBJ] next");
+    parse("10 Mar 2015 10:00:00,000 [DEBUG] U2 - [JDBJ] next");
     EXPECT_EQ(midnight->m_duration, 0.0f);
     EXPECT_EQ(call->m_duration, 0.0f);
-    EXPECT_TRUE(User("U1").m_sqlAnalysis.m_longStatements.empty());
+    EXPECT_TRUE(model.m_jasUsers.at("U1")->m_sqlAnalysis.m_longStatements.empty());
 }
 
 TEST_F(JasDocument, AnObjectCallLastsUntilItsUsersNextLine) {
@@ -436,8 +447,8 @@ TEST_F(JasDocument, AProcessFilterKeepsNoEntryButFollowsTheStatement) {
     EXPECT_TRUE(doc.m_entries.empty());
     EXPECT_TRUE(doc.m_jasUsers.empty());
     EXPECT_TRUE(doc.m_processes.empty());
-    EXPECT_EQ(doc.m_jasParams.pendingJasParams, 1);
-    EXPECT_EQ(doc.m_jasParams.pendingJasSql,
+    EXPECT_EQ(doc.load.m_jasParams.pendingJasParams, 1);
+    EXPECT_EQ(doc.load.m_jasParams.pendingJasSql,
               "SELECT * FROM TABLEA WHERE COL1 = 4242 AND COL2 = ?2");
 }
 
@@ -450,23 +461,23 @@ TEST(JasLoad, LoadsAJasLogTwiceFromAFreshStatementState) {
     doc.m_logPath = SONDAR_FIXTURES "/jas-two-users.log";
     for (int load = 0; load < 2; ++load) {
         ASSERT_TRUE(doc.LoadLog()) << "load " << load;
-        EXPECT_EQ(doc.m_format, 1u);
-        ASSERT_EQ(doc.m_entries.size(), 12u);
+        EXPECT_EQ(doc.Model().m_format, 1u);
+        ASSERT_EQ(doc.Model().m_entries.size(), 12u);
         // A Param line that opens the file completes nothing, even after a load that
         // ended inside a statement.
-        EXPECT_EQ(doc.m_entries[0]->m_kind, EntryKind::Plain);
-        EXPECT_EQ(doc.m_entries[0]->m_message.view(), "Param3 : 99_Types.NUMERIC,");
+        EXPECT_EQ(doc.Model().m_entries[0]->m_kind, EntryKind::Plain);
+        EXPECT_EQ(doc.Model().m_entries[0]->m_message.view(), "Param3 : 99_Types.NUMERIC,");
 
-        ASSERT_EQ(doc.m_jasUsers.size(), 3u);
-        const CJASUser& jde = *doc.m_jasUsers.at("JDE");
-        const CJASUser& psft = *doc.m_jasUsers.at("PSFT");
-        const CJASUser& sys = *doc.m_jasUsers.at("SYSTEM LEVEL");
+        ASSERT_EQ(doc.Model().m_jasUsers.size(), 3u);
+        const CJASUser& jde = *doc.Model().m_jasUsers.at("JDE");
+        const CJASUser& psft = *doc.Model().m_jasUsers.at("PSFT");
+        const CJASUser& sys = *doc.Model().m_jasUsers.at("SYSTEM LEVEL");
         EXPECT_EQ(jde.m_entries.size(), 9u);
         EXPECT_EQ(psft.m_entries.size(), 2u);
         ASSERT_EQ(sys.m_errors.size(), 1u);
         EXPECT_EQ(sys.m_errors[0]->m_kind, EntryKind::JasWarning);
 
-        const CLogDetail* select = doc.m_entries[4];
+        const CLogDetail* select = doc.Model().m_entries[4];
         EXPECT_EQ(select->m_kind, EntryKind::SqlStatement);
         EXPECT_EQ(select->m_message.view(),
                   "SELECT * FROM PRODDTA.F0101 WHERE ABAN8 = 4242 AND ABAT1 = 'C'");
@@ -482,7 +493,7 @@ TEST(JasLoad, LoadsAJasLogTwiceFromAFreshStatementState) {
         EXPECT_EQ(jde.m_sqlAnalysis.m_tables[0].m_selects, 1);
         EXPECT_TRUE(psft.m_sqlAnalysis.m_tables.empty());
 
-        const CLogDetail* call = doc.m_entries[5];
+        const CLogDetail* call = doc.Model().m_entries[5];
         EXPECT_EQ(call->m_kind, EntryKind::JasObjectCall);
         EXPECT_NEAR(call->m_duration, 0.75f, 1e-4f);
         ASSERT_EQ(psft.m_bsfnAnalysis.m_functions.count("DecimalsTriggerGetbyCOCRCD"), 1u);
@@ -491,17 +502,14 @@ TEST(JasLoad, LoadsAJasLogTwiceFromAFreshStatementState) {
         EXPECT_EQ(function.m_total, 750'000u);
 
         // A severe line holding SQL is an error, not a statement.
-        const CLogDetail* severe = doc.m_entries[8];
+        const CLogDetail* severe = doc.Model().m_entries[8];
         EXPECT_EQ(severe->m_kind, EntryKind::JasSevere);
         EXPECT_EQ(severe->m_sqlVerb, 0);
         ASSERT_EQ(jde.m_errors.size(), 1u);
         EXPECT_EQ(jde.m_errors[0], severe);
 
-        // The INSERT got two of its three Param lines.
-        EXPECT_EQ(doc.m_entries[11]->m_kind, EntryKind::Plain);
-        EXPECT_EQ(doc.m_jasParams.pendingJasParams, 1);
-        EXPECT_EQ(doc.m_jasParams.pendingJasSql,
-                  "INSERT INTO PRODDTA.F0911 (GLDOC, GLDCT, GLKCO) VALUES (1, 'JE', ?3)");
+        // The INSERT got two of its three Param lines: it never became a statement.
+        EXPECT_EQ(doc.Model().m_entries[11]->m_kind, EntryKind::Plain);
     }
 }
 

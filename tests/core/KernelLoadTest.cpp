@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
 
 #include "ModelSignature.h"
 #include "TestSupport.h"
@@ -74,11 +73,11 @@ std::string LoadSignature(const std::string& log, unsigned threads, std::size_t 
                           std::uint32_t pidFilter = 0) {
     CSondarSettings settings;
     CSondarDoc doc(settings);
-    doc.m_loadThreads = threads;
-    doc.m_loadJobBytes = jobBytes;
-    doc.m_pidFilter = pidFilter;
+    doc.m_options.threads = threads;
+    doc.m_options.jobBytes = jobBytes;
+    doc.m_options.pidFilter = pidFilter;
     EXPECT_TRUE(test::LoadText(doc, log, 777));
-    return test::ModelSignature(doc);
+    return test::ModelSignature(doc.Model());
 }
 
 TEST(KernelLoad, ThreadsBuildTheSameModelAsOneLineAtATime) {
@@ -125,14 +124,14 @@ TEST(KernelLoad, CallDurationsLandAsInALineByLineRead) {
     for (unsigned threads : {1u, 3u}) {
         CSondarSettings settings;
         CSondarDoc doc(settings);
-        doc.m_loadThreads = threads;
-        doc.m_loadJobBytes = 1;  // a job per line
+        doc.m_options.threads = threads;
+        doc.m_options.jobBytes = 1;  // a job per line
         ASSERT_TRUE(test::LoadText(doc, log));
         // Thread 1's call: closed at 10:00:02 by both analyses.
-        EXPECT_FLOAT_EQ(doc.m_entries[1]->m_duration, 2.0f) << threads;
+        EXPECT_FLOAT_EQ(doc.Model().m_entries[1]->m_duration, 2.0f) << threads;
         // Thread 2's call: the process closed it at 10:00:02 (1 s); its own thread at 10:00:05.
-        EXPECT_FLOAT_EQ(doc.m_entries[2]->m_duration, 4.0f) << threads;
-        const auto& process = *doc.m_processes[0];
+        EXPECT_FLOAT_EQ(doc.Model().m_entries[2]->m_duration, 4.0f) << threads;
+        const auto& process = *doc.Model().m_processes[0];
         EXPECT_EQ(process.m_bsfnAnalysis.m_longCalls.size(), 1u)
             << threads;  // 2 s; 1 s is not long
         EXPECT_EQ(process.m_threads[1]->m_bsfnAnalysis.m_longCalls.size(), 1u) << threads;

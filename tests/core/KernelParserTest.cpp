@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "model/SondarDoc.h"
+#include "model/KernelLine.h"
 
 namespace sondar {
 namespace {
@@ -14,11 +14,11 @@ struct Doc {
     }
     const CLogDetail* Parse(std::string_view line) {
         const std::size_t before = doc.m_entries.size();
-        ParseKernelLine(doc, line);
+        ParseKernelLine(doc.load, line);
         return doc.m_entries.size() == before ? nullptr : doc.m_entries.back();
     }
     CSondarSettings settings;
-    CSondarDoc doc{settings};
+    test::LineModel doc{settings};
 };
 
 TEST(ParseKernelLine, StyleZeroWithAFixedMessageColumn) {
@@ -159,7 +159,10 @@ TEST(ParseKernelLine, SqlTableIsFilled) {
     EXPECT_EQ(e->m_kind, EntryKind::SqlStatement);
     EXPECT_EQ(e->m_sqlVerb, 1);
     EXPECT_EQ(e->SqlTable(), "SCHEMA.TABLEA");
-    EXPECT_EQ(e->m_document, &d.doc);
+    d.doc.IndexProcesses();
+    const EntryOwner owner = d.doc.OwnerOf(*e);
+    EXPECT_EQ(owner.thread, d.doc.m_processes[0]->m_threads[0].get());
+    EXPECT_EQ(owner.position, 0u);
 }
 
 }  // namespace

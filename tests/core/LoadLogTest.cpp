@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "TestSupport.h"
+#include "model/LoadLog.h"
 #include "platform/File.h"
 
 namespace sondar {
@@ -74,10 +76,11 @@ TEST_F(LoadLogTest, LoadsAKernelLogAndCallsTheViews) {
     doc.m_threadView = &views;
     doc.m_detailView = &views;
     ASSERT_TRUE(Load(Write("a.log", KHeaderLine() + KLine("09:00:01.000000", 1200, 3400, "x"))));
-    EXPECT_EQ(doc.m_format, 0u);
-    EXPECT_EQ(doc.m_tabCount, 1);
-    EXPECT_EQ(doc.m_entries.size(), 2u);
-    EXPECT_EQ(views.calls, "redraw-off unselect delete-nodes redraw-on redraw-off clear-detail ");
+    EXPECT_EQ(doc.Model().m_format, 0u);
+    EXPECT_EQ(doc.Model().m_tabCount, 1);
+    EXPECT_EQ(doc.Model().m_entries.size(), 2u);
+    EXPECT_EQ(views.calls,
+              "redraw-off unselect delete-nodes redraw-on redraw-off clear-detail process-tree ");
     EXPECT_TRUE(notifier.messages.empty());
 }
 
@@ -108,7 +111,7 @@ TEST_F(LoadLogTest, AwkwardFiles) {
     for (const auto& c : cases) {
         notifier.messages.clear();
         EXPECT_EQ(Load(Write("awkward.log", c.bytes)), c.ok) << c.name;
-        EXPECT_EQ(doc.m_entries.size(), c.entries) << c.name;
+        EXPECT_EQ(doc.Model().m_entries.size(), c.entries) << c.name;
         if (!c.ok) {
             ASSERT_EQ(notifier.messages.size(), 1u) << c.name;
             EXPECT_EQ(notifier.messages[0], "Error: Cannot determine tracing log format");
@@ -119,15 +122,15 @@ TEST_F(LoadLogTest, AwkwardFiles) {
 TEST_F(LoadLogTest, NulEndsTheMessageAndLongLinesSplit) {
     ASSERT_TRUE(
         Load(Write("n.log", KHeaderLine() + std::string("Jan 05 09:00:01 - 1/2 T\tab\0cd\n", 30))));
-    EXPECT_EQ(doc.m_entries[1]->m_message.view(), "ab");
+    EXPECT_EQ(doc.Model().m_entries[1]->m_message.view(), "ab");
     // The remainder of a long physical line is read as lines of their own: one
     // word each, so they are entries without a time.
     ASSERT_TRUE(Load(Write(
         "l.log", KHeaderLine() + "Jan 05 09:00:01 - 1/2 T\t" + std::string(20000, 'x') + "\n")));
-    ASSERT_EQ(doc.m_entries.size(), 4u);
-    EXPECT_EQ(doc.m_entries[1]->m_message.size(), 8192u - 24u);
-    EXPECT_EQ(doc.m_entries[2]->m_month.view(), "MONTH");
-    EXPECT_EQ(doc.m_entries[3]->m_timeOfDay, 0u);
+    ASSERT_EQ(doc.Model().m_entries.size(), 4u);
+    EXPECT_EQ(doc.Model().m_entries[1]->m_message.size(), 8192u - 24u);
+    EXPECT_EQ(doc.Model().m_entries[2]->m_month.view(), "MONTH");
+    EXPECT_EQ(doc.Model().m_entries[3]->m_timeOfDay, 0u);
 }
 
 TEST_F(LoadLogTest, MissingFileAndDirectoryFailToOpen) {
@@ -145,13 +148,14 @@ TEST_F(LoadLogTest, MissingFileAndDirectoryFailToOpen) {
 TEST_F(LoadLogTest, FailedOpenLeavesTheModelUntouched) {
     ASSERT_TRUE(Load(Write("a.log", KHeaderLine())));
     EXPECT_FALSE(Load((m_dir / "missing.log").string()));
-    EXPECT_EQ(doc.m_entries.size(), 1u);
+    EXPECT_EQ(doc.Model().m_entries.size(), 1u);
 }
 
 TEST_F(LoadLogTest, ALockedLogIsReadFromATemporaryCopy) {
     const std::string path = Write("locked.log", KHeaderLine());
     std::vector<std::string> opened;
-    doc.m_openFile = [&](const std::string& p, std::string& error) -> std::unique_ptr<ByteSource> {
+    doc.m_options.openFile = [&](const std::string& p,
+                                 std::string& error) -> std::unique_ptr<ByteSource> {
         opened.push_back(p);
         if (p == path) {
             error = "Permission denied";
@@ -160,7 +164,7 @@ TEST_F(LoadLogTest, ALockedLogIsReadFromATemporaryCopy) {
         return platform::OpenShared(p, error);
     };
     ASSERT_TRUE(Load(path));
-    EXPECT_EQ(doc.m_entries.size(), 1u);
+    EXPECT_EQ(doc.Model().m_entries.size(), 1u);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(fs::path(opened[1]).parent_path(), m_dir / "tmp");
     EXPECT_EQ(fs::path(opened[1]).filename().string().rfind("NEW", 0), 0u);
@@ -169,7 +173,8 @@ TEST_F(LoadLogTest, ALockedLogIsReadFromATemporaryCopy) {
 
 TEST_F(LoadLogTest, TemporaryCopyIsRemovedWhenDetectionFails) {
     const std::string path = Write("locked.log", "no log here\n");
-    doc.m_openFile = [&](const std::string& p, std::string& error) -> std::unique_ptr<ByteSource> {
+    doc.m_options.openFile = [&](const std::string& p,
+                                 std::string& error) -> std::unique_ptr<ByteSource> {
         if (p == path) return nullptr;
         return platform::OpenShared(p, error);
     };
@@ -200,26 +205,31 @@ TEST_F(LoadLogTest, ReportsProgressAndStopsWhenAsked) {
     // On the calling thread alone, and with reading threads and small jobs.
     for (unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
-        doc.m_loadThreads = threads;
-        doc.m_loadJobBytes = 32 << 10;
-        doc.m_progressStep = 64 << 10;
-        doc.m_readBlockSize = 4096;
+        LoadOptions options;
+        options.threads = threads;
+        options.jobBytes = 32 << 10;
+        options.progressStep = 64 << 10;
+        options.readBlockSize = 4096;
         StopAfter never(1 << 30);
-        doc.m_progress = &never;
-        ASSERT_TRUE(Load(path));
-        EXPECT_FALSE(doc.m_loadStopped);
+        LoadOutcome all = LoadLog(path, settings, options, &never);
+        ASSERT_EQ(all.result, LoadResult::Loaded);
         EXPECT_EQ(never.last, log.size());
         EXPECT_EQ(never.total, log.size());
-        EXPECT_EQ(doc.m_entries.size(), 20001u);
+        EXPECT_EQ(all.model->m_entries.size(), 20001u);
 
         StopAfter once(1);
-        doc.m_progress = &once;
-        ASSERT_TRUE(Load(path));
-        EXPECT_TRUE(doc.m_loadStopped);
-        EXPECT_GT(doc.m_entries.size(), 0u);
-        EXPECT_LT(doc.m_entries.size(), 20001u);
+        LoadOutcome part = LoadLog(path, settings, options, &once);
+        ASSERT_EQ(part.result, LoadResult::Stopped);
+        EXPECT_GT(part.model->m_entries.size(), 0u);
+        EXPECT_LT(part.model->m_entries.size(), 20001u);
         // The post-pass ran on what was read.
-        EXPECT_EQ(doc.m_processes[0]->m_end, TimeOfDay(9, 0, 1, 0));
+        EXPECT_EQ(part.model->m_processes[0]->m_end, TimeOfDay(9, 0, 1, 0));
+
+        // A stop flag set before the load starts stops it at its first line.
+        const std::atomic<bool> stop{true};
+        LoadOutcome none = LoadLog(path, settings, options, nullptr, &stop);
+        ASSERT_EQ(none.result, LoadResult::Stopped);
+        EXPECT_LT(none.model->m_entries.size(), 20001u);
     }
 }
 
@@ -228,7 +238,7 @@ TEST_F(LoadLogTest, ClearDebugFileTruncates) {
     ASSERT_TRUE(Load(path));
     doc.OnClearDebugFile();
     EXPECT_EQ(fs::file_size(path), 0u);
-    EXPECT_EQ(doc.m_entries.size(), 1u);  // the model stays
+    EXPECT_EQ(doc.Model().m_entries.size(), 1u);  // the model stays
     doc.m_logPath = (m_dir / "missing.log").string();
     doc.OnClearDebugFile();  // nothing happens, nothing is said
     EXPECT_TRUE(notifier.messages.empty());
@@ -237,21 +247,21 @@ TEST_F(LoadLogTest, ClearDebugFileTruncates) {
 
 TEST_F(LoadLogTest, ReanalysisKeepsDetectionResults) {
     ASSERT_TRUE(Load(Write("a.log", KHeaderLine())));
-    EXPECT_EQ(doc.m_tabCount, 1);
+    EXPECT_EQ(doc.Model().m_tabCount, 1);
     // A re-analysis of a file that only has a UBE line keeps the tab count.
     ASSERT_TRUE(Load(Write("a.log", "--UBE--[1]-- Report\n")));
-    EXPECT_EQ(doc.m_tabCount, 1);
-    EXPECT_TRUE(doc.m_hasUbe);
+    EXPECT_EQ(doc.Model().m_tabCount, 1);
+    EXPECT_TRUE(doc.Model().m_hasUbe);
 }
 
-TEST_F(LoadLogTest, ClearModelKeepsFormatFields) {
+TEST_F(LoadLogTest, FailedDetectionEmptiesTheModelAndKeepsFormatFields) {
     ASSERT_TRUE(Load(Write("a.log", KHeaderLine())));
-    doc.ClearModel();
-    EXPECT_TRUE(doc.m_entries.empty());
-    EXPECT_TRUE(doc.m_processes.empty());
-    EXPECT_EQ(doc.m_tabCount, 1);
-    doc.ClearModel();  // clearing an empty model is harmless
-    EXPECT_TRUE(doc.m_entries.empty());
+    EXPECT_FALSE(Load(Write("b.log", "no log here\n")));
+    EXPECT_TRUE(doc.Model().m_entries.empty());
+    EXPECT_TRUE(doc.Model().m_processes.empty());
+    EXPECT_EQ(doc.Model().m_tabCount, 1);
+    EXPECT_FALSE(Load(Write("b.log", "")));  // an empty model emptied again
+    EXPECT_TRUE(doc.Model().m_entries.empty());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace sondar::test {
 
 // Everything a load builds, written out so two loads can be compared whole.
-std::string ModelSignature(const CSondarDoc& doc) {
+std::string ModelSignature(const CLogModel& doc) {
     std::ostringstream out;
     out << "doc " << doc.m_format << ' ' << doc.m_headerStyle << ' ' << doc.m_messageColumn << ' '
         << doc.m_tabCount << ' ' << doc.m_hasUbe << '\n';
@@ -19,7 +19,7 @@ std::string ModelSignature(const CSondarDoc& doc) {
             << int{e->m_returnValue} << " [" << e->EventText() << "] " << int{e->m_sqlVerb} << " ["
             << e->SqlTable() << "] [" << e->JasLevel() << "] [" << e->JasUser() << "] ["
             << e->JasComponent() << "] " << e->m_duration << ' ' << e->m_gap << ' ' << e->m_isUbe
-            << int{e->m_ubeLevel} << '\n';
+            << int{e->m_ubeLevel} << ' ' << e->m_owner << ' ' << e->m_position << '\n';
     }
     const auto refs = [&](const auto& list) {
         for (const CLogDetail* e : list)
@@ -82,8 +82,6 @@ std::string ModelSignature(const CSondarDoc& doc) {
         out << " pending " << (u->m_pendingSql ? int(u->m_pendingSql->m_index) : -1) << ' '
             << (u->m_pendingCall ? int(u->m_pendingCall->m_index) : -1) << '\n';
     }
-    out << "statement " << doc.m_jasParams.pendingJasParams << " [" << doc.m_jasParams.pendingJasSql
-        << "]\n";
     out << "gaps";
     refs(doc.m_timingGaps);
     return out.str();

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "model/SondarDoc.h"
+#include "model/LogModel.h"
 
 namespace sondar::test {
 
-std::string ModelSignature(const CSondarDoc& doc);
+std::string ModelSignature(const CLogModel& model);
 
 }  // namespace sondar::test

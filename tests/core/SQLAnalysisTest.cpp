@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "analysis/SQLAnalysis.h"
-#include "model/LogDetail.h"
-#include "model/TextStore.h"
+#include "base/LogDetail.h"
+#include "base/TextStore.h"
 
 namespace sondar {
 namespace {

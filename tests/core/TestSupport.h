@@ -1,15 +1,17 @@
 #pragma once
 // Small helpers shared by the core tests: documents loaded from text in
-// memory, and a notifier that records what the user would have been told.
+// memory, models fed one line at a time, and a notifier that records what the
+// user would have been told.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "model/ByteSource.h"
 #include "model/DocumentViews.h"
+#include "model/LogLoad.h"
 #include "model/SondarDoc.h"
+#include "platform/ByteSource.h"
 
 namespace sondar::test {
 
@@ -39,20 +41,28 @@ public:
     std::vector<std::string> details;
 };
 
-// Makes the document read `bytes` instead of a file, whatever its path.
-inline void ServeFromMemory(CSondarDoc& doc, std::string bytes) {
-    doc.m_openFile = [bytes = std::move(bytes)](const std::string&, std::string&) {
+// Makes loads read `bytes` instead of a file, whatever its path.
+inline void ServeFromMemory(LoadOptions& options, std::string bytes) {
+    options.openFile = [bytes = std::move(bytes)](const std::string&, std::string&) {
         return std::unique_ptr<ByteSource>(std::make_unique<MemorySource>(bytes));
     };
 }
 
 // Loads `bytes` as the document's log; returns LoadLog's result.
 inline bool LoadText(CSondarDoc& doc, std::string bytes, std::size_t blockSize = 1 << 20) {
-    ServeFromMemory(doc, std::move(bytes));
+    ServeFromMemory(doc.m_options, std::move(bytes));
     doc.m_logPath = "memory.log";
-    doc.m_readBlockSize = blockSize;
+    doc.m_options.readBlockSize = blockSize;
     return doc.LoadLog();
 }
+
+// A model fed lines one at a time by the parsers, as a load would feed it.
+class LineModel : public CLogModel {
+public:
+    explicit LineModel(const CSondarSettings& settings = {}) : CLogModel(settings) {}
+    LoadOptions options;
+    LogLoad load{*this, options};
+};
 
 // A kernel line in the "-" style with a thread column and a tab before the message.
 inline std::string KLine(const std::string& time, unsigned pid, unsigned tid,

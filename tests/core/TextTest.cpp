@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/LogDetail.h"
+#include "base/TextStore.h"
 #include "model/ExtraPool.h"
-#include "model/LogDetail.h"
-#include "model/TextStore.h"
 #include "text/Cp1252.h"
 #include "text/Scan.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Text owned by a log document. Entries hold 8-byte `Text` handles instead of
+// Text owned by a log model. Entries hold 8-byte `Text` handles instead of
 // strings, so millions of entries stay small and never allocate one by one.
 
 #include <cstdint>

@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/TextStore.h"
+#include "base/TextStore.h"
 
 namespace sondar {
-
-class CSondarDoc;
 
 // The fixed numeric entry kinds; 9 and 16 are never produced.
 enum class EntryKind : std::uint8_t {
@@ -102,11 +100,17 @@ constexpr bool TimeFieldsFit(std::int32_t hour, std::int32_t minute, std::int32_
 }
 
 // Kept small: a log of a few gigabytes holds tens of millions of these.
-// Texts point into the owning document's text store; the fields few entries
+// Texts point into the owning model's text store; the fields few entries
 // carry are in m_extra, read through the accessors below.
 struct CLogDetail {
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
     std::uint64_t m_timeOfDay = 0;
-    CSondarDoc* m_document = nullptr;
+    // Where the entry is shown: the number of its thread within its process (a
+    // kernel log) or of its JAS user in the model, and its position in that
+    // owner's m_entries; kNone when it has no owner or was not kept there.
+    std::uint32_t m_owner = kNone;
+    std::uint32_t m_position = kNone;
     Text m_message;
     Text m_threadName;
     const CLogExtra* m_extra = nullptr;
@@ -115,7 +119,7 @@ struct CLogDetail {
     float m_duration = 0.0f;
     float m_gap = 0.0f;
     std::int32_t m_day = 0;
-    std::uint32_t m_index = 0;  // position in the document's entries, file order
+    std::uint32_t m_index = 0;  // position in the model's entries, file order
     MonthText m_month;
     EntryKind m_kind = EntryKind::Plain;
     std::uint8_t m_sqlVerb = 0;     // 1 SELECT, 2 UPDATE, 3 INSERT, 4 DELETE

@@ -1,4 +1,4 @@
-#include "model/TextStore.h"
+#include "base/TextStore.h"
 
 #include <algorithm>
 #include <new>

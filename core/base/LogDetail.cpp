@@ -1,4 +1,4 @@
-#include "model/LogDetail.h"
+#include "base/LogDetail.h"
 
 namespace sondar {
 

@@ -1,0 +1,43 @@
+#pragma once
+// One load of a log file into a fresh model. It runs on any thread, touches no
+// view and no notifier, and no exception leaves it.
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "model/DocumentViews.h"
+#include "model/LoadOptions.h"
+#include "model/LogModel.h"
+#include "shell/Settings.h"
+
+namespace sondar {
+
+enum class LoadResult {
+    Loaded,
+    Stopped,        // asked to stop: the model holds what was read, post-pass done
+    CannotOpen,     // neither the file nor a private copy of it could be opened
+    UnknownFormat,  // neither a kernel debug log nor a JAS log
+    Failed,         // out of memory, or a failure inside a reading thread
+};
+
+struct LoadOutcome {
+    LoadResult result = LoadResult::Failed;
+    // The fresh model: null when the file could not be opened or the load
+    // failed; empty but for the detection fields when the format is unknown.
+    std::unique_ptr<CLogModel> model;
+    // What went wrong, naming the file: "PATH: reason".
+    std::string error;
+};
+
+// Loads the log at `path`. `settings` is the load's own copy. `progress`, when
+// given, is told how far the read is and may ask it to stop; so may `stop`,
+// which another thread may set at any time.
+LoadOutcome LoadLog(const std::string& path, CSondarSettings settings, const LoadOptions& options,
+                    ILoadProgress* progress = nullptr, const std::atomic<bool>* stop = nullptr);
+
+// The program's message for an outcome that failed; empty for a model to show.
+std::string_view OutcomeMessage(LoadResult result);
+
+}  // namespace sondar

@@ -1,0 +1,49 @@
+#pragma once
+// What a load is asked to do besides reading the file: one value, copied by
+// the load when it starts.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ByteSource.h"
+
+namespace sondar {
+
+// What detection and the lines of an earlier load of the same document left;
+// a re-analysis keeps each one that the new detection does not set.
+struct DetectionFields {
+    std::uint32_t format = 0;  // 1 only once a detection found a JAS log
+    std::int32_t messageColumn = 0;
+    std::int32_t tabCount = 0;
+    std::uint32_t headerStyle = 0;
+    bool hasUbe = false;
+};
+
+struct LoadOptions {
+    // Opens a log for shared reading; null with `error` set when it cannot.
+    using FileOpener =
+        std::function<std::unique_ptr<ByteSource>(const std::string& path, std::string& error)>;
+
+    std::uint32_t pidFilter = 0;  // 0 keeps every line
+    std::string processName;      // the image name of a live process' log, when known
+    // Threads that read log lines: 0 picks by the machine and the file
+    // size, 1 reads on the calling thread alone, n uses n - 1 parsing threads
+    // beside the calling one.
+    unsigned threads = 0;
+    DetectionFields previous;
+
+    // How files are opened (null: the platform's shared open); tests stand in
+    // for a locked file or serve bytes from memory.
+    FileOpener openFile;
+    // Block size of the line reader (0: the reader's own); tests shrink it so lines cross blocks.
+    std::size_t readBlockSize = 0;
+    // Bytes of lines a reading thread takes at a time; tests shrink it.
+    std::size_t jobBytes = 1 << 20;
+    // Bytes read between two progress reports.
+    std::uint64_t progressStep = 8 << 20;
+};
+
+}  // namespace sondar

@@ -1,0 +1,53 @@
+#include "model/LogLoad.h"
+
+#include <memory>
+#include <string>
+
+namespace sondar {
+
+LogLoad::LogLoad(CLogModel& model, const LoadOptions& options, ILoadProgress* progress,
+                 const std::atomic<bool>* stop)
+    : m_model(model), m_options(options), m_progress(progress), m_stop(stop) {}
+
+bool LogLoad::Report(std::uint64_t bytesRead, std::uint64_t fileSize) {
+    if (StopAsked()) {
+        m_stopped = true;
+        return false;
+    }
+    if (m_progress != nullptr && !m_progress->OnProgress(bytesRead, fileSize)) m_stopped = true;
+    return !m_stopped;
+}
+
+CProcess& LogLoad::FindOrCreateProcess(std::uint32_t pid, std::uint64_t timeOfDay) {
+    return *m_recentProcesses.Get(
+        pid, [pid](const CProcess* p) { return p != nullptr && p->m_pid == pid; },
+        [&] {
+            CProcess*& slot = m_processIndex[pid];
+            if (slot == nullptr) {
+                auto& processes = m_model.m_processes;
+                processes.push_back(std::make_unique<CProcess>(pid, m_model.Settings()));
+                slot = processes.back().get();
+                slot->m_start = timeOfDay;
+                slot->m_showsEntries = m_model.m_format == 0;
+            }
+            return slot;
+        });
+}
+
+CJASUser& LogLoad::FindOrCreateUser(std::string_view name) {
+    const auto hash = reinterpret_cast<std::uintptr_t>(name.data()) >> 3;
+    return *m_recentUsers.Get(
+        hash, [name](const CJASUser* u) { return u != nullptr && u->m_name == name; },
+        [&] {
+            auto it = m_model.m_jasUsers.find(name);
+            if (it == m_model.m_jasUsers.end()) {
+                auto user = std::make_unique<CJASUser>(std::string(name), m_model.Settings());
+                user->m_number = static_cast<std::uint32_t>(m_model.m_usersByNumber.size());
+                m_model.m_usersByNumber.push_back(user.get());
+                it = m_model.m_jasUsers.emplace(std::string(name), std::move(user)).first;
+            }
+            return it->second.get();
+        });
+}
+
+}  // namespace sondar

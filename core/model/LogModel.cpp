@@ -1,0 +1,44 @@
+#include "model/LogModel.h"
+
+namespace sondar {
+
+CLogModel::CLogModel(CSondarSettings settings) : m_settings(std::move(settings)) {}
+
+CLogModel::~CLogModel() {
+    for (auto& process : m_processes) {
+        process->m_threadMap.clear();
+        process->m_threads.clear();
+        process.reset();
+    }
+    m_processes.clear();
+    m_timingGaps.clear();
+    m_entries.clear();
+    m_usersByNumber.clear();
+    m_jasUsers.clear();
+}
+
+const CProcess* CLogModel::ProcessOf(std::uint32_t pid) const {
+    const auto it = m_processByPid.find(pid);
+    return it == m_processByPid.end() ? nullptr : it->second;
+}
+
+void CLogModel::IndexProcesses() {
+    m_processByPid.clear();
+    for (const auto& process : m_processes)
+        m_processByPid.emplace(process->m_pid, process.get());
+}
+
+EntryOwner CLogModel::OwnerOf(const CLogDetail& entry) const {
+    EntryOwner owner;
+    if (entry.m_owner == CLogDetail::kNone) return owner;
+    if (m_format == 1) {
+        if (entry.m_owner < m_usersByNumber.size()) owner.user = m_usersByNumber[entry.m_owner];
+    } else if (const CProcess* process = ProcessOf(entry.m_pid)) {
+        if (entry.m_owner < process->m_threads.size())
+            owner.thread = process->m_threads[entry.m_owner].get();
+    }
+    if (owner.thread != nullptr || owner.user != nullptr) owner.position = entry.m_position;
+    return owner;
+}
+
+}  // namespace sondar
