@@ -1,93 +1,122 @@
 #include "model/JasLoad.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "model/JasLine.h"
+#include "model/JasJob.h"
+#include "model/JasUserLanes.h"
 #include "model/JobPipeline.h"
-#include "model/LineReader.h"
 #include "model/LogLoad.h"
+#include "model/Process.h"
+#include "model/ProcessFiler.h"
 
 namespace sondar {
 namespace {
 
-// A run of whole raw lines, read into lines and entries on a worker thread.
-// Jobs are used again, so their buffers are allocated once per load.
-struct JasJob {
-    std::vector<char> bytes;
-    std::uint64_t endOffset = 0;
-    std::vector<JasLine> lines;  // views into `bytes`
-    std::vector<CLogDetail> entries;
-    TextArena texts;
-    std::exception_ptr error;
-    bool done = false;
+// What the filing thread keeps across jobs.
+struct Filing {
+    LogLoad& load;
+    JasDictionary& dictionary;
+    TextArena texts;  // messages of lines settled here, the model's at the end
 };
 
-// Reads the job's lines and stores their messages in storage sized exactly.
-void ReadJasJob(JasJob& job) {
-    try {
-        LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
-        std::string_view raw;
-        std::size_t textBytes = 0;
-        job.lines.clear();
-        while (reader.ReadLogLine(raw) != -1) {
-            JasLine& line = job.lines.emplace_back();
-            if (!ReadJasLine(raw, line)) {
-                job.lines.pop_back();
-                continue;
-            }
-            // A "Param" line's message is stored on filing, when it is known which one.
-            if (!line.hasParam && line.messageSize > 0)
-                textBytes += sizeof(std::uint32_t) + line.messageSize;
-        }
-        job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
-        job.entries = {};
-        job.entries.reserve(job.lines.size());
-        std::string scratch;
-        for (const JasLine& line : job.lines) {
-            CLogDetail& e = job.entries.emplace_back();
-            FillJasEntry(e, line);
-            if (!line.hasParam) e.m_message = job.texts.Store(JasMessageText(line, scratch));
-        }
-    } catch (...) {
-        job.error = std::current_exception();
+// A line read as if no statement waited, while one did: settled again with
+// the load's statement state.
+void Resettle(Filing& f, JasJob& job, std::size_t i) {
+    JasLine& line = job.lines[i];
+    CLogDetail* e = job.first + i;
+    const std::string_view own = line.header.message;
+    EntryKind kind;
+    std::string_view message;
+    if (!SettleJasStatement(line, own, f.load.m_jasParams, kind, message)) return;
+    e->m_kind = kind;
+    e->m_returnValue = 0;
+    if (message.data() != own.data() || message.size() != own.size())
+        e->m_message = f.texts.Store(message);
+    std::string_view table;
+    if (kind == EntryKind::SqlStatement) {
+        const SqlParts parts = SplitSqlStatement(e->m_message.view());
+        e->m_sqlVerb = parts.verb;
+        table = parts.table;
     }
+    auto lock = f.dictionary.Lock();
+    e->m_extra = f.dictionary.Extra(*job.headers[i], line, {}, table);
 }
 
-// Files a job's entries in file order.
-void Commit(LogLoad& load, JasJob& job, JasHeaderCache& headers) {
-    CLogModel& model = load.Model();
-    model.Texts().Adopt(job.texts);
-    CLogDetail* entries = job.entries.data();
+// Files a job's entries: the lines before its first statement are settled
+// when a statement of an earlier job still waits, then the entries go to
+// their users' lanes and to their process, in file order.
+void Commit(Filing& f, JasJob& job, JasUserLanes& lanes, ProcessFiler& filer) {
+    CLogModel& model = f.load.Model();
+    {
+        auto lock = f.dictionary.Lock();
+        model.Texts().Adopt(job.texts);
+    }
+    job.first = job.entries.data();
     const std::size_t count = job.entries.size();
     model.m_entries.Adopt(std::move(job.entries));
-    for (std::size_t i = 0; i < count; ++i)
-        StoreJasLine(load, &headers, job.lines[i], &entries[i]);
+    JasParamState& state = f.load.m_jasParams;
+    for (std::size_t i = 0; i < job.firstStatement && state.pendingJasParams > 0; ++i)
+        Resettle(f, job, i);
+    if (job.firstStatement < count) state = std::move(job.stateAfter);
+
+    job.users.resize(count);
+    job.kinds.resize(count);
+    job.lanes.resize(count);
+    std::vector<CLogDetail*> entries(count);
+    const unsigned laneCount = lanes.Count();
+    for (std::size_t i = 0; i < count; ++i) {
+        const JasDictionary::Header& header = *job.headers[i];
+        // Users are numbered in order of first appearance: found here, in file order.
+        if (header.user == nullptr) header.user = &f.load.FindOrCreateUser(header.extra.m_jasUser);
+        job.users[i] = header.user;
+        job.kinds[i] = job.first[i].m_kind;
+        job.lanes[i] = static_cast<std::uint8_t>(header.user->m_number % laneCount);
+        entries[i] = job.first + i;
+    }
+    if (count > 0) filer.Add(FindOrCreateProcess(f.load, job.first[0]), std::move(entries));
+    lanes.Add(&job);
 }
 
 }  // namespace
 
 bool LoadJasLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, unsigned workers) {
-    JasHeaderCache headers;
-    JobPipeline<JasJob, ReadJasJob> pipeline(source, load.Options().jobBytes, workers,
-                                             [](JasJob&) {});
+    CLogModel& model = load.Model();
+    JasDictionary dictionary(model);
+    Filing filing{load, dictionary, {}};
+    using Pipeline = JobPipeline<JasJob, ReadJasJob>;
+    Pipeline pipeline(source, load.Options().jobBytes, workers,
+                      [&dictionary](JasJob& job) { job.dictionary = &dictionary; });
+    // Every JAS entry is of process 0 and thread 0: one filing thread for each half.
+    ProcessFiler filer(2);
+    JasUserLanes lanes(std::clamp(workers / 3, 1u, 4u), load.Settings(),
+                       [&pipeline](JasJob* job) { pipeline.Done(job); });
     const std::uint64_t step = load.Options().progressStep;
     std::uint64_t nextReport = step;
+    bool stopped = false;
     while (JasJob* job = pipeline.Next()) {
         if (job->error) std::rethrow_exception(job->error);
-        Commit(load, *job, headers);
         const std::uint64_t read = job->endOffset;
-        pipeline.Done(job);
+        Commit(filing, *job, lanes, filer);
         const bool report = read >= nextReport;
         if (report) nextReport = read + step;
         if (report ? !load.Report(read, fileSize) : load.StopAsked()) {
             load.SetStopped();
-            return false;
+            stopped = true;
+            break;
         }
     }
-    load.ReportDone(pipeline.BytesRead(), fileSize);
-    return true;
+    lanes.Drain();
+    filer.Drain();
+    model.m_timingGaps = filer.TakeGaps();
+    {
+        auto lock = dictionary.Lock();
+        model.Texts().Adopt(filing.texts);
+    }
+    if (!stopped) load.ReportDone(pipeline.BytesRead(), fileSize);
+    return !stopped;
 }
 
 }  // namespace sondar

@@ -17,17 +17,6 @@ float SecondsUntil(const CLogDetail& from, const CLogDetail& to) {
     return MicrosToSeconds(ElapsedMicros(from.m_timeOfDay, to.m_timeOfDay));
 }
 
-// The shared extra record of a line whose level, user and component are interned.
-const CLogExtra* LineExtra(CLogModel& model, const JasLine& line, const CLogExtra& header,
-                           std::string_view eventText, std::string_view sqlTable) {
-    CLogExtra extra = header;
-    extra.m_eventText = model.Pool().Intern(eventText);
-    extra.m_sqlTable = model.Pool().Intern(sqlTable);
-    const JasHeader& h = line.header;
-    SetTimeFields(extra, h.hour, h.minute, h.second, line.microsecond);
-    return model.Extras().Intern(extra);
-}
-
 }  // namespace
 
 Classification ClassifyJasMessage(std::string_view level, std::string& message,
@@ -61,10 +50,12 @@ void AddJasUserEntry(LogLoad& load, CLogDetail* entry) {
         extra.m_jasUser = model.Pool().Intern(kSystemLevel);
         entry->m_extra = model.Extras().Intern(extra);
     }
-    FileUnderJasUser(load.Settings(), load.FindOrCreateUser(entry->JasUser()), entry);
+    FileUnderJasUser(load.Settings(), load.FindOrCreateUser(entry->JasUser()), entry,
+                     entry->m_kind);
 }
 
-void FileUnderJasUser(const CSondarSettings& settings, CJASUser& user, CLogDetail* entry) {
+void FileUnderJasUser(const CSondarSettings& settings, CJASUser& user, CLogDetail* entry,
+                      EntryKind kind) {
     if (CLogDetail* call = user.m_pendingCall) {
         user.m_bsfnAnalysis.CloseObjectCall(call, entry);
         call->m_duration = SecondsUntil(*call, *entry);
@@ -77,7 +68,7 @@ void FileUnderJasUser(const CSondarSettings& settings, CJASUser& user, CLogDetai
         }
         user.m_pendingSql = nullptr;
     }
-    switch (entry->m_kind) {
+    switch (kind) {
         case EntryKind::SqlStatement:
             user.m_sqlAnalysis.AddEntry(entry);
             user.m_pendingSql = entry;
@@ -98,64 +89,22 @@ void FileUnderJasUser(const CSondarSettings& settings, CJASUser& user, CLogDetai
     user.m_entries.push_back(entry);
 }
 
-JasHeaderCache::Slot JasHeaderCache::LookUp(LogLoad& load, const JasHeader& h) {
-    CLogModel& model = load.Model();
-    Slot found;
-    found.extra.m_jasLevel = model.Pool().Intern(h.level);
-    found.extra.m_jasUser = model.Pool().Intern(h.user.empty() ? kSystemLevel : h.user);
-    found.extra.m_jasComponent = model.Pool().Intern(h.component);
-    found.user = &load.FindOrCreateUser(found.extra.m_jasUser);
-    found.plain = model.Extras().Intern(found.extra);
-    return found;
+void InternJasHeader(CLogModel& model, const JasHeader& h, CLogExtra& extra,
+                     const CLogExtra*& plain) {
+    extra.m_jasLevel = model.Pool().Intern(h.level);
+    extra.m_jasUser = model.Pool().Intern(h.user.empty() ? kSystemLevel : h.user);
+    extra.m_jasComponent = model.Pool().Intern(h.component);
+    plain = model.Extras().Intern(extra);
 }
 
-const JasHeaderCache::Slot& JasHeaderCache::Find(LogLoad& load, const JasLine& line) {
+const CLogExtra* JasLineExtra(CLogModel& model, const CLogExtra& header, const JasLine& line,
+                              std::string_view eventText, std::string_view sqlTable) {
+    CLogExtra extra = header;
+    extra.m_eventText = model.Pool().Intern(eventText);
+    extra.m_sqlTable = model.Pool().Intern(sqlTable);
     const JasHeader& h = line.header;
-    Slot& slot = m_slots[line.headerHash];
-    if (slot.user == nullptr || slot.extra.m_jasLevel.view() != h.level ||
-        slot.extra.m_jasUser.view() != (h.user.empty() ? kSystemLevel : h.user) ||
-        slot.extra.m_jasComponent.view() != h.component) {
-        // A new header, or (hardly ever) another with the same hash.
-        slot = LookUp(load, h);
-    }
-    return slot;
-}
-
-void StoreJasLine(LogLoad& load, JasHeaderCache* headers, const JasLine& line, CLogDetail* e) {
-    CLogModel& model = load.Model();
-    // The line's own message is stored already, unless a "Param" line may file another.
-    const std::string_view own = line.hasParam ? line.header.message : e->m_message.view();
-    EntryKind kind;
-    std::string_view message;
-    std::string_view eventText;
-    if (SettleJasStatement(line, own, load.m_jasParams, kind, message)) {
-        e->m_kind = kind;
-        e->m_returnValue = 0;
-        if (line.hasParam || message.data() != own.data())
-            e->m_message = model.Texts().Store(message);
-    } else {
-        if (line.hasParam) e->m_message = model.Texts().Store(own);
-        eventText = line.kind.eventText;
-    }
-    std::string_view table;
-    if (e->m_kind == EntryKind::SqlStatement) {
-        const SqlParts parts = SplitSqlStatement(e->m_message.view());
-        e->m_sqlVerb = parts.verb;
-        table = parts.table;
-    }
-    JasHeaderCache::Slot looked;
-    const JasHeaderCache::Slot* header = &looked;
-    if (headers != nullptr) {
-        header = &headers->Find(load, line);
-    } else {
-        looked = JasHeaderCache::LookUp(load, line.header);
-    }
-    const JasHeader& h = line.header;
-    const bool plain = eventText.empty() && table.empty() &&
-                       TimeFieldsFit(h.hour, h.minute, h.second, line.microsecond);
-    e->m_extra = plain ? header->plain : LineExtra(model, line, header->extra, eventText, table);
-    FileUnderJasUser(load.Settings(), *header->user, e);
-    DispatchEntry(load, e);
+    SetTimeFields(extra, h.hour, h.minute, h.second, line.microsecond);
+    return model.Extras().Intern(extra);
 }
 
 void FillJasEntry(CLogDetail& e, const JasLine& line) {
@@ -172,18 +121,34 @@ void ParseJasLine(LogLoad& load, std::string_view raw) {
     thread_local std::string scratch;
     if (!ReadJasLine(raw, line)) return;
     const std::string_view own = JasMessageText(line, scratch);
-    CLogModel& model = load.Model();
-    if (model.m_pidFilter != 0) {
-        // The statement state follows every line, kept or not.
-        EntryKind kind;
-        std::string_view message;
-        SettleJasStatement(line, own, load.m_jasParams, kind, message);
-        return;
+    EntryKind kind;
+    std::string_view message = own;
+    // Settled before the filter test: the statement state must follow every line.
+    if (SettleJasStatement(line, own, load.m_jasParams, kind, message)) {
+        line.kind = Classification{};
+        line.kind.kind = kind;
     }
+    CLogModel& model = load.Model();
+    if (model.m_pidFilter != 0) return;
+
     CLogDetail* e = model.m_entries.Append();
     FillJasEntry(*e, line);
-    if (!line.hasParam) e->m_message = model.Texts().Store(own);
-    StoreJasLine(load, nullptr, line, e);
+    e->m_message = model.Texts().Store(message);
+    std::string_view table;
+    if (e->m_kind == EntryKind::SqlStatement) {
+        const SqlParts parts = SplitSqlStatement(e->m_message.view());
+        e->m_sqlVerb = parts.verb;
+        table = parts.table;
+    }
+    CLogExtra header;
+    const CLogExtra* plain;
+    InternJasHeader(model, line.header, header, plain);
+    const JasHeader& h = line.header;
+    const bool onlyHeader = line.kind.eventText.empty() && table.empty() &&
+                            TimeFieldsFit(h.hour, h.minute, h.second, line.microsecond);
+    e->m_extra = onlyHeader ? plain : JasLineExtra(model, header, line, line.kind.eventText, table);
+    FileUnderJasUser(load.Settings(), load.FindOrCreateUser(header.m_jasUser), e, e->m_kind);
+    DispatchEntry(load, e);
 }
 
 }  // namespace sondar

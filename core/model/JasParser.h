@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "base/LogDetail.h"
 #include "model/KernelClassifier.h"
 
 namespace sondar {
 
+class CLogModel;
 class LogLoad;
 struct CSondarSettings;
 class CJASUser;
@@ -37,35 +37,23 @@ JasParam ParseJasParam(std::string& message);
 
 // Files the entry under its user, settling the user's pending statement and call.
 void AddJasUserEntry(LogLoad& load, CLogDetail* entry);
-// The same once the user is known.
-void FileUnderJasUser(const CSondarSettings& settings, CJASUser& user, CLogDetail* entry);
+// The same once the user is known. `kind` is the entry's kind as classified:
+// the entry's own field may be changed by the filing of its thread meanwhile.
+void FileUnderJasUser(const CSondarSettings& settings, CJASUser& user, CLogDetail* entry,
+                      EntryKind kind);
 
-// The interned level, user and component of a line's header, with its user
-// and the extra record of a line that carries nothing else. Lines repeat few
-// headers, so a load finds them by the hash the reading thread took.
-class JasHeaderCache {
-public:
-    struct Slot {
-        CLogExtra extra;  // level, user ("SYSTEM LEVEL" for none) and component
-        CJASUser* user = nullptr;
-        const CLogExtra* plain = nullptr;
-    };
-    const Slot& Find(LogLoad& load, const JasLine& line);
-    static Slot LookUp(LogLoad& load, const JasHeader& header);
+// Interns a line's level, user ("SYSTEM LEVEL" for none) and component into
+// `extra`; `plain` is the shared record of a line that carries nothing else.
+void InternJasHeader(CLogModel& model, const JasHeader& header, CLogExtra& extra,
+                     const CLogExtra*& plain);
+// The shared record of a line with the interned header `header` and these
+// texts, and its time fields when the time of day cannot give them back.
+const CLogExtra* JasLineExtra(CLogModel& model, const CLogExtra& header, const JasLine& line,
+                              std::string_view eventText, std::string_view sqlTable);
 
-private:
-    std::unordered_map<std::uint64_t, Slot> m_slots;
-};
-
-// The fields of an entry a reading thread sets: kind and return value as if no
-// statement waited, day, month and time. The message is stored by the reader.
+// The fields of an entry taken from its read line: kind and return value,
+// day, month and time.
 void FillJasEntry(CLogDetail& entry, const JasLine& line);
-// Files a read line's entry, in file order: the statement rules settle its kind
-// and message, then its extra record, its user and its process. The entry
-// holds what FillJasEntry set and, unless the line names a "Param", its stored
-// message (JasMessageText). `headers` may be null.
-void StoreJasLine(LogLoad& load, JasHeaderCache* headers, const JasLine& line, CLogDetail* entry);
-
 // One accepted JAS line becomes an entry of the model (or nothing).
 void ParseJasLine(LogLoad& load, std::string_view raw);
 

@@ -1,0 +1,172 @@
+#include "model/JasJob.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "model/LineReader.h"
+#include "model/LogModel.h"
+
+namespace sondar {
+namespace {
+
+constexpr std::string_view kSystemLevel = "SYSTEM LEVEL";
+
+std::string_view UserOf(const JasHeader& h) {
+    return h.user.empty() ? kSystemLevel : h.user;
+}
+
+// Lengths first, so no text of one field can pass for part of another.
+std::string KeyOf(const JasHeader& h) {
+    const std::string_view user = UserOf(h);
+    std::string key = std::to_string(h.level.size()) + ',' + std::to_string(user.size()) + ',';
+    key.append(h.level).append(user).append(h.component);
+    return key;
+}
+
+// Settles the statement rules for every line as if no statement waited before
+// the job; exact from the first statement on. Sums the bytes the messages need.
+std::size_t SettleLines(JasJob& job) {
+    JasParamState state;
+    std::string scratch;
+    std::size_t textBytes = 0;
+    job.firstStatement = job.lines.size();
+    job.completed.clear();
+    job.settled.assign(job.lines.size(), {});
+    for (std::size_t i = 0; i < job.lines.size(); ++i) {
+        JasLine& line = job.lines[i];
+        JasJob::Settled& s = job.settled[i];
+        if (line.shape == JasShape::Statement && job.firstStatement == job.lines.size())
+            job.firstStatement = i;
+        const std::string_view own = JasMessageText(line, scratch);
+        EntryKind kind;
+        std::string_view message;
+        s.size = static_cast<std::uint32_t>(own.size());
+        if (SettleJasStatement(line, own, state, kind, message)) {
+            line.kind = Classification{};
+            line.kind.kind = kind;
+            if (message.data() == state.pendingJasSql.data()) {
+                s.text = JasText::Completed;
+                s.at = static_cast<std::uint32_t>(job.completed.size());
+                job.completed.append(message);
+            } else if (line.hasParam) {
+                s.text = JasText::Trimmed;
+            }
+            s.size = static_cast<std::uint32_t>(message.size());
+        }
+        if (s.size > 0) textBytes += sizeof(std::uint32_t) + s.size;
+    }
+    job.stateAfter = std::move(state);
+    return textBytes;
+}
+
+// Stores each line's message and makes its entry.
+void StoreLines(JasJob& job, std::size_t textBytes) {
+    job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
+    job.entries = {};
+    job.entries.reserve(job.lines.size());
+    std::string scratch;
+    for (std::size_t i = 0; i < job.lines.size(); ++i) {
+        const JasLine& line = job.lines[i];
+        const JasJob::Settled& s = job.settled[i];
+        CLogDetail& e = job.entries.emplace_back();
+        FillJasEntry(e, line);
+        std::string_view message;
+        switch (s.text) {
+            case JasText::Own:
+                message = JasMessageText(line, scratch);
+                break;
+            case JasText::Trimmed:
+                message = line.trimmed;
+                break;
+            case JasText::Completed:
+                message = std::string_view(job.completed).substr(s.at, s.size);
+                break;
+        }
+        e.m_message = job.texts.Store(message);
+    }
+}
+
+// The extra record of every entry: the job's headers are found once each, and
+// only lines with more than a header take the lock each.
+void MakeExtras(JasJob& job) {
+    JasDictionary& dictionary = *job.dictionary;
+    const std::size_t n = job.lines.size();
+    // Each header hash of the job, found once; a line whose texts differ from
+    // its hash's header (two headers of one hash) is found on its own.
+    std::unordered_map<std::uint64_t, const JasDictionary::Header*> seen;
+    std::vector<std::size_t> find;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (seen.try_emplace(job.lines[i].headerHash, nullptr).second) find.push_back(i);
+    }
+    job.headers.assign(n, nullptr);
+    {
+        auto lock = dictionary.Lock();
+        for (std::size_t i : find)
+            seen[job.lines[i].headerHash] = &dictionary.Find(job.lines[i].header);
+    }
+    std::vector<std::pair<std::size_t, std::string_view>> special;  // with the statement's table
+    for (std::size_t i = 0; i < n; ++i) {
+        const JasLine& line = job.lines[i];
+        const JasDictionary::Header* header = seen[line.headerHash];
+        job.headers[i] = SameHeader(*header, line.header) ? header : nullptr;
+        CLogDetail& e = job.entries[i];
+        std::string_view table;
+        if (e.m_kind == EntryKind::SqlStatement) {
+            const SqlParts parts = SplitSqlStatement(e.m_message.view());
+            e.m_sqlVerb = parts.verb;
+            table = parts.table;
+        }
+        const JasHeader& h = line.header;
+        const bool plain = line.kind.eventText.empty() && table.empty() &&
+                           TimeFieldsFit(h.hour, h.minute, h.second, line.microsecond);
+        if (plain && job.headers[i] != nullptr) {
+            e.m_extra = header->plain;
+        } else {
+            special.emplace_back(i, table);
+        }
+    }
+    if (special.empty()) return;
+    auto lock = dictionary.Lock();
+    for (const auto& [i, table] : special) {
+        const JasLine& line = job.lines[i];
+        if (job.headers[i] == nullptr) job.headers[i] = &dictionary.Find(line.header);
+        job.entries[i].m_extra =
+            dictionary.Extra(*job.headers[i], line, line.kind.eventText, table);
+    }
+}
+
+}  // namespace
+
+const JasDictionary::Header& JasDictionary::Find(const JasHeader& h) {
+    auto [it, added] = m_headers.try_emplace(KeyOf(h));
+    if (added) InternJasHeader(m_model, h, it->second.extra, it->second.plain);
+    return it->second;
+}
+
+const CLogExtra* JasDictionary::Extra(const Header& header, const JasLine& line,
+                                      std::string_view eventText, std::string_view sqlTable) {
+    return JasLineExtra(m_model, header.extra, line, eventText, sqlTable);
+}
+
+bool SameHeader(const JasDictionary::Header& header, const JasHeader& line) {
+    return header.extra.m_jasLevel.view() == line.level &&
+           header.extra.m_jasUser.view() == UserOf(line) &&
+           header.extra.m_jasComponent.view() == line.component;
+}
+
+void ReadJasJob(JasJob& job) {
+    try {
+        LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
+        std::string_view raw;
+        job.lines.clear();
+        while (reader.ReadLogLine(raw) != -1) {
+            if (!ReadJasLine(raw, job.lines.emplace_back())) job.lines.pop_back();
+        }
+        StoreLines(job, SettleLines(job));
+        MakeExtras(job);
+    } catch (...) {
+        job.error = std::current_exception();
+    }
+}
+
+}  // namespace sondar

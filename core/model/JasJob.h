@@ -1,0 +1,92 @@
+#pragma once
+// The unit of work of a threaded JAS load: a run of whole raw lines, read on a
+// worker thread into finished entries as far as the lines of the run decide
+// them. Only the lines before the run's first statement depend on a statement
+// of an earlier run still waiting for its "Param" lines; filing settles those.
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/LogDetail.h"
+#include "base/TextStore.h"
+#include "model/JasLine.h"
+#include "model/JasParser.h"
+
+namespace sondar {
+
+class CJASUser;
+class CLogModel;
+
+// The model's pools, shared by the reading threads of one JAS load: the
+// interned header of each level, user and component, and the extra records.
+// Every call but those on a header's `user` needs the lock.
+class JasDictionary {
+public:
+    struct Header {
+        CLogExtra extra;                   // level, user ("SYSTEM LEVEL" for none) and component
+        const CLogExtra* plain = nullptr;  // of a line that carries nothing else
+        mutable CJASUser* user = nullptr;  // set by the filing thread alone, in file order
+    };
+
+    explicit JasDictionary(CLogModel& model) : m_model(model) {}
+    std::unique_lock<std::mutex> Lock() { return std::unique_lock(m_mutex); }
+
+    const Header& Find(const JasHeader& header);
+    // The extra record of a line with this header and these texts.
+    const CLogExtra* Extra(const Header& header, const JasLine& line, std::string_view eventText,
+                           std::string_view sqlTable);
+    CLogModel& Model() { return m_model; }
+
+private:
+    CLogModel& m_model;
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Header> m_headers;  // by a key of the three texts
+};
+
+// True when the line's level, user and component are the header's.
+bool SameHeader(const JasDictionary::Header& header, const JasHeader& line);
+
+// Where the filed message of a line comes from.
+enum class JasText : std::uint8_t { Own, Trimmed, Completed };
+
+struct JasJob {
+    JasDictionary* dictionary = nullptr;
+    std::vector<char> bytes;
+    std::uint64_t endOffset = 0;
+    std::vector<JasLine> lines;  // views into `bytes`
+    std::vector<CLogDetail> entries;
+    std::vector<const JasDictionary::Header*> headers;  // of each entry
+    TextArena texts;
+    // Lines up to `firstStatement` were read as if no statement waited; the
+    // statement state after the last line, when the job has a statement.
+    std::size_t firstStatement = 0;
+    JasParamState stateAfter;
+    std::exception_ptr error;
+    bool done = false;
+
+    // Set by the filing thread for the threads that file the users' entries.
+    CLogDetail* first = nullptr;  // the entries, once the model owns them
+    std::vector<CJASUser*> users;
+    std::vector<EntryKind> kinds;     // as classified, before the thread's filing
+    std::vector<std::uint8_t> lanes;  // the filing thread of each entry's user
+    std::atomic<unsigned> lanesLeft{0};
+
+    // Scratch of the reading thread.
+    struct Settled {
+        JasText text = JasText::Own;
+        std::uint32_t at = 0;  // Completed: in `completed`
+        std::uint32_t size = 0;
+    };
+    std::vector<Settled> settled;
+    std::string completed;
+};
+
+// Reads the job's lines into entries, their messages stored in storage sized exactly.
+void ReadJasJob(JasJob& job);
+
+}  // namespace sondar
