@@ -44,8 +44,8 @@ std::size_t SettleLines(JasJob& job) {
         if (SettleJasStatement(line, own, state, kind, message)) {
             line.kind = Classification{};
             line.kind.kind = kind;
-            if (message.data() == state.pendingJasSql.data()) {
-                s.text = JasText::Completed;
+            if (message.data() == state.pendingJasSql.data() || message.data() == scratch.data()) {
+                s.text = JasText::Kept;
                 s.at = static_cast<std::uint32_t>(job.completed.size());
                 job.completed.append(message);
             } else if (line.hasParam) {
@@ -64,7 +64,6 @@ void StoreLines(JasJob& job, std::size_t textBytes) {
     job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
     job.entries = {};
     job.entries.reserve(job.lines.size());
-    std::string scratch;
     for (std::size_t i = 0; i < job.lines.size(); ++i) {
         const JasLine& line = job.lines[i];
         const JasJob::Settled& s = job.settled[i];
@@ -73,12 +72,12 @@ void StoreLines(JasJob& job, std::size_t textBytes) {
         std::string_view message;
         switch (s.text) {
             case JasText::Own:
-                message = JasMessageText(line, scratch);
+                message = line.header.message;
                 break;
             case JasText::Trimmed:
                 message = line.trimmed;
                 break;
-            case JasText::Completed:
+            case JasText::Kept:
                 message = std::string_view(job.completed).substr(s.at, s.size);
                 break;
         }
@@ -86,29 +85,50 @@ void StoreLines(JasJob& job, std::size_t textBytes) {
     }
 }
 
-// The extra record of every entry: the job's headers are found once each, and
-// only lines with more than a header take the lock each.
+// A statement's extra record by its header and table, for the lines of one job.
+struct TableKey {
+    const JasDictionary::Header* header;
+    std::string_view table;
+    bool operator==(const TableKey& o) const { return header == o.header && table == o.table; }
+};
+struct TableKeyHash {
+    std::size_t operator()(const TableKey& k) const {
+        return std::hash<std::string_view>{}(k.table) ^ std::hash<const void*>{}(k.header);
+    }
+};
+
+// The extra record of every entry. The job's headers and its statements'
+// tables are each found once, under the lock, and only lines with an event
+// text or odd time fields take the lock each.
 void MakeExtras(JasJob& job) {
     JasDictionary& dictionary = *job.dictionary;
     const std::size_t n = job.lines.size();
-    // Each header hash of the job, found once; a line whose texts differ from
+    job.headers.assign(n, nullptr);
+    // The header of each hash the job holds; a line whose texts differ from
     // its hash's header (two headers of one hash) is found on its own.
-    std::unordered_map<std::uint64_t, const JasDictionary::Header*> seen;
+    std::unordered_map<std::uint64_t, const JasDictionary::Header*> byHash;
+    std::unordered_map<TableKey, const CLogExtra*, TableKeyHash> byTable;
     std::vector<std::size_t> find;
     for (std::size_t i = 0; i < n; ++i) {
-        if (seen.try_emplace(job.lines[i].headerHash, nullptr).second) find.push_back(i);
+        if (byHash.try_emplace(job.lines[i].headerHash, nullptr).second) find.push_back(i);
     }
-    job.headers.assign(n, nullptr);
     {
         auto lock = dictionary.Lock();
         for (std::size_t i : find)
-            seen[job.lines[i].headerHash] = &dictionary.Find(job.lines[i].header);
+            byHash[job.lines[i].headerHash] = &dictionary.Find(job.lines[i].header);
     }
     std::vector<std::pair<std::size_t, std::string_view>> special;  // with the statement's table
+    std::vector<std::pair<std::size_t, TableKey>> statements;
+    // Most lines repeat the header of a line just before them.
+    const JasDictionary::Header* last = nullptr;
+    std::uint64_t lastHash = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const JasLine& line = job.lines[i];
-        const JasDictionary::Header* header = seen[line.headerHash];
-        job.headers[i] = SameHeader(*header, line.header) ? header : nullptr;
+        if (last == nullptr || line.headerHash != lastHash) {
+            last = byHash[line.headerHash];
+            lastHash = line.headerHash;
+        }
+        job.headers[i] = SameHeader(*last, line.header) ? last : nullptr;
         CLogDetail& e = job.entries[i];
         std::string_view table;
         if (e.m_kind == EntryKind::SqlStatement) {
@@ -117,22 +137,30 @@ void MakeExtras(JasJob& job) {
             table = parts.table;
         }
         const JasHeader& h = line.header;
-        const bool plain = line.kind.eventText.empty() && table.empty() &&
+        const bool usual = job.headers[i] != nullptr && line.kind.eventText.empty() &&
                            TimeFieldsFit(h.hour, h.minute, h.second, line.microsecond);
-        if (plain && job.headers[i] != nullptr) {
-            e.m_extra = header->plain;
+        if (usual && table.empty()) {
+            e.m_extra = last->plain;
+        } else if (usual) {
+            byTable.try_emplace({last, table}, nullptr);
+            statements.push_back({i, {last, table}});
         } else {
             special.emplace_back(i, table);
         }
     }
-    if (special.empty()) return;
+    static const JasLine kUsualTime;  // time fields the time of day gives back
     auto lock = dictionary.Lock();
+    for (auto& [key, extra] : byTable)
+        extra = dictionary.Extra(*key.header, kUsualTime, {}, key.table);
     for (const auto& [i, table] : special) {
         const JasLine& line = job.lines[i];
         if (job.headers[i] == nullptr) job.headers[i] = &dictionary.Find(line.header);
         job.entries[i].m_extra =
             dictionary.Extra(*job.headers[i], line, line.kind.eventText, table);
     }
+    lock.unlock();
+    for (const auto& [i, key] : statements)
+        job.entries[i].m_extra = byTable.at(key);
 }
 
 }  // namespace

@@ -52,7 +52,11 @@ private:
 bool SameHeader(const JasDictionary::Header& header, const JasHeader& line);
 
 // Where the filed message of a line comes from.
-enum class JasText : std::uint8_t { Own, Trimmed, Completed };
+enum class JasText : std::uint8_t {
+    Own,      // the header's message
+    Trimmed,  // the "Param" line without its trailing spaces and commas
+    Kept,     // a numbered or completed statement, in `completed`
+};
 
 struct JasJob {
     JasDictionary* dictionary = nullptr;
@@ -79,7 +83,7 @@ struct JasJob {
     // Scratch of the reading thread.
     struct Settled {
         JasText text = JasText::Own;
-        std::uint32_t at = 0;  // Completed: in `completed`
+        std::uint32_t at = 0;  // Kept: in `completed`
         std::uint32_t size = 0;
     };
     std::vector<Settled> settled;
