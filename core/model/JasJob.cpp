@@ -97,35 +97,72 @@ struct TableKeyHash {
     }
 };
 
+std::string KeyOf(const JasDictionary::StatementQuery& q) {
+    std::string key(reinterpret_cast<const char*>(&q.header), sizeof q.header);
+    return key.append(q.table);
+}
+std::string KeyOf(const JasDictionary::HeaderQuery& q) {
+    return KeyOf(*q.header);
+}
+
+// Finds every query in `map` under a shared lock; those not there are made
+// by `make` under the lock alone.
+template <class Map, class Query, class Found, class Make>
+void FindAll(std::shared_mutex& mutex, Map& map, std::vector<Query>& queries, Found found,
+             Make make) {
+    std::vector<std::string> keys;
+    keys.reserve(queries.size());
+    for (const Query& q : queries)
+        keys.push_back(KeyOf(q));
+    bool missing = false;
+    {
+        std::shared_lock lock(mutex);
+        for (std::size_t i = 0; i < queries.size(); ++i) {
+            const auto it = map.find(keys[i]);
+            if (it == map.end()) {
+                missing = true;
+            } else {
+                queries[i].found = found(it->second);
+            }
+        }
+    }
+    if (!missing) return;
+    std::unique_lock lock(mutex);
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        if (queries[i].found != nullptr) continue;
+        auto [it, added] = map.try_emplace(std::move(keys[i]));
+        if (added) make(queries[i], it->second);
+        queries[i].found = found(it->second);
+    }
+}
+
 // The extra record of every entry. The job's headers and its statements'
-// tables are each found once, under the lock, and only lines with an event
-// text or odd time fields take the lock each.
+// tables are each found once, and only lines with an event text or odd time
+// fields are found one by one.
 void MakeExtras(JasJob& job) {
     JasDictionary& dictionary = *job.dictionary;
     const std::size_t n = job.lines.size();
     job.headers.assign(n, nullptr);
     // The header of each hash the job holds; a line whose texts differ from
     // its hash's header (two headers of one hash) is found on its own.
-    std::unordered_map<std::uint64_t, const JasDictionary::Header*> byHash;
-    std::unordered_map<TableKey, const CLogExtra*, TableKeyHash> byTable;
-    std::vector<std::size_t> find;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (byHash.try_emplace(job.lines[i].headerHash, nullptr).second) find.push_back(i);
+    std::unordered_map<std::uint64_t, std::size_t> byHash;  // query of the hash
+    std::vector<JasDictionary::HeaderQuery> headers;
+    for (const JasLine& line : job.lines) {
+        if (byHash.try_emplace(line.headerHash, headers.size()).second)
+            headers.push_back({&line.header});
     }
-    {
-        auto lock = dictionary.Lock();
-        for (std::size_t i : find)
-            byHash[job.lines[i].headerHash] = &dictionary.Find(job.lines[i].header);
-    }
+    dictionary.Find(headers);
+    std::unordered_map<TableKey, std::size_t, TableKeyHash> byTable;  // query of the key
+    std::vector<JasDictionary::StatementQuery> statements;
+    std::vector<std::pair<std::size_t, std::size_t>> tabled;        // line, query
     std::vector<std::pair<std::size_t, std::string_view>> special;  // with the statement's table
-    std::vector<std::pair<std::size_t, TableKey>> statements;
     // Most lines repeat the header of a line just before them.
     const JasDictionary::Header* last = nullptr;
     std::uint64_t lastHash = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const JasLine& line = job.lines[i];
         if (last == nullptr || line.headerHash != lastHash) {
-            last = byHash[line.headerHash];
+            last = headers[byHash[line.headerHash]].found;
             lastHash = line.headerHash;
         }
         job.headers[i] = SameHeader(*last, line.header) ? last : nullptr;
@@ -142,38 +179,56 @@ void MakeExtras(JasJob& job) {
         if (usual && table.empty()) {
             e.m_extra = last->plain;
         } else if (usual) {
-            byTable.try_emplace({last, table}, nullptr);
-            statements.push_back({i, {last, table}});
+            auto [it, added] = byTable.try_emplace({last, table}, statements.size());
+            if (added) statements.push_back({last, table});
+            tabled.emplace_back(i, it->second);
         } else {
             special.emplace_back(i, table);
         }
     }
-    static const JasLine kUsualTime;  // time fields the time of day gives back
-    auto lock = dictionary.Lock();
-    for (auto& [key, extra] : byTable)
-        extra = dictionary.Extra(*key.header, kUsualTime, {}, key.table);
+    if (!statements.empty()) dictionary.Find(statements);
+    for (const auto& [i, q] : tabled)
+        job.entries[i].m_extra = statements[q].found;
     for (const auto& [i, table] : special) {
         const JasLine& line = job.lines[i];
-        if (job.headers[i] == nullptr) job.headers[i] = &dictionary.Find(line.header);
+        if (job.headers[i] == nullptr) {
+            std::vector<JasDictionary::HeaderQuery> one{{&line.header}};
+            dictionary.Find(one);
+            job.headers[i] = one[0].found;
+        }
         job.entries[i].m_extra =
             dictionary.Extra(*job.headers[i], line, line.kind.eventText, table);
     }
-    lock.unlock();
-    for (const auto& [i, key] : statements)
-        job.entries[i].m_extra = byTable.at(key);
 }
 
 }  // namespace
 
-const JasDictionary::Header& JasDictionary::Find(const JasHeader& h) {
-    auto [it, added] = m_headers.try_emplace(KeyOf(h));
-    if (added) InternJasHeader(m_model, h, it->second.extra, it->second.plain);
-    return it->second;
+void JasDictionary::Find(std::vector<HeaderQuery>& queries) {
+    FindAll(
+        m_mutex, m_headers, queries, [](const Header& h) { return &h; },
+        [this](const HeaderQuery& q, Header& h) {
+            InternJasHeader(m_model, *q.header, h.extra, h.plain);
+        });
+}
+
+void JasDictionary::Find(std::vector<StatementQuery>& queries) {
+    static const JasLine kUsualTime;
+    FindAll(
+        m_mutex, m_statements, queries, [](const CLogExtra* x) { return x; },
+        [this](const StatementQuery& q, const CLogExtra*& x) {
+            x = JasLineExtra(m_model, q.header->extra, kUsualTime, {}, q.table);
+        });
 }
 
 const CLogExtra* JasDictionary::Extra(const Header& header, const JasLine& line,
                                       std::string_view eventText, std::string_view sqlTable) {
+    std::unique_lock lock(m_mutex);
     return JasLineExtra(m_model, header.extra, line, eventText, sqlTable);
+}
+
+void JasDictionary::Adopt(TextArena& texts) {
+    std::unique_lock lock(m_mutex);
+    m_model.Texts().Adopt(texts);
 }
 
 bool SameHeader(const JasDictionary::Header& header, const JasHeader& line) {

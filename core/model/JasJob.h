@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,8 +24,9 @@ class CJASUser;
 class CLogModel;
 
 // The model's pools, shared by the reading threads of one JAS load: the
-// interned header of each level, user and component, and the extra records.
-// Every call but those on a header's `user` needs the lock.
+// interned header of each level, user and component, and the extra record of
+// each header and statement table. Any thread may call it: what is known is
+// found under a shared lock, and only what is new takes the lock alone.
 class JasDictionary {
 public:
     struct Header {
@@ -34,18 +36,33 @@ public:
     };
 
     explicit JasDictionary(CLogModel& model) : m_model(model) {}
-    std::unique_lock<std::mutex> Lock() { return std::unique_lock(m_mutex); }
 
-    const Header& Find(const JasHeader& header);
+    // What a run of lines asks for, found together: the lock is taken shared
+    // once for all, and alone once more only when some are new.
+    struct HeaderQuery {
+        const JasHeader* header;
+        const Header* found = nullptr;
+    };
+    // The extra record of a statement with this header and table, and time
+    // fields the time of day gives back.
+    struct StatementQuery {
+        const Header* header;
+        std::string_view table;
+        const CLogExtra* found = nullptr;
+    };
+    void Find(std::vector<HeaderQuery>& queries);
+    void Find(std::vector<StatementQuery>& queries);
     // The extra record of a line with this header and these texts.
     const CLogExtra* Extra(const Header& header, const JasLine& line, std::string_view eventText,
                            std::string_view sqlTable);
-    CLogModel& Model() { return m_model; }
+    // Takes over the blocks of `texts` into the model's texts.
+    void Adopt(TextArena& texts);
 
 private:
     CLogModel& m_model;
-    std::mutex m_mutex;
-    std::unordered_map<std::string, Header> m_headers;  // by a key of the three texts
+    std::shared_mutex m_mutex;
+    std::unordered_map<std::string, Header> m_headers;               // by a key of the three texts
+    std::unordered_map<std::string, const CLogExtra*> m_statements;  // by header and table
 };
 
 // True when the line's level, user and component are the header's.

@@ -19,7 +19,7 @@ namespace {
 struct Filing {
     LogLoad& load;
     JasDictionary& dictionary;
-    TextArena texts;  // messages of lines settled here, the model's at the end
+    TextArena texts;  // the jobs' messages and those of lines settled here; the model's at the end
 };
 
 // A line read as if no statement waited, while one did: settled again with
@@ -41,7 +41,6 @@ void Resettle(Filing& f, JasJob& job, std::size_t i) {
         e->m_sqlVerb = parts.verb;
         table = parts.table;
     }
-    auto lock = f.dictionary.Lock();
     e->m_extra = f.dictionary.Extra(*job.headers[i], line, {}, table);
 }
 
@@ -50,10 +49,7 @@ void Resettle(Filing& f, JasJob& job, std::size_t i) {
 // their users' lanes and to their process, in file order.
 void Commit(Filing& f, JasJob& job, JasUserLanes& lanes, ProcessFiler& filer) {
     CLogModel& model = f.load.Model();
-    {
-        auto lock = f.dictionary.Lock();
-        model.Texts().Adopt(job.texts);
-    }
+    f.texts.Adopt(job.texts);
     job.first = job.entries.data();
     const std::size_t count = job.entries.size();
     model.m_entries.Adopt(std::move(job.entries));
@@ -111,10 +107,7 @@ bool LoadJasLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, uns
     lanes.Drain();
     filer.Drain();
     model.m_timingGaps = filer.TakeGaps();
-    {
-        auto lock = dictionary.Lock();
-        model.Texts().Adopt(filing.texts);
-    }
+    dictionary.Adopt(filing.texts);
     if (!stopped) load.ReportDone(pipeline.BytesRead(), fileSize);
     return !stopped;
 }
