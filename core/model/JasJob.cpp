@@ -16,11 +16,12 @@ std::string_view UserOf(const JasHeader& h) {
 }
 
 // Lengths first, so no text of one field can pass for part of another.
-std::string KeyOf(const JasHeader& h) {
+void KeyOf(const JasHeader& h, std::string& key) {
     const std::string_view user = UserOf(h);
-    std::string key = std::to_string(h.level.size()) + ',' + std::to_string(user.size()) + ',';
+    const std::uint32_t sizes[] = {static_cast<std::uint32_t>(h.level.size()),
+                                   static_cast<std::uint32_t>(user.size())};
+    key.assign(reinterpret_cast<const char*>(sizes), sizeof sizes);
     key.append(h.level).append(user).append(h.component);
-    return key;
 }
 
 // Settles the statement rules for every line as if no statement waited before
@@ -97,42 +98,49 @@ struct TableKeyHash {
     }
 };
 
-std::string KeyOf(const JasDictionary::StatementQuery& q) {
-    std::string key(reinterpret_cast<const char*>(&q.header), sizeof q.header);
-    return key.append(q.table);
+void KeyOf(const JasDictionary::StatementQuery& q, std::string& key) {
+    key.assign(reinterpret_cast<const char*>(&q.header), sizeof q.header).append(q.table);
 }
-std::string KeyOf(const JasDictionary::HeaderQuery& q) {
-    return KeyOf(*q.header);
+void KeyOf(const JasDictionary::HeaderQuery& q, std::string& key) {
+    KeyOf(*q.header, key);
 }
 
-// Finds every query in `map` under a shared lock; those not there are made
-// by `make` under the lock alone.
-template <class Map, class Query, class Found, class Make>
-void FindAll(std::shared_mutex& mutex, Map& map, std::vector<Query>& queries, Found found,
-             Make make) {
-    std::vector<std::string> keys;
-    keys.reserve(queries.size());
-    for (const Query& q : queries)
-        keys.push_back(KeyOf(q));
-    bool missing = false;
-    {
-        std::shared_lock lock(mutex);
-        for (std::size_t i = 0; i < queries.size(); ++i) {
-            const auto it = map.find(keys[i]);
-            if (it == map.end()) {
-                missing = true;
-            } else {
-                queries[i].found = found(it->second);
-            }
+// Finds every query in its shard. Those not there are made by `make`
+// together, with the lock of the pools taken once, then entered; one entered
+// meanwhile by another thread is the one found.
+template <class Value, class Query, class Found, class Make>
+void FindAll(JasDictionary::Shard<Value>* shards, std::mutex& pools, std::vector<Query>& queries,
+             Found found, Make make) {
+    std::string key;
+    const std::hash<std::string> hash;
+    struct Missing {
+        std::size_t query;
+        std::size_t shard;
+        std::string key;
+        Value value{};
+    };
+    std::vector<Missing> missing;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        KeyOf(queries[i], key);
+        const std::size_t shard = hash(key) % JasDictionary::kShards;
+        std::lock_guard lock(shards[shard].mutex);
+        const auto it = shards[shard].map.find(key);
+        if (it != shards[shard].map.end()) {
+            queries[i].found = found(it->second);
+        } else {
+            missing.push_back({i, shard, key});
         }
     }
-    if (!missing) return;
-    std::unique_lock lock(mutex);
-    for (std::size_t i = 0; i < queries.size(); ++i) {
-        if (queries[i].found != nullptr) continue;
-        auto [it, added] = map.try_emplace(std::move(keys[i]));
-        if (added) make(queries[i], it->second);
-        queries[i].found = found(it->second);
+    if (missing.empty()) return;
+    {
+        std::lock_guard lock(pools);
+        for (Missing& m : missing)
+            make(queries[m.query], m.value);
+    }
+    for (Missing& m : missing) {
+        std::lock_guard lock(shards[m.shard].mutex);
+        auto it = shards[m.shard].map.try_emplace(std::move(m.key), std::move(m.value)).first;
+        queries[m.query].found = found(it->second);
     }
 }
 
@@ -205,7 +213,7 @@ void MakeExtras(JasJob& job) {
 
 void JasDictionary::Find(std::vector<HeaderQuery>& queries) {
     FindAll(
-        m_mutex, m_headers, queries, [](const Header& h) { return &h; },
+        m_headers, m_pools, queries, [](const Header& h) { return &h; },
         [this](const HeaderQuery& q, Header& h) {
             InternJasHeader(m_model, *q.header, h.extra, h.plain);
         });
@@ -214,7 +222,7 @@ void JasDictionary::Find(std::vector<HeaderQuery>& queries) {
 void JasDictionary::Find(std::vector<StatementQuery>& queries) {
     static const JasLine kUsualTime;
     FindAll(
-        m_mutex, m_statements, queries, [](const CLogExtra* x) { return x; },
+        m_statements, m_pools, queries, [](const CLogExtra* x) { return x; },
         [this](const StatementQuery& q, const CLogExtra*& x) {
             x = JasLineExtra(m_model, q.header->extra, kUsualTime, {}, q.table);
         });
@@ -222,12 +230,12 @@ void JasDictionary::Find(std::vector<StatementQuery>& queries) {
 
 const CLogExtra* JasDictionary::Extra(const Header& header, const JasLine& line,
                                       std::string_view eventText, std::string_view sqlTable) {
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_pools);
     return JasLineExtra(m_model, header.extra, line, eventText, sqlTable);
 }
 
 void JasDictionary::Adopt(TextArena& texts) {
-    std::unique_lock lock(m_mutex);
+    std::lock_guard lock(m_pools);
     m_model.Texts().Adopt(texts);
 }
 

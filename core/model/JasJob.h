@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,8 +24,9 @@ class CLogModel;
 
 // The model's pools, shared by the reading threads of one JAS load: the
 // interned header of each level, user and component, and the extra record of
-// each header and statement table. Any thread may call it: what is known is
-// found under a shared lock, and only what is new takes the lock alone.
+// each header and statement table. Any thread may call it. What is known is
+// found in one of many shards, each with a lock of its own; only what is new
+// takes the lock of the model's pools too.
 class JasDictionary {
 public:
     struct Header {
@@ -37,8 +37,6 @@ public:
 
     explicit JasDictionary(CLogModel& model) : m_model(model) {}
 
-    // What a run of lines asks for, found together: the lock is taken shared
-    // once for all, and alone once more only when some are new.
     struct HeaderQuery {
         const JasHeader* header;
         const Header* found = nullptr;
@@ -58,11 +56,18 @@ public:
     // Takes over the blocks of `texts` into the model's texts.
     void Adopt(TextArena& texts);
 
+    template <class Value>
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, Value> map;
+    };
+    static constexpr std::size_t kShards = 64;
+
 private:
     CLogModel& m_model;
-    std::shared_mutex m_mutex;
-    std::unordered_map<std::string, Header> m_headers;               // by a key of the three texts
-    std::unordered_map<std::string, const CLogExtra*> m_statements;  // by header and table
+    std::mutex m_pools;                             // the model's texts, text pool and extra pool
+    Shard<Header> m_headers[kShards];               // by a key of the three texts
+    Shard<const CLogExtra*> m_statements[kShards];  // by header and table
 };
 
 // True when the line's level, user and component are the header's.
