@@ -8,13 +8,15 @@
 namespace sondar::cli {
 namespace {
 
-constexpr const char* kUsage = "Usage: sondar-cli {dump | report | find TEXT} [OPTIONS] FILE\n";
+constexpr const char* kUsage =
+    "Usage: sondar-cli {dump | report | find TEXT | trace} [OPTIONS] FILE\n";
 
 constexpr const char* kHelp =
     "Usage: sondar-cli dump [--threshold S] [--no-cache-analysis] [--pid PID] FILE\n"
     "       sondar-cli report [--threshold S] [--no-cache-analysis] [--pid PID]\n"
     "                         [--top N | --all] [--quiet] FILE\n"
     "       sondar-cli find [--threshold S] [--no-cache-analysis] [--pid PID] TEXT FILE\n"
+    "       sondar-cli trace [--threshold S] [--no-cache-analysis] [--pid PID] FILE\n"
     "       sondar-cli --help\n"
     "\n"
     "sondar-cli reads a JDE kernel debug log or JAS log and shows its model.\n"
@@ -26,6 +28,9 @@ constexpr const char* kHelp =
     "                   caches and timing gaps\n"
     "  find TEXT FILE   the entries that are not plain whose message contains TEXT,\n"
     "                   ignoring case, in file order\n"
+    "  trace FILE       the log as a timeline (Trace Event Format JSON) for trace\n"
+    "                   viewers: calls, SQL statements and event rules as nested\n"
+    "                   spans per thread (or JAS user), errors and warnings as marks\n"
     "\n"
     "Options:\n"
     "  --threshold S         long-running threshold in seconds (default 1.0): longer\n"
@@ -68,6 +73,8 @@ std::string_view CommandName(Command c) {
             return "report";
         case Command::Find:
             return "find";
+        case Command::Trace:
+            return "trace";
         case Command::Help:
             break;
     }
@@ -88,8 +95,10 @@ public:
             m_result.options.command = Command::Report;
         } else if (first == "find") {
             m_result.options.command = Command::Find;
+        } else if (first == "trace") {
+            m_result.options.command = Command::Trace;
         } else if (first.starts_with("-")) {
-            return Fail("a command must come first: dump, report or find");
+            return Fail("a command must come first: dump, report, find or trace");
         } else {
             return Fail("unknown command '" + std::string(first) + "'");
         }

@@ -57,6 +57,7 @@ void Output::Format(const char* format, ...) {
 }
 
 bool Output::Flush() {
+    if (m_stream == nullptr) return !m_failed;
     if (!m_buffer.empty()) {
         if (std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_stream) != m_buffer.size()) {
             m_failed = true;

@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace sondar::cli {
 
 class Output {
 public:
     explicit Output(std::FILE* stream) : m_stream(stream) {}
+    // Collects the text in memory, for TakeText().
+    Output() = default;
     ~Output() { Flush(); }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -27,13 +30,15 @@ public:
 
     // Writes what is buffered; false once any write failed.
     bool Flush();
+    // What an in-memory output holds; it is empty afterwards.
+    std::string TakeText() { return std::move(m_buffer); }
 
 private:
     void FlushIfFull() {
-        if (m_buffer.size() >= kFlushAt) Flush();
+        if (m_stream != nullptr && m_buffer.size() >= kFlushAt) Flush();
     }
     static constexpr std::size_t kFlushAt = 1 << 20;
-    std::FILE* m_stream;
+    std::FILE* m_stream = nullptr;
     std::string m_buffer;
     bool m_failed = false;
 };

@@ -1,5 +1,5 @@
 // sondar-cli: loads a JDE kernel debug log or JAS log and prints its model
-// as JSON, as a text report, or as the hits of a text search.
+// as JSON, as a text report, as the hits of a text search, or as a timeline.
 
 #include <cstdio>
 #include <exception>
@@ -14,6 +14,7 @@
 #include "Output.h"
 #include "ReportWriter.h"
 #include "TextInput.h"
+#include "TraceWriter.h"
 #include "model/LogModel.h"
 #include "shell/Settings.h"
 
@@ -52,6 +53,9 @@ int Run(const sondar::cli::CliOptions& options) {
             } else {
                 WriteNoHits(doc, out);
             }
+            break;
+        case Command::Trace:
+            WriteTrace(doc, out);
             break;
         case Command::Help:
             break;

@@ -13,6 +13,8 @@ constexpr std::string_view kCallPhrase = "Calling Business function";
 constexpr std::size_t kCallNameOffset = 26;  // the phrase and one blank
 constexpr std::string_view kReturnMarker = "for ";
 constexpr std::string_view kLevelMarker = "BSFNLevel = ";
+constexpr std::string_view kApplicationMarker = "Application Name [";
+constexpr std::string_view kVersionMarker = "Version [";
 constexpr std::string_view kObjectMarker = "Object Called:";
 constexpr std::size_t kObjectNameOffset = 15;  // the marker and one blank
 
@@ -20,6 +22,16 @@ constexpr std::size_t kObjectNameOffset = 15;  // the marker and one blank
 std::string_view UpToBlank(std::string_view message, std::size_t start) {
     if (start > message.size()) return {};
     const auto end = message.find(' ', start);
+    if (end == std::string_view::npos) return {};
+    return message.substr(start, end - start);
+}
+
+// The text after `marker` up to the next "]"; empty when either is missing.
+std::string_view Bracketed(std::string_view message, std::string_view marker) {
+    const auto at = message.find(marker);
+    if (at == std::string_view::npos) return {};
+    const auto start = at + marker.size();
+    const auto end = message.find(']', start);
     if (end == std::string_view::npos) return {};
     return message.substr(start, end - start);
 }
@@ -46,6 +58,14 @@ std::int32_t CBSFNAnalysis::Level(std::string_view message) {
     if (at == std::string_view::npos) return 0;
     // The level ends at ")", which stops the number anyway.
     return LeadingInt(message.substr(at + kLevelMarker.size()));
+}
+
+std::string_view CBSFNAnalysis::Application(std::string_view message) {
+    return Bracketed(message, kApplicationMarker);
+}
+
+std::string_view CBSFNAnalysis::Version(std::string_view message) {
+    return Bracketed(message, kVersionMarker);
 }
 
 std::string_view CBSFNAnalysis::ObjectCallName(std::string_view message) {

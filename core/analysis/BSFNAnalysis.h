@@ -98,6 +98,9 @@ public:
     static std::string_view CallName(std::string_view message);
     static std::string_view ReturnName(std::string_view message);
     static std::int32_t Level(std::string_view message);
+    // The bracketed "Application Name [..]" and "Version [..]" of a call line; empty without.
+    static std::string_view Application(std::string_view message);
+    static std::string_view Version(std::string_view message);
     static std::string_view ObjectCallName(std::string_view message);
 
 private:

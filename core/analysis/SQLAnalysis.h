@@ -10,6 +10,7 @@
 
 #include "base/FrontList.h"
 #include "base/LogDetail.h"
+#include "base/RecentCache.h"
 
 namespace sondar {
 
@@ -36,13 +37,13 @@ public:
     FrontList<CLogDetail*> m_longStatements;
 
 private:
-    std::size_t m_lastHit = 0;
     // The record of each upper-cased name, and of each name's storage, with a
     // small cache in front as a few tables take most statements.
     std::unordered_map<std::string, std::size_t> m_byName;
     std::unordered_map<const char*, std::size_t> m_byStorage;
-    static constexpr std::size_t kRecent = 64;
-    std::pair<const char*, std::size_t> m_recent[kRecent] = {};
+    using Recent = std::pair<const char*, std::size_t>;  // a name's storage, its record
+    RecentCache<Recent, 64> m_recent;
+    std::size_t Lookup(std::string_view table);  // the record of a name, made on first sight
 };
 
 }  // namespace sondar

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/RecentCache.h"
+
 namespace sondar {
 
 // A handle to immutable text stored as a 4-byte length followed by the bytes.
@@ -68,24 +70,21 @@ public:
     explicit TextPool(TextArena& arena) : m_arena(arena) {}
     Text Intern(std::string_view s) {
         if (s.empty()) return {};
-        // Most lines repeat a recent name: a small direct-mapped cache skips the hash.
-        Text& slot = m_recent[(s.size() * 31 + static_cast<unsigned char>(s.back())) % kRecent];
-        if (slot.view() == s) return slot;
-        slot = Lookup(s);
-        return slot;
+        // Most lines repeat a recent name: the cache skips the hash.
+        return m_recent.Get(
+            s.size() * 31 + static_cast<unsigned char>(s.back()),
+            [s](const Text& t) { return t.view() == s; }, [&] { return Lookup(s); });
     }
     void Clear() {
         m_map.clear();
-        for (Text& t : m_recent)
-            t = Text();
+        m_recent.Clear();
     }
 
 private:
-    static constexpr std::size_t kRecent = 64;
     Text Lookup(std::string_view s);
     TextArena& m_arena;
     std::unordered_map<std::string_view, Text> m_map;
-    Text m_recent[kRecent];
+    RecentCache<Text, 64> m_recent;
 };
 
 }  // namespace sondar

@@ -22,19 +22,20 @@ std::size_t ExtraPool::Hash::operator()(const CLogExtra* x) const {
 const CLogExtra* ExtraPool::Intern(const CLogExtra& extra) {
     if (extra.IsEmpty()) return nullptr;
     const std::size_t hash = Hash{}(&extra);
-    const CLogExtra*& recent = m_recent[hash % std::size(m_recent)];
-    if (recent != nullptr && *recent == extra) return recent;
-    if (auto it = m_index.find(&extra); it != m_index.end()) return recent = *it;
-    m_records.push_back(extra);
-    m_index.insert(&m_records.back());
-    return recent = &m_records.back();
+    return m_recent.Get(
+        hash, [&](const CLogExtra* r) { return r != nullptr && *r == extra; },
+        [&] {
+            if (auto it = m_index.find(&extra); it != m_index.end()) return *it;
+            m_records.push_back(extra);
+            m_index.insert(&m_records.back());
+            return static_cast<const CLogExtra*>(&m_records.back());
+        });
 }
 
 void ExtraPool::Clear() {
     m_index.clear();
     m_records.clear();
-    for (const CLogExtra*& r : m_recent)
-        r = nullptr;
+    m_recent.Clear();
 }
 
 }  // namespace sondar

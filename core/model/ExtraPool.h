@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "base/LogDetail.h"
+#include "base/RecentCache.h"
 
 namespace sondar {
 
@@ -24,7 +25,7 @@ private:
     };
     std::deque<CLogExtra> m_records;  // a deque keeps their addresses
     std::unordered_set<const CLogExtra*, Hash, Equal> m_index;
-    const CLogExtra* m_recent[64] = {};  // by hash: lines of a few users interleave
+    RecentCache<const CLogExtra*, 64> m_recent;  // by hash: lines of a few users interleave
 };
 
 }  // namespace sondar

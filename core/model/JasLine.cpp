@@ -6,6 +6,7 @@
 
 #include "model/JasParser.h"
 #include "model/LineReader.h"
+#include "model/WordRules.h"
 #include "text/Scan.h"
 #include "text/Search.h"
 
@@ -14,51 +15,7 @@ namespace {
 
 constexpr std::string_view kSpace = " ";
 constexpr std::string_view kBlanks = " \t";
-constexpr std::string_view kBrackets = "[]";
 constexpr std::size_t npos = std::string_view::npos;
-
-// Plain loops here: the library's find_first_of searches the set once per byte,
-// which costs more than the rest of the line's parsing.
-bool IsOneOf(char c, std::string_view set) {
-    for (char s : set) {
-        if (c == s) return true;
-    }
-    return false;
-}
-
-std::string_view Trim(std::string_view s, std::string_view front, std::string_view back) {
-    while (!s.empty() && IsOneOf(s.front(), front))
-        s.remove_prefix(1);
-    while (!s.empty() && IsOneOf(s.back(), back))
-        s.remove_suffix(1);
-    return s;
-}
-
-// Cuts a line into tokens the way the header is written: separators before a
-// token are skipped, and the one that ends a token is consumed with it.
-class TokenCursor {
-public:
-    explicit TokenCursor(std::string_view line) : m_line(line) {}
-
-    // False when only separators remain.
-    bool Next(std::string_view separators, std::string_view& token) {
-        std::size_t start = m_pos;
-        while (start < m_line.size() && IsOneOf(m_line[start], separators))
-            ++start;
-        if (start == m_line.size()) return false;
-        std::size_t end = start;
-        while (end < m_line.size() && !IsOneOf(m_line[end], separators))
-            ++end;
-        token = m_line.substr(start, end - start);
-        m_pos = end == m_line.size() ? end : end + 1;
-        return true;
-    }
-    std::string_view Rest() const { return m_line.substr(m_pos); }
-
-private:
-    std::string_view m_line;
-    std::size_t m_pos = 0;
-};
 
 // "%d:%d:%d,%d"; the fields after the first one that does not match stay 0.
 void ReadTime(std::string_view token, JasHeader& h) {
@@ -72,12 +29,6 @@ void ReadTime(std::string_view token, JasHeader& h) {
         }
         if (!ScanInt(token, pos, *fields[i])) return;
     }
-}
-
-bool IsSqlVerb(std::string_view word) {
-    constexpr std::string_view kVerbs[] = {"SELECT", "UPDATE", "DELETE", "ALTER",
-                                           "DROP",   "CREATE", "INSERT"};
-    return std::find(std::begin(kVerbs), std::end(kVerbs), word) != std::end(kVerbs);
 }
 
 // The length of a statement once its `markers` markers are numbered ?1, ?2, ...
@@ -104,23 +55,13 @@ Classification ClassifyJasText(std::string_view message) {
             message == "Calling legacy API" || Contains(message, "Calling server component");
         return Kind(plain ? EntryKind::Plain : EntryKind::BsfnCall);
     }
-    if (first == "On") return Kind(EntryKind::OnMessage);
-    if (first == "Return") {
-        Classification c = Kind(EntryKind::BsfnReturn);
-        c.returnValue = ReturnValueOf(message);
-        return c;
-    }
-    if (first.substr(0, 5) == "ERROR") return Kind(EntryKind::ErrorLine);
-    if (first.substr(0, 5) == "IN->[") return Kind(EntryKind::ParamIn);
-    if (first.substr(0, 6) == "OUT->[") return Kind(EntryKind::ParamOut);
+    if (Classification c; ClassifyByFirstWord(first, message, c)) return c;
     if (Contains(message, "Event Starts :")) return Kind(EntryKind::ErEventBegin);
     if (Contains(message, "Event Ends:")) return Kind(EntryKind::ErEventEnd);
     if (Contains(message, "at ER Line")) return Kind(EntryKind::JasErLine);
     if (Contains(message, "Object Called:")) return Kind(EntryKind::JasObjectCall);
     if (first == "RT:") return ClassifyEventRule(message);
-    const bool cache = Contains(message, "jdeCache") || Contains(message, "hCache:") ||
-                       Contains(message, "hCursor:") || Contains(message, "Found existing cache");
-    return Kind(cache ? EntryKind::CacheOperation : EntryKind::Plain);
+    return Kind(IsCacheMessage(message) ? EntryKind::CacheOperation : EntryKind::Plain);
 }
 
 }  // namespace
@@ -141,23 +82,23 @@ std::uint64_t HeaderHash(const JasHeader& h) {
 bool ReadJasHeader(std::string_view line, JasHeader& h) {
     TokenCursor cursor(line);
     std::string_view token;
-    if (!cursor.Next(kSpace, token)) return false;
+    if (!cursor.Next<' '>(token)) return false;
     h.day = LeadingInt(token);
-    if (!cursor.Next(kBlanks, token)) return true;
+    if (!cursor.Next<' ', '\t'>(token)) return true;
     if (!MonthText::IsMonthWord(token)) return false;
     h.month = token;
-    if (!cursor.Next(kBlanks, token)) return true;  // the year is not kept
-    if (!cursor.Next(kBlanks, token)) return true;
+    if (!cursor.Next<' ', '\t'>(token)) return true;  // the year is not kept
+    if (!cursor.Next<' ', '\t'>(token)) return true;
     ReadTime(token, h);
-    if (!cursor.Next(kBrackets, token)) return true;
+    if (!cursor.Next<'[', ']'>(token)) return true;
     h.level = Trim(token, kSpace, kSpace);
     // Every token before the one that begins with "-" may be the user; the last one is.
-    while (cursor.Next(kBlanks, token)) {
+    while (cursor.Next<' ', '\t'>(token)) {
         if (token.front() != '-') {
             h.user = token;
             continue;
         }
-        if (cursor.Next(kBrackets, token)) {
+        if (cursor.Next<'[', ']'>(token)) {
             h.component = token;
             h.message = Trim(cursor.Rest(), kBlanks, kSpace);
         }

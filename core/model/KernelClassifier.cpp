@@ -11,8 +11,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::array kSqlVerbs = {"SELECT"sv, "UPDATE"sv, "DELETE"sv, "ALTER"sv,
-                                  "DROP"sv,   "CREATE"sv, "INSERT"sv};
 constexpr std::array kOleDbVerbs = {"SELECT"sv, "UPDATE"sv, "INSERT"sv, "DELETE"sv,
                                     "ALTER"sv,  "DROP"sv,   "CREATE"sv};
 
@@ -21,14 +19,6 @@ constexpr std::array kErrorCodes = {"CAC0001111"sv, "CAC0001025"sv, "CAC0001036"
                                     "JDB3100060"sv, "JDB3100076"sv, "JDB3100080"sv, "JDB3300020"sv,
                                     "JDB3400009"sv, "JDB3500011"sv, "JDB3600011"sv, "JDB3700001"sv,
                                     "JDB4100005"sv, "JDB4100006"sv, "JDB9900401"sv, "JDB9901232"sv};
-
-bool IsSqlVerb(std::string_view word) {
-    if (word.size() < 4 || word.size() > 6) return false;
-    for (auto v : kSqlVerbs) {
-        if (word == v) return true;
-    }
-    return false;
-}
 
 // A code at some occurrence of `prefix`.
 bool ContainsCodeAt(std::string_view msg, std::string_view prefix) {
@@ -48,23 +38,7 @@ bool ContainsErrorCode(std::string_view msg) {
     return ContainsCodeAt(msg, "JDB") || ContainsCodeAt(msg, "CAC0001");
 }
 
-bool IsCacheMessage(std::string_view msg) {
-    return Contains(msg, "jdeCache") || Contains(msg, "hCache:", 1) ||
-           Contains(msg, "hCursor:", 1) || Contains(msg, "Found existing cache");
-}
-
 }  // namespace
-
-std::string_view FirstWord(std::string_view message) {
-    const auto space = message.find(' ');
-    return space == std::string_view::npos ? std::string_view{} : message.substr(0, space);
-}
-
-std::int32_t ReturnValueOf(std::string_view message) {
-    if (message.size() <= 16) return 0;
-    const char c = message[16];
-    return c >= '0' && c <= '9' ? c - '0' : 0;
-}
 
 Classification ClassifyEventRule(std::string_view message) {
     Classification r;
@@ -124,27 +98,7 @@ Classification ClassifyKernelMessage(std::string_view msg) {
             }
             return r;
         }
-        if (f == "On") {
-            r.kind = EntryKind::OnMessage;
-            return r;
-        }
-        if (f == "Return") {
-            r.kind = EntryKind::BsfnReturn;
-            r.returnValue = ReturnValueOf(msg);
-            return r;
-        }
-        if (f.starts_with("ERROR")) {
-            r.kind = EntryKind::ErrorLine;
-            return r;
-        }
-        if (f.starts_with("IN->[")) {
-            r.kind = EntryKind::ParamIn;
-            return r;
-        }
-        if (f.starts_with("OUT->[")) {
-            r.kind = EntryKind::ParamOut;
-            return r;
-        }
+        if (ClassifyByFirstWord(f, msg, r)) return r;
         if (f == "RT:") return ClassifyEventRule(msg);
     }
     if (ContainsErrorCode(msg) || msg.starts_with("JDB")) {

@@ -6,28 +6,17 @@
 #include <string_view>
 
 #include "base/LogDetail.h"
+#include "model/WordRules.h"
 
 namespace sondar {
 
 class CLogModel;
-
-struct Classification {
-    EntryKind kind = EntryKind::Plain;
-    std::int32_t returnValue = 0;  // BsfnReturn only
-    std::string eventText;         // ErEventBegin only
-};
-
-// The text before the first space; empty when the message has none.
-std::string_view FirstWord(std::string_view message);
 
 Classification ClassifyKernelMessage(std::string_view message);
 
 // The ">>>Beginning ER:" / "<<<Finished  ER:" rule for a message whose first
 // word is "RT:", shared with JAS logs.
 Classification ClassifyEventRule(std::string_view message);
-
-// The digit at index 16 of a "Return ..." message, 0 when there is none.
-std::int32_t ReturnValueOf(std::string_view message);
 
 // Sets m_sqlVerb and m_sqlTable of an SqlStatement entry; other kinds are untouched.
 // The table is interned in the model that holds the entry.

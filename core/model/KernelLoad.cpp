@@ -17,8 +17,9 @@
 namespace sondar {
 namespace {
 
-// Files a job's entries. A job read with another message column than the
-// lines before it left is read again, line by line, with the right one.
+// Takes a job's entries into the model and queues them, per process, for the
+// filing threads. A job read with another message column than the lines
+// before it left is read again, line by line and filed here, with the right one.
 void Commit(LogLoad& load, LineJob& job, ProcessFiler& filer) {
     CLogModel& model = load.Model();
     if (job.error) std::rethrow_exception(job.error);

@@ -12,41 +12,7 @@
 namespace sondar {
 namespace {
 
-// Tokens as a strtok-style scanner yields them: leading delimiters are skipped,
-// and the delimiter that ends a token is consumed with it. Delimiters are space
-// and tab, or the tab alone for the thread column.
-class Tokenizer {
-public:
-    explicit Tokenizer(std::string_view s) : m_p(s.data()), m_end(s.data() + s.size()) {}
-    bool Next(std::string_view& token, bool tabOnly) {
-        const char* p = m_p;
-        const char* const end = m_end;
-        if (tabOnly) {
-            while (p < end && *p == '\t')
-                ++p;
-            if (p == end) return false;
-            // The thread column is long and padded: let memchr find its end.
-            const auto* tab = static_cast<const char*>(std::memchr(p, '\t', end - p));
-            const char* stop = tab == nullptr ? end : tab;
-            token = {p, static_cast<std::size_t>(stop - p)};
-            m_p = stop == end ? end : stop + 1;
-            return true;
-        }
-        while (p < end && (*p == ' ' || *p == '\t'))
-            ++p;
-        if (p == end) return false;
-        const char* start = p;
-        while (p < end && *p != ' ' && *p != '\t')
-            ++p;
-        token = {start, static_cast<std::size_t>(p - start)};
-        m_p = p == end ? end : p + 1;
-        return true;
-    }
-
-private:
-    const char* m_p;
-    const char* m_end;
-};
+constexpr std::string_view kBlanks = " \t";
 
 bool ScanChar(std::string_view s, std::size_t& pos, char c) {
     if (pos >= s.size() || s[pos] != c) return false;
@@ -78,12 +44,13 @@ void ReadIds(std::string_view t, KernelLine& h) {
 
 // False when the line is skipped (no token, or the third token is no time).
 bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h) {
-    Tokenizer tokens(line);
+    // Space and tab separate the header's tokens; the thread column ends at a tab alone.
+    TokenCursor tokens(line);
     std::string_view token;
     int counter = 0;
     bool tabOnly = false;
     bool any = false;
-    while (tokens.Next(token, tabOnly)) {
+    while (tabOnly ? tokens.Next<'\t'>(token) : tokens.Next<' ', '\t'>(token)) {
         any = true;
         switch (++counter) {
             case 1:
@@ -117,13 +84,6 @@ bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h) {
     return any;
 }
 
-std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    s.remove_prefix(first);
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-}
-
 std::string_view ReadMessage(KernelLineState& state, std::string_view line) {
     std::string_view msg;
     if (state.tabCount > 0) {
@@ -144,7 +104,7 @@ std::string_view ReadMessage(KernelLineState& state, std::string_view line) {
         const auto column = static_cast<std::size_t>(state.messageColumn);
         msg = column < line.size() ? line.substr(column) : std::string_view{};
     }
-    return Trim(msg);
+    return Trim(msg, kBlanks, " ");
 }
 
 }  // namespace

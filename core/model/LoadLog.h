@@ -31,9 +31,10 @@ struct LoadOutcome {
     std::string error;
 };
 
-// Loads the log at `path`. `settings` is the load's own copy. `progress`, when
-// given, is told how far the read is and may ask it to stop; so may `stop`,
-// which another thread may set at any time.
+// Loads the log at `path`. `settings` is the load's own copy: take it on the
+// thread that owns the settings before starting the load elsewhere.
+// `progress`, when given, is told how far the read is and may ask it to stop;
+// so may `stop`, which another thread may set at any time.
 LoadOutcome LoadLog(const std::string& path, CSondarSettings settings, const LoadOptions& options,
                     ILoadProgress* progress = nullptr, const std::atomic<bool>* stop = nullptr);
 

@@ -47,6 +47,8 @@ void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries) {
     if (entries.empty()) return;
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [&] { return m_waiting < kMostWaiting || m_error; });
+    // A filing thread failed: the load stops feeding them and fails too.
+    if (m_error) std::rethrow_exception(m_error);
     auto [slot, added] = m_lanes.try_emplace(&process);
     Lane& lane = slot->second;
     if (added) lane.process = &process;  // read by filing threads without the lock
@@ -107,7 +109,8 @@ void ProcessFiler::Run() {
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] { return m_stop || !m_ready.empty(); });
-            if (m_ready.empty()) return;
+            // Stopped with work left only when the load failed: its model is dropped.
+            if (m_stop || m_ready.empty()) return;
             work = m_ready.front();
             m_ready.pop_front();
             Stage& stage = work.lane->halves[static_cast<int>(work.half)];

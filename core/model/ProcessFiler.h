@@ -29,7 +29,8 @@ public:
     ProcessFiler(const ProcessFiler&) = delete;
     ProcessFiler& operator=(const ProcessFiler&) = delete;
 
-    // Queues entries of one process, in file order, after those queued before.
+    // Queues entries of one process, in file order, after those queued before;
+    // rethrows what a filing thread threw.
     void Add(CProcess& process, std::vector<CLogDetail*> entries);
     // Waits until every queued entry is filed; rethrows what a filing thread threw.
     void Drain();

@@ -1,7 +1,7 @@
 #pragma once
-// The application's stored settings as plain data. The loader reads the
-// threshold and the cache-analysis switch at each use, so a change applies to
-// the next load. Storing and loading them belongs to the desktop program.
+// The application's stored settings as plain data. Each load takes a copy
+// when it starts, so a change applies to the next load and never to one that
+// runs. Storing and loading them belongs to the desktop program.
 
 #include <cstdint>
 #include <string>

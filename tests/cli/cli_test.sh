@@ -3,7 +3,7 @@
 #
 #   cli_test.sh CASE SONDAR_CLI SOURCE_DIR
 #
-# CASE is one of: usage errors dump report find options. Outputs are compared
+# CASE is one of: usage errors dump report find options trace. Outputs are compared
 # with the files in expected/; SONDAR_UPDATE_EXPECTED=1 rewrites them instead
 # (read the difference before committing it).
 set -u
@@ -109,9 +109,13 @@ case_usage() {
     run frob "$kernel"
     expect_usage_error "unknown command 'frob'"
     run --pid 12 "$kernel"
-    expect_usage_error "a command must come first: dump, report or find"
+    expect_usage_error "a command must come first: dump, report, find or trace"
     run dump
     expect_usage_error "no FILE given"
+    run trace
+    expect_usage_error "no FILE given"
+    run trace --top 2 "$kernel"
+    expect_usage_error "unknown option '--top' for trace"
     run find call
     expect_usage_error "find needs a TEXT and a FILE"
     run report "$kernel" "$jas"
@@ -156,7 +160,7 @@ case_errors() {
     : >"$work/empty.log"
     printf '\x7fELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00>\x00\n\x00\xff\xfe\n' >"$work/binary.log"
     printf 'line one of a text file\nline two\nline three\n' >"$work/text.log"
-    for command in dump report find; do
+    for command in dump report find trace; do
         local pre=()
         [[ $command == find ]] && pre=(call)
         run "$command" "${pre[@]}" "$work/missing.log"
@@ -188,12 +192,34 @@ case_errors() {
         expect_message "Failed to open file."
         expect_err_contains "Permission denied"
     fi
+    # No private copy can be made either: the diagnostic goes to stderr, never
+    # into the stdout that carries a dump, and the message names the first reason.
+    TMPDIR=$work/no-such-dir run dump "$work/missing.log"
+    expect_rc 1
+    expect_out_empty
+    expect_err_contains "GetTempFileName failed ("
+    expect_err_contains "Failed to open file."
+    expect_err_contains "$work/missing.log: No such file or directory"
     # The threshold only changes what counts as long; a load failure stays one.
     run report --threshold 0 "$work/empty.log"
     expect_rc 1
 }
 
 case_dump() {
+    # A pipe cannot be rewound: what detection read is read again, so it gives
+    # the model the file gives.
+    for log in "$kernel" "$jas"; do
+        run dump "$log"
+        grep -v '^  "path": ' "$work/out" >"$work/from-file.json"
+        run dump <(cat "$log")
+        expect_rc 0
+        grep -v '^  "path": ' "$work/out" >"$work/from-pipe.json"
+        if cmp -s "$work/from-file.json" "$work/from-pipe.json"; then
+            pass
+        else
+            fail "$what: a pipe of $log gives another model"
+        fi
+    done
     for log in "$kernel" "$jas"; do
         local name
         name=$(basename "$log" .log)
@@ -321,6 +347,57 @@ case_options() {
     expect_output kernel-report-top2.txt
     run report --top 2 --all "$kernel"
     expect_output kernel-sample.report.txt
+}
+
+# stdout is a trace whose events are well formed, named and nested per thread.
+expect_trace() {
+    expect_json
+    if ! command -v python3 >/dev/null; then return; fi
+    if python3 "$here/check_trace.py" "$work/out" >"$work/check" 2>&1; then pass; else
+        fail "$what: $(head -3 "$work/check")"
+    fi
+}
+
+case_trace() {
+    for log in "$kernel" "$jas"; do
+        local name
+        name=$(basename "$log" .log)
+        run trace "$log"
+        expect_rc 0
+        expect_err_empty
+        expect_trace
+        expect_output "$name.trace.json"
+    done
+
+    # Nested calls with their returns, a statement with its end inside them, an
+    # event-rule block around them, an error, a midnight crossing (a day is
+    # added), a call and a statement that never end, Windows-1252 text.
+    run trace "$fixtures/trace.log"
+    expect_rc 0
+    expect_trace
+    expect_output trace-fixture.json
+
+    # Only the chosen process; the others, UBE lines among them, are not read.
+    run trace --pid 6180 "$kernel"
+    expect_rc 0
+    expect_trace
+    if grep -q '"pid": 4576' "$work/out" || ! grep -q '"name": "Process 6180"' "$work/out"; then
+        fail "$what: events of other processes"
+    else
+        pass
+    fi
+    # The threshold decides which ends are shown, not where events end.
+    run trace --threshold 100 --no-cache-analysis "$kernel"
+    expect_rc 0
+    expect_trace
+
+    # Any bytes make valid JSON: control characters, quotes, backslashes, high bytes.
+    printf 'Jan 05 09:07:03.000250 - 1/2 T\tEntering JDB_X\nJan 05 09:07:04 - 1/2 \x93T\\\x01"\tERROR \033[31m\x81\xff "x" \\ end\n' \
+        >"$work/bytes.log"
+    run trace "$work/bytes.log"
+    expect_rc 0
+    expect_trace
+    expect_out_contains '"args": {"message": "ERROR \u001b[31m'
 }
 
 if ! declare -f "case_$case_name" >/dev/null; then

@@ -113,6 +113,28 @@ TEST(BSFNNames, CallReturnAndLevelFromKernelMessages) {
     }
 }
 
+TEST(BSFNNames, ApplicationAndVersionOfACallLine) {
+    struct Case {
+        std::string_view message, application, version;
+    };
+    const Case cases[] = {
+        {"Calling Business function GetUDC from F4211FSEditLine for UserID. Application Name "
+         "[P4210], Version [ZJDE0001] (BSFNLevel = 2)",
+         "P4210", "ZJDE0001"},
+        {"Calling Business function X from Level 1 for JDE. Application Name [], Version [] "
+         "(BSFNLevel = 1)",
+         "", ""},
+        {"Calling Business function X from Level 1 for JDE. (BSFNLevel = 1)", "", ""},
+        // An unclosed bracket gives nothing rather than the rest of the line.
+        {"Calling Business function X. Application Name [P4210", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(CBSFNAnalysis::Application(c.message), c.application);
+        EXPECT_EQ(CBSFNAnalysis::Version(c.message), c.version);
+    }
+}
+
 TEST(BSFNNames, ObjectCallNameFromJasMessages) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"Object Called: a.b.X", "b.X"},

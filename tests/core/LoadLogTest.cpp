@@ -252,6 +252,12 @@ TEST_F(LoadLogTest, ReanalysisKeepsDetectionResults) {
     ASSERT_TRUE(Load(Write("a.log", "--UBE--[1]-- Report\n")));
     EXPECT_EQ(doc.Model().m_tabCount, 1);
     EXPECT_TRUE(doc.Model().m_hasUbe);
+    // Once a detection found a JAS log, the document's format never goes back.
+    doc.m_logPath = SONDAR_FIXTURES "/jas-two-users.log";
+    ASSERT_TRUE(doc.LoadLog());
+    EXPECT_EQ(doc.Model().m_format, 1u);
+    ASSERT_TRUE(Load(Write("a.log", KHeaderLine())));
+    EXPECT_EQ(doc.Model().m_format, 1u);
 }
 
 TEST_F(LoadLogTest, FailedDetectionEmptiesTheModelAndKeepsFormatFields) {

@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Checks a sondar-cli trace: the object form, events with their fields, a name
+for every process and thread that has events, and the complete events of each
+thread nested (two of them are apart or one holds the other)."""
+import json
+import sys
+
+
+def fail(message):
+    print(message)
+    sys.exit(1)
+
+
+with open(sys.argv[1], encoding="utf-8") as f:
+    trace = json.load(f)
+if set(trace) != {"traceEvents", "displayTimeUnit"} or trace["displayTimeUnit"] != "ms":
+    fail("not the object form with displayTimeUnit ms")
+
+processes, threads, spans, used = set(), set(), {}, set()
+for e in trace["traceEvents"]:
+    ph = e["ph"]
+    if ph == "M":
+        if e["name"] == "process_name":
+            processes.add(e["pid"])
+        elif e["name"] == "thread_name":
+            threads.add((e["pid"], e["tid"]))
+        else:
+            fail(f"unknown metadata {e}")
+        if not e["args"]["name"]:
+            fail(f"empty name {e}")
+        continue
+    lane = (e["pid"], e["tid"])
+    used.add(lane)
+    if not isinstance(e["ts"], int) or e["ts"] < 0:
+        fail(f"bad ts {e}")
+    if ph == "X":
+        if not isinstance(e["dur"], int) or e["dur"] < 0:
+            fail(f"bad dur {e}")
+        spans.setdefault(lane, []).append((e["ts"], e["ts"] + e["dur"], e["name"]))
+    elif ph == "i":
+        if e["s"] != "t" or "message" not in e["args"]:
+            fail(f"bad instant {e}")
+    else:
+        fail(f"unknown phase {e}")
+
+for pid, tid in used:
+    if pid not in processes or (pid, tid) not in threads:
+        fail(f"no name for {pid}/{tid}")
+for lane, items in spans.items():
+    # Earliest start first, and the longer of two with one start first.
+    items.sort(key=lambda s: (s[0], -s[1]))
+    open_spans = []
+    for start, end, name in items:
+        while open_spans and open_spans[-1][1] <= start:
+            open_spans.pop()
+        if open_spans and end > open_spans[-1][1]:
+            outer = open_spans[-1]
+            fail(f"{lane}: '{name}' [{start}, {end}] overlaps '{outer[2]}' [{outer[0]}, {outer[1]}]")
+        open_spans.append((start, end, name))
