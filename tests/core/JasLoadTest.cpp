@@ -5,6 +5,7 @@
 
 #include "ModelSignature.h"
 #include "TestSupport.h"
+#include "model/LoadLog.h"
 
 namespace sondar {
 namespace {
@@ -108,6 +109,41 @@ TEST(JasLoad, ThreadsBuildTheSameModelAsOneLineAtATime) {
             }
         }
     }
+}
+
+// Stops the load at its first report.
+class StopAtOnce : public ILoadProgress {
+public:
+    bool OnProgress(std::uint64_t, std::uint64_t) override { return false; }
+};
+
+TEST(JasLoad, AStoppedLoadKeepsWhatItFiledWhole) {
+    std::string log;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed)
+        log += AwkwardJasLog(seed, false);
+    LoadOptions options;
+    options.threads = 4;
+    options.jobBytes = 2048;
+    options.progressStep = 64 << 10;
+    test::ServeFromMemory(options, log);
+    StopAtOnce stop;
+    const LoadOutcome part = LoadLog("memory.log", CSondarSettings{}, options, &stop);
+    ASSERT_EQ(part.result, LoadResult::Stopped);
+    const CLogModel& model = *part.model;
+    ASSERT_GT(model.m_entries.size(), 0u);
+    EXPECT_LT(model.m_entries.size(), 20u * 1500u / 2);  // far from the end
+    // Every entry read is filed under its user, at its position, and in its process.
+    std::size_t filed = 0;
+    for (const auto& [name, user] : model.m_jasUsers) {
+        filed += user->m_entries.size();
+        for (std::size_t i = 0; i < user->m_entries.size(); ++i)
+            EXPECT_EQ(model.OwnerOf(*user->m_entries[i]).position, i);
+    }
+    EXPECT_EQ(filed, model.m_entries.size());
+    ASSERT_EQ(model.m_processes.size(), 1u);
+    // The post-pass ran on what was read.
+    const CThread& thread = *model.m_processes[0]->m_threads[0];
+    EXPECT_EQ(thread.m_end, thread.m_entries.back()->m_timeOfDay);
 }
 
 }  // namespace
