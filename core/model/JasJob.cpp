@@ -10,6 +10,7 @@ namespace sondar {
 namespace {
 
 constexpr std::string_view kSystemLevel = "SYSTEM LEVEL";
+constexpr std::size_t kNoStatement = static_cast<std::size_t>(-1);
 
 std::string_view UserOf(const JasHeader& h) {
     return h.user.empty() ? kSystemLevel : h.user;
@@ -24,66 +25,53 @@ void KeyOf(const JasHeader& h, std::string& key) {
     key.append(h.level).append(user).append(h.component);
 }
 
-// Settles the statement rules for every line as if no statement waited before
-// the job; exact from the first statement on. Sums the bytes the messages need.
-std::size_t SettleLines(JasJob& job) {
-    JasParamState state;
-    std::string scratch;
-    std::size_t textBytes = 0;
-    job.firstStatement = job.lines.size();
-    job.completed.clear();
-    job.settled.assign(job.lines.size(), {});
-    for (std::size_t i = 0; i < job.lines.size(); ++i) {
-        JasLine& line = job.lines[i];
-        JasJob::Settled& s = job.settled[i];
-        if (line.shape == JasShape::Statement && job.firstStatement == job.lines.size())
-            job.firstStatement = i;
-        const std::string_view own = JasMessageText(line, scratch);
-        EntryKind kind;
-        std::string_view message;
-        s.size = static_cast<std::uint32_t>(own.size());
-        if (SettleJasStatement(line, own, state, kind, message)) {
-            line.kind = Classification{};
-            line.kind.kind = kind;
-            if (message.data() == state.pendingJasSql.data() || message.data() == scratch.data()) {
-                s.text = JasText::Kept;
-                s.at = static_cast<std::uint32_t>(job.completed.size());
-                job.completed.append(message);
-            } else if (line.hasParam) {
-                s.text = JasText::Trimmed;
-            }
-            s.size = static_cast<std::uint32_t>(message.size());
+// Settles the statement rules of the job's next line as if no statement waited
+// before the job: exact from the first statement on. Adds the bytes its
+// message needs to `textBytes`.
+void SettleLine(JasJob& job, JasParamState& state, std::string& scratch, std::size_t& textBytes) {
+    JasLine& line = job.lines.back();
+    JasJob::Settled& s = job.settled.emplace_back();
+    if (line.shape == JasShape::Statement && job.firstStatement == kNoStatement)
+        job.firstStatement = job.lines.size() - 1;
+    const std::string_view own = JasMessageText(line, scratch);
+    EntryKind kind;
+    std::string_view message;
+    s.size = static_cast<std::uint32_t>(own.size());
+    if (SettleJasStatement(line, own, state, kind, message)) {
+        line.kind = Classification{};
+        line.kind.kind = kind;
+        if (message.data() == state.pendingJasSql.data() || message.data() == scratch.data()) {
+            s.text = JasText::Kept;
+            s.at = static_cast<std::uint32_t>(job.completed.size());
+            job.completed.append(message);
+        } else if (line.hasParam) {
+            s.text = JasText::Trimmed;
         }
-        if (s.size > 0) textBytes += sizeof(std::uint32_t) + s.size;
+        s.size = static_cast<std::uint32_t>(message.size());
     }
-    job.stateAfter = std::move(state);
-    return textBytes;
+    if (s.size > 0) textBytes += sizeof(std::uint32_t) + s.size;
 }
 
-// Stores each line's message and makes its entry.
-void StoreLines(JasJob& job, std::size_t textBytes) {
-    job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
-    job.entries = {};
-    job.entries.reserve(job.lines.size());
-    for (std::size_t i = 0; i < job.lines.size(); ++i) {
-        const JasLine& line = job.lines[i];
-        const JasJob::Settled& s = job.settled[i];
-        CLogDetail& e = job.entries.emplace_back();
-        FillJasEntry(e, line);
-        std::string_view message;
-        switch (s.text) {
-            case JasText::Own:
-                message = line.header.message;
-                break;
-            case JasText::Trimmed:
-                message = line.trimmed;
-                break;
-            case JasText::Kept:
-                message = std::string_view(job.completed).substr(s.at, s.size);
-                break;
-        }
-        e.m_message = job.texts.Store(message);
+// Stores the message of line i and makes its entry.
+CLogDetail& StoreLine(JasJob& job, std::size_t i) {
+    const JasLine& line = job.lines[i];
+    const JasJob::Settled& s = job.settled[i];
+    CLogDetail& e = job.entries.emplace_back();
+    FillJasEntry(e, line);
+    std::string_view message;
+    switch (s.text) {
+        case JasText::Own:
+            message = line.header.message;
+            break;
+        case JasText::Trimmed:
+            message = line.trimmed;
+            break;
+        case JasText::Kept:
+            message = std::string_view(job.completed).substr(s.at, s.size);
+            break;
     }
+    e.m_message = job.texts.Store(message);
+    return e;
 }
 
 // A statement's extra record by its header and table, for the lines of one job.
@@ -144,22 +132,17 @@ void FindAll(JasDictionary::Shard<Value>* shards, std::mutex& pools, std::vector
     }
 }
 
-// The extra record of every entry. The job's headers and its statements'
-// tables are each found once, and only lines with an event text or odd time
-// fields are found one by one.
-void MakeExtras(JasJob& job) {
+// Makes the entries with their messages and extra records. Each header of the
+// job and each table of its statements is found once, the tables together;
+// only lines with an event text or odd time fields are found one by one.
+void StoreEntries(JasJob& job, std::size_t textBytes) {
     JasDictionary& dictionary = *job.dictionary;
     const std::size_t n = job.lines.size();
+    job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
+    job.entries = {};
+    job.entries.reserve(n);
     job.headers.assign(n, nullptr);
-    // The header of each hash the job holds; a line whose texts differ from
-    // its hash's header (two headers of one hash) is found on its own.
-    std::unordered_map<std::uint64_t, std::size_t> byHash;  // query of the hash
-    std::vector<JasDictionary::HeaderQuery> headers;
-    for (const JasLine& line : job.lines) {
-        if (byHash.try_emplace(line.headerHash, headers.size()).second)
-            headers.push_back({&line.header});
-    }
-    dictionary.Find(headers);
+    std::unordered_map<std::uint64_t, const JasDictionary::Header*> byHash;
     std::unordered_map<TableKey, std::size_t, TableKeyHash> byTable;  // query of the key
     std::vector<JasDictionary::StatementQuery> statements;
     std::vector<std::pair<std::size_t, std::size_t>> tabled;        // line, query
@@ -169,12 +152,15 @@ void MakeExtras(JasJob& job) {
     std::uint64_t lastHash = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const JasLine& line = job.lines[i];
+        CLogDetail& e = StoreLine(job, i);
         if (last == nullptr || line.headerHash != lastHash) {
-            last = headers[byHash[line.headerHash]].found;
+            const JasDictionary::Header*& known = byHash[line.headerHash];
+            if (known == nullptr) known = &dictionary.Find(line.header);
+            last = known;
             lastHash = line.headerHash;
         }
+        // Two headers of one hash: the line's own is found below.
         job.headers[i] = SameHeader(*last, line.header) ? last : nullptr;
-        CLogDetail& e = job.entries[i];
         std::string_view table;
         if (e.m_kind == EntryKind::SqlStatement) {
             const SqlParts parts = SplitSqlStatement(e.m_message.view());
@@ -199,17 +185,19 @@ void MakeExtras(JasJob& job) {
         job.entries[i].m_extra = statements[q].found;
     for (const auto& [i, table] : special) {
         const JasLine& line = job.lines[i];
-        if (job.headers[i] == nullptr) {
-            std::vector<JasDictionary::HeaderQuery> one{{&line.header}};
-            dictionary.Find(one);
-            job.headers[i] = one[0].found;
-        }
+        if (job.headers[i] == nullptr) job.headers[i] = &dictionary.Find(line.header);
         job.entries[i].m_extra =
             dictionary.Extra(*job.headers[i], line, line.kind.eventText, table);
     }
 }
 
 }  // namespace
+
+const JasDictionary::Header& JasDictionary::Find(const JasHeader& header) {
+    std::vector<HeaderQuery> one{{&header}};
+    Find(one);
+    return *one[0].found;
+}
 
 void JasDictionary::Find(std::vector<HeaderQuery>& queries) {
     FindAll(
@@ -250,11 +238,23 @@ void ReadJasJob(JasJob& job) {
         LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
         std::string_view raw;
         job.lines.clear();
+        job.settled.clear();
+        job.completed.clear();
+        job.firstStatement = kNoStatement;
+        JasParamState state;
+        std::string scratch;
+        std::size_t textBytes = 0;
+        // Each line is settled as it is read, while it is at hand.
         while (reader.ReadLogLine(raw) != -1) {
-            if (!ReadJasLine(raw, job.lines.emplace_back())) job.lines.pop_back();
+            if (ReadJasLine(raw, job.lines.emplace_back())) {
+                SettleLine(job, state, scratch, textBytes);
+            } else {
+                job.lines.pop_back();
+            }
         }
-        StoreLines(job, SettleLines(job));
-        MakeExtras(job);
+        job.stateAfter = std::move(state);
+        if (job.firstStatement == kNoStatement) job.firstStatement = job.lines.size();
+        StoreEntries(job, textBytes);
     } catch (...) {
         job.error = std::current_exception();
     }

@@ -49,6 +49,7 @@ public:
         const CLogExtra* found = nullptr;
     };
     void Find(std::vector<HeaderQuery>& queries);
+    const Header& Find(const JasHeader& header);
     void Find(std::vector<StatementQuery>& queries);
     // The extra record of a line with this header and these texts.
     const CLogExtra* Extra(const Header& header, const JasLine& line, std::string_view eventText,

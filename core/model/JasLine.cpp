@@ -183,9 +183,17 @@ std::string_view JasMessageText(const JasLine& line, std::string& scratch) {
     scratch.clear();
     scratch.reserve(line.messageSize);
     std::int32_t count = 0;
-    for (char c : message) {
-        scratch += c;
-        if (c == '?') scratch += std::to_string(++count);
+    char digits[16];
+    for (std::size_t from = 0;;) {
+        const std::size_t at = message.find('?', from);
+        if (at == npos) {
+            scratch.append(message.substr(from));
+            break;
+        }
+        scratch.append(message.substr(from, at + 1 - from));
+        const char* end = std::to_chars(digits, std::end(digits), ++count).ptr;
+        scratch.append(digits, static_cast<std::size_t>(end - digits));
+        from = at + 1;
     }
     return scratch;
 }
