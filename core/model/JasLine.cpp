@@ -156,7 +156,6 @@ void ReadJasMessage(std::string_view level, std::string_view message, JasLine& o
         return;
     }
     out.shape = JasShape::Text;
-    out.kind = ClassifyJasText(message);
     out.hasParam = Contains(message, "Param");
     if (out.hasParam) {
         out.trimmed = TrimParamMessage(message);
@@ -198,8 +197,8 @@ std::string_view JasMessageText(const JasLine& line, std::string& scratch) {
     return scratch;
 }
 
-bool SettleJasStatement(const JasLine& line, std::string_view own, JasParamState& state,
-                        EntryKind& kind, std::string_view& message) {
+bool SettleJasStatement(JasLine& line, std::string_view own, JasParamState& state, EntryKind& kind,
+                        std::string_view& message) {
     if (line.shape == JasShape::Statement) {
         // A statement with markers waits for its "Param" lines; the last one carries it.
         state.pendingJasParams = line.markers;
@@ -208,7 +207,12 @@ bool SettleJasStatement(const JasLine& line, std::string_view own, JasParamState
         message = own;
         return true;
     }
-    if (line.shape == JasShape::Level || state.pendingJasParams <= 0) return false;
+    if (line.shape == JasShape::Level) return false;
+    if (state.pendingJasParams <= 0) {
+        // Classified only now: most lines a statement waits on never need it.
+        line.kind = ClassifyJasText(line.header.message);
+        return false;
+    }
     message = own;
     if (line.hasParam) {
         message = line.trimmed;

@@ -59,7 +59,7 @@ struct JasLine {
     JasHeader header;
     JasShape shape = JasShape::Text;
     // Level: the kind. Statement: SqlStatement, or Plain with markers. Text:
-    // the kind when no statement waits.
+    // the kind when no statement waits, set by SettleJasStatement.
     Classification kind;
     std::int32_t markers = 0;     // Statement: its "?" markers
     std::size_t messageSize = 0;  // of the message as filed when no statement waits
@@ -85,8 +85,8 @@ std::string_view JasMessageText(const JasLine& line, std::string& scratch);
 // `kind` is set and `message` is the text to file, which is `own` (the
 // numbered statement), the trimmed "Param" line or the completed statement (a
 // view of `state`, valid until it changes). False when the line's own
-// classification and message hold.
-bool SettleJasStatement(const JasLine& line, std::string_view own, JasParamState& state,
-                        EntryKind& kind, std::string_view& message);
+// classification (a Text line is classified then) and message hold.
+bool SettleJasStatement(JasLine& line, std::string_view own, JasParamState& state, EntryKind& kind,
+                        std::string_view& message);
 
 }  // namespace sondar
