@@ -112,29 +112,32 @@ void CBSFNAnalysis::CloseObjectCall(CLogDetail* pendingCall, const CLogDetail* e
     FindOrCreate(ObjectCallName(pendingCall->m_message.view())).CloseInstances(*entry, 1);
 }
 
+CBSFNAnalysis::CBSFN::OpenCalls* CBSFNAnalysis::CBSFN::OpenAt(std::int32_t level) {
+    auto slot = std::find_if(m_open.begin(), m_open.end(),
+                             [level](const OpenCalls& s) { return s.level == level; });
+    return slot == m_open.end() ? nullptr : &*slot;
+}
+
 void CBSFNAnalysis::CBSFN::Open(CLogDetail* call, std::int32_t level) {
     const auto index = static_cast<std::uint32_t>(m_instances.size());
     m_instances.push_back({call, call->m_timeOfDay, 0, level});
-    auto slot = std::find_if(m_open.begin(), m_open.end(),
-                             [level](const auto& s) { return s.first == level; });
-    if (slot == m_open.end()) {
-        m_open.emplace_back(level, std::vector<std::uint32_t>{index});
-    } else {
-        slot->second.push_back(index);
+    OpenCalls* open = OpenAt(level);
+    if (open == nullptr) {
+        open = &m_open.emplace_back();
+        open->level = level;
     }
+    (call->m_timeOfDay == 0 ? open->untimed : open->timed).push_back(index);
 }
 
 void CBSFNAnalysis::CBSFN::CloseInstances(const CLogDetail& returnEntry, std::int32_t level) {
-    auto slot = std::find_if(m_open.begin(), m_open.end(),
-                             [level](const auto& s) { return s.first == level; });
-    if (slot == m_open.end()) return;
-    std::vector<std::uint32_t>& open = slot->second;
+    OpenCalls* open = OpenAt(level);
+    if (open == nullptr) return;
     const std::uint64_t end = returnEntry.m_timeOfDay;
     const float threshold = m_analysis->m_settings.m_threshold;
-    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    // Newest first: the long calls are put at the front in that order.
+    for (auto it = open->timed.rbegin(); it != open->timed.rend(); ++it) {
         CBSFNInstance& instance = m_instances[*it];
         instance.m_end = end;
-        if (instance.m_start == 0) continue;  // no start time, nothing to measure
         const std::uint64_t elapsed = ElapsedMicros(instance.m_start, end);
         const float seconds = MicrosToSeconds(elapsed);
         if (m_analysis->m_deferred != nullptr) {
@@ -148,8 +151,13 @@ void CBSFNAnalysis::CBSFN::CloseInstances(const CLogDetail& returnEntry, std::in
         m_longest = std::max(m_longest, elapsed);
         m_shortest = m_shortest == 0 ? elapsed : std::min(m_shortest, elapsed);
     }
-    // A return at time 0 leaves m_end at 0, so these calls still count as open.
-    if (end != 0) open.clear();
+    // A return at time 0 leaves m_end at 0, so these calls still count as open;
+    // the calls without a start time are then left exactly as they were.
+    if (end == 0) return;
+    for (std::uint32_t i : open->untimed)
+        m_instances[i].m_end = end;
+    open->timed.clear();
+    open->untimed.clear();
 }
 
 std::uint64_t AverageMicros(const CBSFNAnalysis::CBSFN& f) {

@@ -46,9 +46,17 @@ public:
     private:
         friend class CBSFNAnalysis;
         void Open(CLogDetail* call, std::int32_t level);
-        // Indexes of the open instances per level, oldest first: a return closes
-        // them without walking every call the function ever had.
-        std::vector<std::pair<std::int32_t, std::vector<std::uint32_t>>> m_open;
+        // Indexes of the open instances of one level, oldest first: a return
+        // closes them without walking every call the function ever had. Calls
+        // at midnight are kept apart: a return at midnight leaves them open and
+        // unchanged, so it must not walk them either.
+        struct OpenCalls {
+            std::int32_t level = 0;
+            std::vector<std::uint32_t> timed;
+            std::vector<std::uint32_t> untimed;  // m_start 0
+        };
+        OpenCalls* OpenAt(std::int32_t level);
+        std::vector<OpenCalls> m_open;
     };
 
     explicit CBSFNAnalysis(const CSondarSettings& settings);

@@ -58,8 +58,9 @@ void SetTimeFields(CLogExtra& extra, std::int32_t hour, std::int32_t minute, std
 std::uint64_t ElapsedMicros(std::uint64_t earlier, std::uint64_t later) {
     if (later >= earlier) return later - earlier;
     const std::uint64_t back = earlier - later;
-    if (back > kBackStep) return kDay - back;  // later - earlier + one day
-    return kBackStep - back;
+    if (back <= kBackStep) return kBackStep - back;
+    if (back <= kDay) return kDay - back;  // later - earlier + one day
+    return 0;  // times no day can join (an hour of 30): no duration, no gap
 }
 
 }  // namespace sondar

@@ -64,7 +64,8 @@ constexpr std::uint64_t TimeOfDay(std::int32_t hour, std::int32_t minute, std::i
 
 // The one rule for the time between two entries. When the later time is the
 // smaller, 46,799,999,999 us is added; a step back too large for that (a
-// midnight crossing) adds a whole day instead of wrapping through 2^64.
+// midnight crossing) adds a whole day instead of wrapping through 2^64, and a
+// step back of more than a day gives 0.
 std::uint64_t ElapsedMicros(std::uint64_t earlier, std::uint64_t later);
 
 // Microseconds as single-precision seconds, as every duration is stored.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "base/LogDetail.h"
@@ -49,6 +50,10 @@ public:
         return &m_chunks[c].data[i - m_starts[c]];
     }
     CLogDetail* back() const { return &m_chunks.back().data.back(); }
+    // The entries as runs of neighbours in memory, in file order, for walks
+    // that split the list into ranges.
+    std::size_t ChunkCount() const { return m_chunks.size(); }
+    std::span<CLogDetail> ChunkEntries(std::size_t c) const { return m_chunks[c].data; }
     void clear() {
         m_chunks.clear();
         m_starts.clear();

@@ -302,6 +302,31 @@ TEST_F(BSFNAnalysisTest, ProcessAnalysisMatchesAcrossThreads) {
     EXPECT_FLOAT_EQ(callB->m_duration, 3.0f);        // the thread's value stays
 }
 
+TEST_F(BSFNAnalysisTest, ReturnsAtMidnightLeaveCallsAtMidnightOpen) {
+    // Pairs at 00:00:00.000000: no return closes anything, nothing is measured.
+    constexpr int kPairs = 2000;
+    for (int i = 0; i < kPairs; ++i) {
+        analysis.AddEntry(log.Call("B1", 1, 0));
+        analysis.AddEntry(log.Return("B1", 1, 0));
+    }
+    const auto& f = Function("B1");
+    ASSERT_EQ(f.m_instances.size(), std::size_t{kPairs});
+    for (const auto& instance : f.m_instances)
+        ASSERT_EQ(instance.m_end, 0u);
+    EXPECT_EQ(f.m_total, 0u);
+    EXPECT_EQ(f.m_shortest, 0u);
+    EXPECT_TRUE(LongCalls().empty());
+
+    // The first timed return closes every one of them, still without a time.
+    analysis.AddEntry(log.Return("B1", 1, 7 * kSecond));
+    for (const auto& instance : f.m_instances) {
+        ASSERT_EQ(instance.m_end, 7 * kSecond);
+        ASSERT_EQ(instance.m_callEntry->m_duration, 0.0f);
+    }
+    EXPECT_EQ(f.m_total, 0u);
+    EXPECT_EQ(AverageMicros(f), 0u);
+}
+
 // The plain walk over every instance, newest to oldest, that a return makes.
 struct ReferenceFunction {
     std::vector<CBSFNAnalysis::CBSFN::CBSFNInstance> instances;
@@ -342,6 +367,18 @@ TEST(BSFNCloseInstances, MatchesTheWalkOverEveryInstance) {
         {{true, 1, 0}, {true, 1, 4 * s}, {false, 1, 0}, {true, 1, 6 * s}, {false, 1, 7 * s}},
         // Calls at midnight are closed without a time.
         {{true, 3, 0}, {true, 3, 2 * s}, {false, 3, 3 * s}, {false, 3, 4 * s}},
+        // Midnight calls and returns mixed with timed ones, at two levels.
+        {{true, 1, 0},
+         {true, 1, 2 * s},
+         {false, 1, 0},
+         {true, 2, 0},
+         {true, 1, 0},
+         {false, 2, 0},
+         {false, 1, 0},
+         {true, 1, 3 * s},
+         {false, 1, 5 * s},
+         {false, 2, 6 * s},
+         {false, 1, 0}},
         // Steps back in time and levels that never match.
         {{true, 4, 50'000 * s}, {true, 4, 10 * s}, {false, 4, 9 * s}, {false, 2, 60 * s}},
         {{true, -1, 1 * s}, {true, 0, 2 * s}, {false, 0, 3 * s}, {false, -1, 4 * s}},

@@ -52,6 +52,24 @@ TEST(Dispatch, GapAboveTheThresholdMarksBothNeighbours) {
     EXPECT_EQ(l.Thread().m_entries[2], l.E(2));
 }
 
+TEST(Dispatch, TimesThatNoDayJoinsGiveNoGapAndNoDuration) {
+    // An hour of 30 parses; stepping back from it to 01:00 is more than a day.
+    Loaded l(KLine("30:00:00.000000", 1200, 3400, "Plain at hour 30") +
+             KLine("01:00:00.000000", 1200, 3400, "Plain at one") +
+             KLine("30:00:00.000000", 1200, 3400,
+                   "Calling Business function B1 from Level 1 for JDE. (BSFNLevel = 1)") +
+             KLine("01:00:00.000000", 1200, 3400, "Return value is 0 for B1. (BSFNLevel = 1)"));
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.E(1)->m_gap, 0.0f);
+    EXPECT_EQ(l.E(3)->m_gap, 0.0f);
+    // Only the steps forward to hour 30 are gaps.
+    EXPECT_EQ(l.doc.Model().m_timingGaps, (std::vector<CLogDetail*>{l.E(0), l.E(2)}));
+    EXPECT_EQ(l.E(2)->m_duration, 0.0f);
+    const CBSFNAnalysis& bsfn = l.Thread().m_bsfnAnalysis;
+    EXPECT_EQ(bsfn.m_functions.at("B1").m_total, 0u);
+    EXPECT_TRUE(bsfn.m_longCalls.empty());
+}
+
 TEST(Dispatch, MidnightPredecessorSuppressesTheGapTest) {
     Loaded l(KLine("00:00:00.000000", 1200, 3400, "Plain at midnight") +
              KLine("09:30:00.000000", 1200, 3400, "Much later"));

@@ -15,7 +15,8 @@ namespace {
 // lines with no statement waiting, event-rule lines, stack traces, odd and
 // zero times, CR LF and lone CR ends, lines longer than 8,192 bytes and zero bytes.
 std::string AwkwardJasLog(std::uint64_t seed, bool unterminatedEnd) {
-    test::Xorshift next(seed);
+    test::XorShift random(seed);
+    const auto next = [&](std::uint64_t n) { return random.Below(n); };
     const char* users[] = {"ALICE", "BOB", "CAROL", "", "DAVE", "USER1 USER2"};
     const char* levels[] = {"DEBUG", "DEBUG", "DEBUG", "INFO", "WARN", "SEVERE", "MANDATORY"};
     const char* messages[] = {

@@ -13,7 +13,8 @@ namespace {
 // longer than 8,192 bytes, zero bytes, lines without a time, UBE lines, a line
 // that moves the message column, and maybe an unterminated last line.
 std::string AwkwardLog(std::uint64_t seed, bool unterminatedEnd) {
-    test::Xorshift next(seed);
+    test::XorShift random(seed);
+    const auto next = [&](std::uint64_t n) { return random.Below(n); };
     const char* messages[] = {
         "Entering JDB_Fetch",
         "SELECT * FROM PRODDTA.F4211 WHERE SDDOCO = 1",
@@ -32,10 +33,7 @@ std::string AwkwardLog(std::uint64_t seed, bool unterminatedEnd) {
     std::uint64_t micros = 9ULL * 3600 * 1'000'000;
     for (int i = 0; i < 900; ++i) {
         micros += next(5) == 0 ? 1'500'000 : next(400'000);
-        char time[32];
-        std::snprintf(time, sizeof time, "%02d:%02d:%02d.%06d", int(micros / 3'600'000'000ULL),
-                      int(micros / 60'000'000 % 60), int(micros / 1'000'000 % 60),
-                      int(micros % 1'000'000));
+        const std::string time = test::ClockText(micros);
         const unsigned pid = 100 + static_cast<unsigned>(next(3));
         const unsigned tid = static_cast<unsigned>(next(2));
         std::string line;

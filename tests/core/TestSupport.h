@@ -4,6 +4,7 @@
 // user would have been told.
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,22 +15,6 @@
 #include "platform/ByteSource.h"
 
 namespace sondar::test {
-
-// Deterministic numbers for generated fixtures: the same seed, the same log.
-class Xorshift {
-public:
-    explicit Xorshift(std::uint64_t seed) : m_x(seed * 0x9E3779B97F4A7C15ULL + 1) {}
-    // A number below n.
-    std::uint64_t operator()(std::uint64_t n) {
-        m_x ^= m_x << 13;
-        m_x ^= m_x >> 7;
-        m_x ^= m_x << 17;
-        return m_x % n;
-    }
-
-private:
-    std::uint64_t m_x;
-};
 
 class RecordingNotifier : public INotifier {
 public:
@@ -75,6 +60,31 @@ inline std::string KLine(const std::string& time, unsigned pid, unsigned tid,
 // column; it is an ordinary Plain entry.
 inline std::string KHeaderLine(unsigned pid = 1200, unsigned tid = 3400) {
     return KLine("09:00:00.000001", pid, tid, "Entering JDB_InitUser with commit mode 0.");
+}
+
+// A small deterministic generator for test logs, the same on every platform.
+class XorShift {
+public:
+    explicit XorShift(std::uint64_t seed) : m_x(seed * 0x9E3779B97F4A7C15ULL + 1) {}
+    // A number below n.
+    std::uint64_t Below(std::uint64_t n) {
+        m_x ^= m_x << 13;
+        m_x ^= m_x >> 7;
+        m_x ^= m_x << 17;
+        return m_x % n;
+    }
+
+private:
+    std::uint64_t m_x;
+};
+
+// "HH:MM:SS.ffffff" of a time of day in microseconds.
+inline std::string ClockText(std::uint64_t micros) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d.%06d", int(micros / 3'600'000'000ULL),
+                  int(micros / 60'000'000 % 60), int(micros / 1'000'000 % 60),
+                  int(micros % 1'000'000));
+    return time;
 }
 
 }  // namespace sondar::test

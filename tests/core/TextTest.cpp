@@ -58,6 +58,15 @@ TEST(ElapsedMicros, FollowsTheOneRule) {
         {t(12, 59, 59, 0), t(1, 0, 1, 0), 3'601'999'999},
         {t(23, 0, 0, 0), t(1, 0, 0, 0), 7'200'000'000},  // midnight crossing
         {t(1, 0, 0, 0), t(1, 0, 0, 0), 0},
+        {t(0, 0, 0, 0), t(30, 0, 0, 0), 108'000'000'000},  // forward: the plain difference
+        // The edges of the three rules for a step back.
+        {46'799'999'999, 0, 0},
+        {46'800'000'000, 0, 86'400'000'000 - 46'800'000'000},
+        {t(24, 0, 0, 0), t(0, 0, 0, 0), 0},  // exactly a day back
+        {t(24, 0, 0, 1), t(0, 0, 0, 0), 0},  // more than a day back: no time, no wrap
+        {t(30, 0, 0, 0), t(1, 0, 0, 0), 0},
+        {t(99, 59, 59, 999999), t(0, 0, 0, 1), 0},
+        {~std::uint64_t{0}, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ElapsedMicros(c.earlier, c.later), c.expected) << c.earlier << " -> " << c.later;
