@@ -142,7 +142,8 @@ void StoreEntries(JasJob& job, std::size_t textBytes) {
     job.entries = {};
     job.entries.reserve(n);
     job.headers.assign(n, nullptr);
-    std::unordered_map<std::uint64_t, const JasDictionary::Header*> byHash;
+    // Kept from the job's earlier runs: headers repeat through a log.
+    auto& byHash = job.knownHeaders;
     std::unordered_map<TableKey, std::size_t, TableKeyHash> byTable;  // query of the key
     std::vector<JasDictionary::StatementQuery> statements;
     std::vector<std::pair<std::size_t, std::size_t>> tabled;        // line, query

@@ -111,6 +111,7 @@ struct JasJob {
     };
     std::vector<Settled> settled;
     std::string completed;
+    std::unordered_map<std::uint64_t, const JasDictionary::Header*> knownHeaders;  // by hash
 };
 
 // Reads the job's lines into entries, their messages stored in storage sized exactly.
