@@ -4,6 +4,11 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+# The desktop program, and a virtual display with input and screenshot tools
+# for looking at it on a machine without a screen.
+if [[ "${SONDAR_WITH_GUI:-1}" == 1 ]]; then
+    packages+=(qt6-base-dev qt6-svg-dev xvfb xdotool imagemagick)
+fi
 if [[ "${SONDAR_WITH_FUZZ:-0}" == 1 ]]; then
     packages+=(clang libclang-rt-14-dev)
 fi

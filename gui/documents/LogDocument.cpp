@@ -1,0 +1,169 @@
+#include "documents/LogDocument.h"
+
+#include "documents/LoadJob.h"
+#include "model/LogModel.h"
+#include "text/Cp1252.h"
+#include "views/ChildFrame.h"
+#include "views/ViewSetup.h"
+
+#include <QProgressDialog>
+
+namespace sondar::gui {
+
+namespace {
+constexpr int kProgressShowsAfterMs = 300;
+}
+
+CLogDocument::CLogDocument(const CSondarSettings& settings, INotifier& notifier, QWidget* window)
+    : m_doc(settings),
+      m_frame(new CChildFrame(SettingsFont(settings.m_fontName, settings.m_fontHeight))),
+      m_window(window) {
+    m_doc.m_notifier = &notifier;
+    m_doc.m_threadView = m_frame->ThreadView();
+    m_doc.m_detailView = m_frame->DetailView();
+    m_frame->ThreadView()->SetDocument(&m_doc);
+    connect(m_frame->ThreadView(), &CThreadView::SelectionChanged, this, [this] {
+        if (const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected()) {
+            m_frame->DetailView()->setUpdatesEnabled(false);
+            m_frame->DetailView()->FillDetail(m_doc, *node);
+            m_frame->DetailView()->setUpdatesEnabled(true);
+        }
+        Retitle();
+        emit SelectionChanged();
+    });
+}
+
+void CLogDocument::SelectEntry(const CLogDetail& entry) {
+    const CLogModel& model = m_doc.Model();
+    CThreadView& tree = *m_frame->ThreadView();
+    const void* owner = nullptr;
+    if (model.m_format == 0) {
+        const CProcess* process = model.ProcessOf(entry.m_pid);
+        if (!process) return;
+        const auto thread = process->m_threadMap.find(entry.m_tid);
+        if (thread == process->m_threadMap.end()) return;
+        if (!tree.ProcessSelected()) owner = thread->second;
+    } else {
+        owner = model.OwnerOf(entry).user;
+        if (!owner) return;
+    }
+    if (owner) {
+        const QModelIndex node = tree.Tree().IndexOf(owner);
+        if (tree.Tree().NodeAt(node) != tree.Selected())
+            tree.selectionModel()->select(
+                node, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tree.scrollTo(node);
+    }
+    CDetailView& detail = *m_frame->DetailView();
+    const QModelIndex shown = detail.Detail().IndexOf(detail.Detail().Tree().Find(&entry));
+    if (!shown.isValid()) return;
+    detail.setCurrentIndex(shown);
+    detail.scrollTo(shown);
+    detail.setFocus();
+}
+
+// "PATH - Process: 4576", "PATH - Process: 4576 Thread: 3268" or "PATH - User: JDE".
+void CLogDocument::Retitle() {
+    const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected();
+    if (!node) return;
+    const QString path = QString::fromStdString(m_doc.m_logPath);
+    switch (node->m_kind) {
+        case CThreadTreeModel::Kind::Process:
+            SetTitle(QStringLiteral("%1 - Process: %2")
+                         .arg(path)
+                         .arg(static_cast<const CProcess*>(node->m_object)->m_pid));
+            break;
+        case CThreadTreeModel::Kind::Thread: {
+            const auto* thread = static_cast<const CThread*>(node->m_object);
+            SetTitle(QStringLiteral("%1 - Process: %2 Thread: %3")
+                         .arg(path)
+                         .arg(thread->m_pid)
+                         .arg(thread->m_tid));
+            break;
+        }
+        case CThreadTreeModel::Kind::User:
+            SetTitle(QStringLiteral("%1 - User: %2")
+                         .arg(path, QString::fromStdString(ToUtf8(
+                                        static_cast<const CJASUser*>(node->m_object)->m_name))));
+            break;
+    }
+}
+
+CLogDocument::~CLogDocument() {
+    m_job.reset();  // stops the load and waits for its worker
+    delete m_progress.data();
+    delete m_frame.data();
+}
+
+void CLogDocument::SetTitle(const QString& title) {
+    m_title = title;
+    emit TitleChanged(title);
+}
+
+void CLogDocument::Open(const QString& path, LoadOptions options) {
+    m_doc.m_logPath = path.toStdString();
+    m_doc.m_options = std::move(options);
+    StartLoad(m_doc.NextLoadOptions(), &CLogDocument::OpenDone);
+}
+
+void CLogDocument::Analyze() {
+    if (Loading()) return;
+    StartLoad(m_doc.NextLoadOptions(), &CLogDocument::AnalyzeDone);
+}
+
+void CLogDocument::StartLoad(LoadOptions options, Done done) {
+    m_cancelled = false;
+    m_progress = new QProgressDialog(
+        QStringLiteral("Reading %1").arg(QString::fromStdString(m_doc.m_logPath)),
+        QStringLiteral("Cancel"), 0, 1000, m_window);
+    m_progress->setWindowTitle(QStringLiteral("Sondar"));
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_progress->setMinimumDuration(kProgressShowsAfterMs);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setValue(0);
+    connect(m_progress, &QProgressDialog::canceled, this, &CLogDocument::CancelLoad);
+
+    m_job = std::make_unique<CLoadJob>(m_doc.m_logPath, m_doc.Settings(), std::move(options),
+                                       [this, done](std::shared_ptr<LoadOutcome> outcome) {
+                                           EndLoad();
+                                           (this->*done)(std::move(outcome));
+                                       });
+    connect(m_job.get(), &CLoadJob::Progress, m_progress, &QProgressDialog::setValue);
+}
+
+void CLogDocument::CancelLoad() {
+    if (!m_job || m_cancelled) return;
+    m_cancelled = true;
+    m_job->Stop();
+    if (m_progress) m_progress->hide();
+}
+
+void CLogDocument::EndLoad() {
+    // The worker has posted its last word; deleting the job only joins it.
+    m_job.reset();
+    delete m_progress.data();
+}
+
+void CLogDocument::OpenDone(std::shared_ptr<LoadOutcome> outcome) {
+    // A cancelled open discards the new document, whatever was read.
+    if (m_cancelled) {
+        emit Opened(false);
+        return;
+    }
+    if (!m_doc.TakeLoad(std::move(*outcome))) {
+        emit Opened(false);
+        return;
+    }
+    SetTitle(QString::fromStdString(m_doc.m_logPath));
+    emit Opened(true);
+}
+
+void CLogDocument::AnalyzeDone(std::shared_ptr<LoadOutcome> outcome) {
+    // A failed open keeps the old model; anything else replaces it.
+    if (outcome->model) emit ModelAboutToChange();
+    m_doc.TakeLoad(std::move(*outcome));
+    emit Analyzed();
+}
+
+}  // namespace sondar::gui

@@ -1,0 +1,73 @@
+#pragma once
+// A log document of the program: the engine's document, its window, and its
+// load running on a worker with a progress dialog. Views see a model only
+// once it is complete: the engine swaps it in on the UI thread.
+
+#include "model/SondarDoc.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QProgressDialog;
+
+namespace sondar::gui {
+
+class CChildFrame;
+class CLoadJob;
+
+class CLogDocument final : public QObject {
+    Q_OBJECT
+public:
+    // `settings` must outlive the document; `window` carries the progress dialog.
+    CLogDocument(const CSondarSettings& settings, INotifier& notifier, QWidget* window);
+    ~CLogDocument() override;
+
+    // Reads `path` into a new model. Opened(true) once it is shown; Opened(false)
+    // when it cannot be shown (the user was told why) or was cancelled.
+    void Open(const QString& path, LoadOptions options = {});
+    // Reads the file again; a cancel keeps what was read, as if the file ended there.
+    void Analyze();
+    bool Loading() const { return m_job != nullptr; }
+    // Presses the progress dialog's Cancel.
+    void CancelLoad();
+
+    // Selects the entry's thread (unless a process is selected) or JAS user in
+    // the tree, then the entry in the detail view, which takes the focus. An
+    // entry the detail view does not show moves nothing there.
+    void SelectEntry(const CLogDetail& entry);
+
+    CSondarDoc& Doc() { return m_doc; }
+    const CSondarDoc& Doc() const { return m_doc; }
+    CChildFrame* Frame() const { return m_frame; }
+    QString Title() const { return m_title; }
+    void SetTitle(const QString& title);
+
+signals:
+    void Opened(bool shown);
+    // The thread tree's selection changed (the title is already set).
+    void SelectionChanged();
+    void Analyzed();
+    // The model is about to be replaced: nothing may point into it afterwards.
+    void ModelAboutToChange();
+    void TitleChanged(const QString& title);
+
+private:
+    using Done = void (CLogDocument::*)(std::shared_ptr<LoadOutcome>);
+    void StartLoad(LoadOptions options, Done done);
+    void EndLoad();
+    void OpenDone(std::shared_ptr<LoadOutcome> outcome);
+    void AnalyzeDone(std::shared_ptr<LoadOutcome> outcome);
+    void Retitle();
+
+    CSondarDoc m_doc;
+    QPointer<CChildFrame> m_frame;
+    QPointer<QWidget> m_window;
+    std::unique_ptr<CLoadJob> m_job;
+    QPointer<QProgressDialog> m_progress;
+    bool m_cancelled = false;
+    QString m_title;
+};
+
+}  // namespace sondar::gui

@@ -1,0 +1,211 @@
+#include "frame/DocumentRouter.h"
+
+#include "dialogs/WindowsDialog.h"
+#include "documents/DocumentArea.h"
+#include "documents/LogDocument.h"
+#include "frame/Commands.h"
+#include "frame/MainFrame.h"
+#include "model/FindEntries.h"
+#include "model/LogModel.h"
+#include "models/Cp1252Text.h"
+#include "models/FindModel.h"
+#include "panes/FindPane.h"
+#include "panes/PaneSet.h"
+#include "panes/RawDataPane.h"
+#include "views/ChildFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace sondar::gui {
+
+CDocumentRouter::CDocumentRouter(CMainFrame& frame, const CSondarSettings& settings)
+    : QObject(&frame), m_frame(frame), m_settings(settings), m_notifier(&frame.OwnNotifier()) {
+    Connect();
+}
+
+// The documents go with the router; the Find list must not outlive their models.
+CDocumentRouter::~CDocumentRouter() {
+    ForgetHitsOf(m_findDocument);
+}
+
+void CDocumentRouter::Connect() {
+    auto on = [this](int id, auto handler) {
+        connect(m_frame.Action(id), &QAction::triggered, this, handler);
+    };
+    on(ID_FILE_OPEN, [this] {
+        const QString path = QFileDialog::getOpenFileName(&m_frame, QStringLiteral("Open"));
+        if (!path.isEmpty()) Open(path);
+    });
+    on(ID_FILE_CLOSE, [this] { Close(Active()); });
+    on(ID_CLOSE_ALL, [this] { CloseAll(); });
+    on(ID_ANALYZE, [this] {
+        if (CLogDocument* document = Active()) document->Analyze();
+    });
+    on(ID_CLEAR_DEBUG_FILE, [this] {
+        if (CLogDocument* document = Active()) document->Doc().OnClearDebugFile();
+    });
+    on(ID_OPEN_AS_TEXT, [this] {
+        if (CLogDocument* document = Active())
+            QDesktopServices::openUrl(
+                QUrl::fromLocalFile(QString::fromStdString(document->Doc().m_logPath)));
+    });
+    connect(m_frame.Panes().Find(), &CFindPane::FindRequested, this, &CDocumentRouter::Find);
+    connect(m_frame.Panes().Find(), &CFindPane::HitActivated, this, &CDocumentRouter::GoToHit);
+    connect(&m_frame.Menus(), &CMenus::RecentFileChosen, this,
+            [this](const QString& path) { Open(path); });
+    on(ID_NEW_HORZ_TAB_GROUP, [this] { m_frame.Documents().NewGroup(Qt::Vertical); });
+    on(ID_NEW_VERT_TAB_GROUP, [this] { m_frame.Documents().NewGroup(Qt::Horizontal); });
+    on(ID_WINDOW_MANAGER, [this] { ManageWindows(); });
+    // The next and the previous pane of a document window: its two views.
+    auto otherView = [this] {
+        CLogDocument* document = Active();
+        if (!document) return;
+        QWidget* tree = document->Frame()->ThreadView();
+        (tree->hasFocus() ? static_cast<QWidget*>(document->Frame()->DetailView()) : tree)
+            ->setFocus();
+    };
+    on(ID_NEXT_PANE, otherView);
+    on(ID_PREV_PANE, otherView);
+    connect(&m_frame.Documents(), &CDocumentArea::LayoutChanged, this, [this] {
+        // "New Horizontal Tab Group" stacks groups one above the other.
+        m_frame.Action(ID_NEW_HORZ_TAB_GROUP)
+            ->setEnabled(m_frame.Documents().CanAddGroup(Qt::Vertical));
+        m_frame.Action(ID_NEW_VERT_TAB_GROUP)
+            ->setEnabled(m_frame.Documents().CanAddGroup(Qt::Horizontal));
+    });
+    connect(&m_frame.Documents(), &CDocumentArea::CurrentChanged, this,
+            &CDocumentRouter::ActiveChanged);
+    connect(&m_frame.Documents(), &CDocumentArea::CloseRequested, this,
+            [this](QWidget* window) { Close(DocumentOf(window)); });
+}
+
+void CDocumentRouter::Open(const QString& path, std::function<void(bool)> then) {
+    auto document = std::make_unique<CLogDocument>(m_settings, *m_notifier, &m_frame);
+    CLogDocument* opening = document.get();
+    m_pending.push_back(std::move(document));
+    connect(opening, &CLogDocument::Opened, this,
+            [this, opening, then](bool shown) { Shown(opening, shown, then); });
+    opening->Open(path);
+}
+
+void CDocumentRouter::Shown(CLogDocument* document, bool shown,
+                            const std::function<void(bool)>& then) {
+    auto it = std::find_if(m_pending.begin(), m_pending.end(),
+                           [document](const auto& pending) { return pending.get() == document; });
+    if (it == m_pending.end()) return;
+    std::unique_ptr<CLogDocument> owned = std::move(*it);
+    m_pending.erase(it);
+    if (!shown) {
+        // Not deleted here: its own handler is still running.
+        owned.release()->deleteLater();
+    } else {
+        m_documents.push_back(std::move(owned));
+        connect(document, &CLogDocument::TitleChanged, this,
+                [this, document](const QString& title) {
+                    m_frame.Documents().SetTitle(document->Frame(), title);
+                    if (Active() == document) m_frame.SetDocumentTitle(title);
+                });
+        connect(document, &CLogDocument::ModelAboutToChange, this, [this, document] {
+            m_frame.ClearAnalysisPanes();
+            ForgetHitsOf(document);
+        });
+        connect(document->Frame()->DetailView(), &CDetailView::RawTextChanged,
+                m_frame.Panes().RawData(), &CRawDataPane::SetText);
+        connect(document, &CLogDocument::SelectionChanged, this, [this, document] {
+            if (Active() == document) UpdatePanes(document);
+        });
+        m_frame.Documents().AddDocument(document->Frame(), document->Title());
+        m_frame.AddRecentFile(document->Title());
+    }
+    if (then) then(shown);
+}
+
+void CDocumentRouter::Close(CLogDocument* document) {
+    auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                           [document](const auto& shown) { return shown.get() == document; });
+    if (it == m_documents.end()) return;
+    m_frame.ClearAnalysisPanes();
+    ForgetHitsOf(document);
+    std::unique_ptr<CLogDocument> closing = std::move(*it);
+    m_documents.erase(it);
+    m_frame.Documents().RemoveDocument(closing->Frame());
+}
+
+void CDocumentRouter::CloseAll() {
+    while (!m_documents.empty())
+        Close(m_documents.back().get());
+    m_frame.ClearAnalysisPanes();
+}
+
+CLogDocument* CDocumentRouter::DocumentOf(const QWidget* window) const {
+    for (const auto& document : m_documents)
+        if (window && document->Frame() == window) return document.get();
+    return nullptr;
+}
+
+CLogDocument* CDocumentRouter::Active() const {
+    return DocumentOf(m_frame.Documents().CurrentDocument());
+}
+
+void CDocumentRouter::ActiveChanged() {
+    CLogDocument* document = Active();
+    m_frame.SetDocumentKind(document ? DocumentKind::Log : DocumentKind::None);
+    m_frame.SetDocumentTitle(document ? document->Title() : QString());
+    if (document) UpdatePanes(document);
+}
+
+void CDocumentRouter::ManageWindows() {
+    // The documents in tab order, as the user sees them.
+    std::vector<CLogDocument*> shown;
+    QStringList titles;
+    for (QWidget* window : m_frame.Documents().Documents()) {
+        if (CLogDocument* document = DocumentOf(window)) {
+            shown.push_back(document);
+            titles.append(document->Title());
+        }
+    }
+    const auto active = std::find(shown.begin(), shown.end(), Active());
+    CWindowsDialog dialog(
+        titles, active == shown.end() ? -1 : int(active - shown.begin()),
+        [this, &shown](int i) { Close(shown[std::size_t(i)]); }, &m_frame);
+    dialog.exec();
+    if (dialog.Activated() >= 0)
+        m_frame.Documents().Activate(shown[std::size_t(dialog.Activated())]->Frame());
+}
+
+// No hit outlives the model it points into.
+void CDocumentRouter::ForgetHitsOf(const CLogDocument* document) {
+    if (m_findDocument != document) return;
+    m_frame.Panes().Find()->Hits().Clear();
+    m_findDocument = nullptr;
+}
+
+void CDocumentRouter::Find(const QString& text) {
+    CLogDocument* document = Active();
+    if (!document || document->Loading()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const CLogModel& model = document->Doc().Model();
+    m_frame.Panes().Find()->Hits().SetHits(&model, FindEntries(model, ToCp1252(text)));
+    m_findDocument = document;
+    QApplication::restoreOverrideCursor();
+}
+
+void CDocumentRouter::GoToHit(int row) {
+    const CLogDetail* hit = m_frame.Panes().Find()->Hits().Hit(row);
+    if (!hit || !m_findDocument) return;
+    m_frame.Documents().Activate(m_findDocument->Frame());
+    m_findDocument->SelectEntry(*hit);
+}
+
+void CDocumentRouter::UpdatePanes(CLogDocument* document) {
+    m_frame.Panes().UpdatePanes(document->Frame()->ThreadView()->Selected(),
+                                document->Doc().Model().m_format);
+}
+
+}  // namespace sondar::gui

@@ -1,0 +1,62 @@
+#pragma once
+// Points the frame at its documents: opens and closes them, follows the
+// active one with the menus and the caption, and empties the panes when a
+// document goes so that no row outlives it.
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace sondar {
+class INotifier;
+struct CSondarSettings;
+}  // namespace sondar
+
+namespace sondar::gui {
+
+class CLogDocument;
+class CMainFrame;
+
+class CDocumentRouter final : public QObject {
+    Q_OBJECT
+public:
+    CDocumentRouter(CMainFrame& frame, const CSondarSettings& settings);
+    ~CDocumentRouter() override;
+
+    void SetNotifier(INotifier* notifier) { m_notifier = notifier; }
+
+    // Opens a log as a new document; `then` learns whether it is shown.
+    void Open(const QString& path, std::function<void(bool)> then = {});
+    void Close(CLogDocument* document);
+    void CloseAll();
+
+    CLogDocument* Active() const;
+    // The document whose entries the Find list shows, or null.
+    CLogDocument* FindDocument() const { return m_findDocument; }
+    const std::vector<std::unique_ptr<CLogDocument>>& Documents() const { return m_documents; }
+    // Documents still reading their file for the first time.
+    int PendingCount() const { return int(m_pending.size()); }
+    CLogDocument* Pending(int index) const { return m_pending[std::size_t(index)].get(); }
+
+private:
+    void Connect();
+    void Shown(CLogDocument* document, bool shown, const std::function<void(bool)>& then);
+    void ActiveChanged();
+    void UpdatePanes(CLogDocument* document);
+    void Find(const QString& text);
+    void ManageWindows();
+    void ForgetHitsOf(const CLogDocument* document);
+    void GoToHit(int row);
+    CLogDocument* DocumentOf(const QWidget* window) const;
+
+    CMainFrame& m_frame;
+    const CSondarSettings& m_settings;
+    INotifier* m_notifier;
+    std::vector<std::unique_ptr<CLogDocument>> m_documents;  // shown, in opening order
+    std::vector<std::unique_ptr<CLogDocument>> m_pending;    // opening
+    CLogDocument* m_findDocument = nullptr;
+};
+
+}  // namespace sondar::gui

@@ -1,0 +1,299 @@
+#include "frame/MainFrame.h"
+
+#include "dialogs/CustomizeDialog.h"
+#include "documents/DocumentArea.h"
+#include "frame/Actions.h"
+#include "frame/Commands.h"
+#include "frame/DocumentRouter.h"
+#include "frame/Looks.h"
+#include "frame/MessageNotifier.h"
+#include "frame/SettingsStore.h"
+#include "panes/Pane.h"
+#include "panes/PaneSet.h"
+#include "resources/ImageStrips.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace sondar::gui {
+
+namespace {
+
+constexpr int kStandardButtons[] = {
+    ID_FILE_OPEN,     ID_ANALYZE,       ID_CLEAR_DEBUG_FILE, ID_OPEN_AS_TEXT, 0,
+    ID_GLOBAL_TABLES, ID_CONVERT_DATES, ID_OPTIONS,          ID_JDE_SETTINGS, 0,
+    ID_APP_ABOUT};
+constexpr int kCacheButtons[] = {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
+
+// Commands of documents, and of features still to come: off until they can act.
+constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,   ID_ANALYZE,        ID_CLEAR_DEBUG_FILE,
+                                     ID_OPEN_AS_TEXT, ID_WINDOW_MANAGER, ID_CLOSE_ALL,
+                                     ID_NEXT_PANE,    ID_PREV_PANE};
+constexpr int kLaterFeatures[] = {ID_GLOBAL_TABLES, ID_CONVERT_DATES,    ID_JDE_SETTINGS,
+                                  ID_OPTIONS,       ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
+
+QString UserToolbarObjectName(int id) {
+    return QStringLiteral("UserToolbar%1").arg(id);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, QWidget* parent)
+    : QMainWindow(parent),
+      m_store(store),
+      m_settings(settings),
+      m_ownNotifier(std::make_unique<CMessageNotifier>()) {
+    m_ownNotifier->SetWindow(this);
+    setWindowTitle(QStringLiteral("Sondar"));
+    setWindowIcon(ToolbarIcon(QStringLiteral(":/toolbar/sondar.svg")));
+    setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
+    setDocumentMode(false);
+    resize(1200, 800);
+    m_documents = new CDocumentArea(this);
+    setCentralWidget(m_documents);
+
+    m_actions = std::make_unique<CActions>(*this);
+    m_menus = new CMenus(*this, *m_actions, [this](QMenu& menu) { FillDockingMenu(menu); });
+
+    m_standard = MakeToolbar(QStringLiteral("Standard"), QStringLiteral("Standard"));
+    for (int id : kStandardButtons) {
+        if (id == 0)
+            m_standard->addSeparator();
+        else
+            m_standard->addAction(Action(id));
+    }
+    AddCustomizeButton(*m_standard);
+    m_cacheBar = MakeToolbar(QStringLiteral("Cache Browser"), QStringLiteral("CacheBrowser"));
+    for (int id : kCacheButtons)
+        m_cacheBar->addAction(Action(id));
+    AddCustomizeButton(*m_cacheBar);
+
+    CreateStatusBar();
+    m_panes = std::make_unique<CPaneSet>(*this, m_settings);
+    for (int id : kDocumentCommands)
+        Action(id)->setEnabled(false);
+    for (int id : kLaterFeatures)
+        Action(id)->setEnabled(false);
+
+    m_look = m_store.ApplicationLook();
+    ApplyLook(m_look);
+    UpdateLookMarks();
+    for (QAction* look : m_actions->Looks()->actions())
+        connect(look, &QAction::triggered, this, [this, look] { SetLook(CommandIdOf(look)); });
+
+    m_userImages = LoadUserImages(QStringLiteral("./UserImages.bmp"));
+    m_menus->SetRecentFiles(m_store.RecentFiles());
+
+    connect(Action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
+    connect(Action(ID_VIEW_STATUS_BAR), &QAction::toggled, statusBar(), &QWidget::setVisible);
+    connect(Action(ID_VIEW_CUSTOMIZE), &QAction::triggered, this, &CMainFrame::Customize);
+
+    m_router = new CDocumentRouter(*this, m_settings);
+    if (!RestoreLayout()) ApplyDefaultLayout();
+}
+
+void CMainFrame::SetNotifier(INotifier* notifier) {
+    m_router->SetNotifier(notifier ? notifier : m_ownNotifier.get());
+}
+
+INotifier& CMainFrame::OwnNotifier() const {
+    return *m_ownNotifier;
+}
+
+CMainFrame::~CMainFrame() {
+    // The documents go first, and quietly: the tabs they leave must not steer
+    // menus that are already gone.
+    m_documents->disconnect(this);
+    m_documents->disconnect(m_router);
+    delete m_router;
+}
+
+QAction* CMainFrame::Action(int commandId) const {
+    return m_actions->Get(commandId);
+}
+
+QToolBar* CMainFrame::MakeToolbar(const QString& title, const QString& objectName) {
+    auto* toolbar = new QToolBar(title, this);
+    toolbar->setObjectName(objectName);
+    toolbar->setIconSize(kImageSize);
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    return toolbar;
+}
+
+// The small drop-down at a toolbar's end that offers "Customize...".
+void CMainFrame::AddCustomizeButton(QToolBar& toolbar) {
+    auto* button = new QToolButton(&toolbar);
+    button->setObjectName(QStringLiteral("CustomizeButton"));
+    button->setArrowType(Qt::DownArrow);
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolTip(QStringLiteral("Customize"));
+    auto* menu = new QMenu(button);
+    menu->addAction(Action(ID_VIEW_CUSTOMIZE));
+    button->setMenu(menu);
+    toolbar.addWidget(button);
+}
+
+void CMainFrame::CreateStatusBar() {
+    auto* ready = new QLabel(QStringLiteral("Ready"), statusBar());
+    ready->setObjectName(QStringLiteral("ReadyPane"));
+    statusBar()->addWidget(ready, 1);
+    auto* bitness = new QLabel(QStringLiteral("%1 bit").arg(sizeof(void*) * 8), statusBar());
+    bitness->setObjectName(QStringLiteral("BitnessIndicator"));
+    bitness->setProperty("commandId", int(ID_INDICATOR_BITNESS));
+    bitness->setAlignment(Qt::AlignCenter);
+    bitness->setMinimumWidth(
+        bitness->fontMetrics().horizontalAdvance(QStringLiteral("Bitness ...")) + 8);
+    statusBar()->addPermanentWidget(bitness);
+}
+
+QList<QToolBar*> CMainFrame::UserToolbarWidgets() const {
+    return m_userBars;
+}
+
+void CMainFrame::SetDocumentKind(DocumentKind kind) {
+    m_kind = kind;
+    m_menus->SetDocumentKind(kind);
+    const bool log = kind == DocumentKind::Log;
+    for (int id : kDocumentCommands)
+        Action(id)->setEnabled(log);
+    if (!log) SetDocumentTitle(QString());
+}
+
+void CMainFrame::SetDocumentTitle(const QString& title) {
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Sondar")
+                                   : title + QStringLiteral(" - Sondar"));
+}
+
+void CMainFrame::ClearAnalysisPanes() {
+    m_panes->ClearAnalysisPanes();
+}
+
+void CMainFrame::SetLook(int look) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_look = look;
+    ApplyLook(look);
+    UpdateLookMarks();
+    m_store.SetApplicationLook(look);
+    m_store.Sync();
+    QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::UpdateLookMarks() {
+    for (QAction* action : m_actions->Looks()->actions())
+        action->setChecked(CommandIdOf(action) == m_look);
+}
+
+void CMainFrame::SetUserToolbars(const UserToolbars& toolbars) {
+    for (QToolBar* bar : m_userBars) {
+        removeToolBar(bar);
+        delete bar;
+    }
+    m_userBars.clear();
+    m_userDefs = toolbars;
+    for (const UserToolbar& definition : m_userDefs) {
+        QToolBar* bar = MakeToolbar(definition.m_name, UserToolbarObjectName(definition.m_id));
+        bar->setProperty("commandId", definition.m_id);
+        for (const UserButton& button : definition.m_buttons) {
+            QAction* command = Action(button.m_command);
+            if (command == nullptr) continue;
+            if (button.m_image >= 0 && button.m_image < m_userImages.size()) {
+                // A user picture: a button of its own that runs the command.
+                QAction* pictured =
+                    bar->addAction(QIcon(m_userImages[button.m_image]), command->text());
+                pictured->setProperty("commandId", button.m_command);
+                pictured->setToolTip(command->toolTip());
+                pictured->setStatusTip(command->statusTip());
+                pictured->setEnabled(command->isEnabled());
+                connect(command, &QAction::changed, pictured,
+                        [pictured, command] { pictured->setEnabled(command->isEnabled()); });
+                connect(pictured, &QAction::triggered, command, &QAction::trigger);
+            } else {
+                bar->addAction(command);
+            }
+        }
+        AddCustomizeButton(*bar);
+        m_userBars.append(bar);
+    }
+}
+
+void CMainFrame::Customize() {
+    CCustomizeDialog dialog(m_userDefs, m_userImages, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    SetUserToolbars(dialog.Toolbars());
+    SaveLayout();
+}
+
+void CMainFrame::FillDockingMenu(QMenu& menu) {
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
+        if (bar->parentWidget() == this) menu.addAction(bar->toggleViewAction());
+    }
+    menu.addSeparator();
+    for (CPane* pane : m_panes ? m_panes->All() : QList<CPane*>())
+        menu.addAction(pane->toggleViewAction());
+    menu.addSeparator();
+    menu.addAction(Action(ID_VIEW_CUSTOMIZE));
+    QAction* reset = menu.addAction(QStringLiteral("Reset Layout"));
+    connect(reset, &QAction::triggered, this, &CMainFrame::ApplyDefaultLayout);
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    FillDockingMenu(*menu);
+    return menu;
+}
+
+void CMainFrame::ApplyDefaultLayout() {
+    for (QToolBar* bar : {m_standard, m_cacheBar}) {
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->show();
+    }
+    for (QToolBar* bar : m_userBars) {
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->show();
+    }
+    m_panes->ApplyDefaultLayout();
+}
+
+bool CMainFrame::RestoreLayout() {
+    const auto saved = m_store.ReadLayout();
+    if (!saved) return false;
+    if (!saved->m_geometry.isEmpty()) restoreGeometry(saved->m_geometry);
+    if (saved->m_version != kLayoutVersion) return false;
+    SetUserToolbars(ParseUserToolbars(saved->m_userToolbars));
+    // The default places every pane first, so whatever the saved state does
+    // not mention still has a place.
+    ApplyDefaultLayout();
+    return restoreState(saved->m_state, kLayoutVersion);
+}
+
+void CMainFrame::SaveLayout() {
+    m_store.WriteLayout({kLayoutVersion, saveGeometry(), saveState(kLayoutVersion),
+                         SerializeUserToolbars(m_userDefs)});
+    m_store.Sync();
+}
+
+void CMainFrame::AddRecentFile(const QString& path) {
+    QStringList files = m_store.RecentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > kRecentFileCount)
+        files.removeLast();
+    m_store.SetRecentFiles(files);
+    m_menus->SetRecentFiles(files);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    SaveLayout();
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace sondar::gui

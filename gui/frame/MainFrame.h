@@ -1,0 +1,99 @@
+#pragma once
+// The program's one top-level window: menus, the "Standard" and "Cache
+// Browser" toolbars, user toolbars, the status bar and the nine panes.
+
+#include "frame/Menus.h"
+#include "frame/UserToolbars.h"
+#include "model/DocumentViews.h"
+#include "shell/Settings.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QLabel;
+class QToolBar;
+
+namespace sondar::gui {
+
+class CActions;
+class CDocumentRouter;
+class CMessageNotifier;
+class CDocumentArea;
+class CPaneSet;
+class CSettingsStore;
+
+class CMainFrame final : public QMainWindow {
+    Q_OBJECT
+public:
+    // Creates bars and panes, applies the stored look and restores the saved
+    // layout (the default one at a first start or when it cannot be restored).
+    CMainFrame(CSettingsStore& store, const CSondarSettings& settings, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    QAction* Action(int commandId) const;
+    CPaneSet& Panes() const { return *m_panes; }
+    CDocumentArea& Documents() const { return *m_documents; }
+    QToolBar* StandardToolbar() const { return m_standard; }
+    QToolBar* CacheToolbar() const { return m_cacheBar; }
+    QList<QToolBar*> UserToolbarWidgets() const;
+    const UserToolbars& UserToolbarDefinitions() const { return m_userDefs; }
+    const QList<QPixmap>& UserImages() const { return m_userImages; }
+
+    void SetDocumentKind(DocumentKind kind);
+    DocumentKind ActiveDocumentKind() const { return m_kind; }
+    // The caption: "<document title> - Sondar", or "Sondar" with no document.
+    void SetDocumentTitle(const QString& title);
+    void ClearAnalysisPanes();
+
+    // Commands 205 to 219: style and palette now, the id in ApplicationLook.
+    void SetLook(int look);
+    int Look() const { return m_look; }
+
+    void SetUserToolbars(const UserToolbars& toolbars);
+    // Opens the customise dialog; OK applies and saves the new toolbars.
+    void Customize();
+
+    void ApplyDefaultLayout();
+    void SaveLayout();
+    void AddRecentFile(const QString& path);
+    CMenus& Menus() const { return *m_menus; }
+    CDocumentRouter& Router() const { return *m_router; }
+    const CSondarSettings& Settings() const { return m_settings; }
+
+    // Who shows the documents' messages; the frame's own message boxes unless set.
+    void SetNotifier(INotifier* notifier);
+    INotifier& OwnNotifier() const;
+
+    static constexpr int kLayoutVersion = 1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    QMenu* createPopupMenu() override;
+
+private:
+    QToolBar* MakeToolbar(const QString& title, const QString& objectName);
+    void AddCustomizeButton(QToolBar& toolbar);
+    void CreateStatusBar();
+    void FillDockingMenu(QMenu& menu);
+    bool RestoreLayout();
+    void UpdateLookMarks();
+
+    CSettingsStore& m_store;
+    CSondarSettings m_settings;  // the documents read these
+    std::unique_ptr<CMessageNotifier> m_ownNotifier;
+    CDocumentRouter* m_router = nullptr;
+    std::unique_ptr<CActions> m_actions;
+    std::unique_ptr<CPaneSet> m_panes;
+    CMenus* m_menus = nullptr;
+    CDocumentArea* m_documents = nullptr;
+    QToolBar* m_standard = nullptr;
+    QToolBar* m_cacheBar = nullptr;
+    QList<QToolBar*> m_userBars;
+    UserToolbars m_userDefs;
+    QList<QPixmap> m_userImages;
+    DocumentKind m_kind = DocumentKind::None;
+    int m_look = 210;
+};
+
+}  // namespace sondar::gui

@@ -1,0 +1,95 @@
+#include "frame/SondarApp.h"
+
+#include "dialogs/AboutDialog.h"
+#include "frame/Commands.h"
+#include "frame/DocumentRouter.h"
+#include "frame/MainFrame.h"
+#include "frame/SettingsStore.h"
+#include "model/DocumentViews.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileDialog>
+
+#include <string>
+
+namespace sondar::gui {
+
+CSondarApp::CSondarApp(INotifier& notifier, ILibraryLoader& loader, CSettingsStore& store)
+    : m_notifier(notifier), m_loader(loader), m_store(store) {}
+
+CSondarApp::~CSondarApp() {
+    ExitInstance();
+}
+
+bool CSondarApp::InitInstance(const QStringList& arguments) {
+    m_settings = m_store.LoadSettings();
+    m_store.Sync();
+    LoadAgentLibrary();
+
+    m_frame = std::make_unique<CMainFrame>(m_store, m_settings);
+    m_frame->SetNotifier(&m_notifier);
+    ConnectCommands();
+
+    m_frame->show();
+    // Only a file to open is taken from the command line; other arguments are
+    // ignored. The load runs with the frame on screen, so a big log shows its
+    // progress; a file that cannot be shown ends the program, its message first.
+    if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {
+        m_frame->Router().Open(arguments[1], [this](bool shown) {
+            if (!shown) {
+                m_startFailed = true;
+                QCoreApplication::exit(1);
+            }
+        });
+    }
+    LoadKernelLibrary();
+    return true;
+}
+
+void CSondarApp::ExitInstance() {
+    m_processInfo = nullptr;
+    m_agent.reset();
+    m_formatMathNumeric = nullptr;
+    m_kernel.reset();
+}
+
+void CSondarApp::LoadAgentLibrary() {
+    int error = 0;
+    QString reason;
+    m_agent = m_loader.Load(QString::fromLatin1(kAgentLibrary), error, reason);
+    if (!m_agent) {
+        m_notifier.Notify("Cannot Load E1Agent.DLL Error: " + std::to_string(error),
+                          reason.toStdString());
+        return;
+    }
+    m_processInfo = m_agent->Resolve("JDEGetSetProcInfo", error);
+    if (m_processInfo == nullptr)
+        m_notifier.Notify("Cannot address off JDEGetSetProcInfo Error: " + std::to_string(error),
+                          kAgentLibrary);
+}
+
+void CSondarApp::LoadKernelLibrary() {
+    int error = 0;
+    QString reason;
+    m_kernel = m_loader.Load(QString::fromLatin1(kKernelLibrary), error, reason);
+    if (!m_kernel) {
+        m_notifier.Notify("Cannot Load jdekrnl.DLL", reason.toStdString());
+        return;
+    }
+    m_formatMathNumeric = m_kernel->Resolve("FormatMathNumeric", error);
+    if (m_formatMathNumeric == nullptr)
+        m_notifier.Notify("GetProcAddressFailed for ormatMathNumeric", kKernelLibrary);
+}
+
+void CSondarApp::ConnectCommands() {
+    QObject::connect(m_frame->Action(ID_APP_ABOUT), &QAction::triggered, m_frame.get(),
+                     [this] { OnAbout(); });
+}
+
+void CSondarApp::OnAbout() {
+    CAboutDlg about(m_frame.get());
+    about.exec();
+}
+
+}  // namespace sondar::gui

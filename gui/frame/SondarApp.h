@@ -1,0 +1,60 @@
+#pragma once
+// The application object: starts the program in its fixed order, holds the
+// settings and the outside libraries, and handles the application commands.
+
+#include "frame/Libraries.h"
+#include "shell/Settings.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace sondar {
+class INotifier;
+}
+
+namespace sondar::gui {
+
+class CMainFrame;
+class CSettingsStore;
+
+class CSondarApp {
+public:
+    CSondarApp(INotifier& notifier, ILibraryLoader& loader, CSettingsStore& store);
+    ~CSondarApp();
+
+    // Settings, the agent library, the main frame shown, the number formatter.
+    // False ends the program.
+    bool InitInstance(const QStringList& arguments);
+    // Unloads the libraries; writes nothing.
+    void ExitInstance();
+
+    CMainFrame* MainFrame() const { return m_frame.get(); }
+    const CSondarSettings& Settings() const { return m_settings; }
+    bool HasProcessInfo() const { return m_processInfo != nullptr; }
+    bool HasNumberFormatter() const { return m_formatMathNumeric != nullptr; }
+    // The log named on the command line could not be shown.
+    bool StartFailed() const { return m_startFailed; }
+
+    static constexpr const char* kAgentLibrary = "libE1Agent.so";
+    static constexpr const char* kKernelLibrary = "libjdekrnl.so";
+
+private:
+    void LoadAgentLibrary();
+    void LoadKernelLibrary();
+    void ConnectCommands();
+    void OnAbout();
+
+    INotifier& m_notifier;
+    ILibraryLoader& m_loader;
+    CSettingsStore& m_store;
+    CSondarSettings m_settings;
+    std::unique_ptr<ILibrary> m_agent;
+    void* m_processInfo = nullptr;
+    std::unique_ptr<ILibrary> m_kernel;
+    void* m_formatMathNumeric = nullptr;
+    std::unique_ptr<CMainFrame> m_frame;
+    bool m_startFailed = false;
+};
+
+}  // namespace sondar::gui

@@ -1,0 +1,42 @@
+#pragma once
+// The search over the active document's messages: a Find button, the search
+// field (Enter searches, Ctrl+V appends the clipboard's text) and the hits.
+
+#include "panes/Pane.h"
+
+class QLineEdit;
+class QTreeView;
+class QToolBar;
+
+namespace sondar::gui {
+
+class CFindModel;
+
+class CFindPane final : public CPane {
+    Q_OBJECT
+public:
+    explicit CFindPane(QWidget* parent);
+
+    QLineEdit* Field() const { return m_field; }
+    QTreeView* Results() const { return m_results; }
+    QAction* FindAction() const { return m_find; }
+    CFindModel& Hits() const { return *m_model; }
+
+signals:
+    // The user asked for a search of the active document.
+    void FindRequested(const QString& text);
+    // A hit was double-clicked.
+    void HitActivated(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QToolBar* m_toolbar;
+    QAction* m_find;
+    QLineEdit* m_field;
+    QTreeView* m_results;
+    CFindModel* m_model;
+};
+
+}  // namespace sondar::gui

@@ -1,0 +1,165 @@
+#include "panes/PaneSet.h"
+
+#include "panes/FindPane.h"
+#include "panes/RawDataPane.h"
+#include "panes/ResultPane.h"
+#include "views/ViewSetup.h"
+
+#include "model/LogModel.h"
+#include "models/FindModel.h"
+#include "text/Cp1252.h"
+
+#include <QMainWindow>
+#include <QTreeView>
+
+namespace sondar::gui {
+
+namespace {
+
+const ResultPaneLayout kProcesses{kProcessesPane,
+                                  "JDE Processes",
+                                  "ProcessesPane",
+                                  false,
+                                  false,
+                                  {{"Process", 100},
+                                   {"Image Name", 120},
+                                   {"Tracing", 100},
+                                   {"Debug File", 300},
+                                   {"File Size (Bytes)", 100},
+                                   {"User", 100},
+                                   {"Env.", 100}}};
+const ResultPaneLayout kSql{
+    kSqlPane,
+    "SQL Table Access",
+    "SQLTableAccessPane",
+    true,
+    false,
+    {{"Table", 200}, {"Selects", 70}, {"Inserts", 70}, {"Updates", 70}, {"Deletes", 70}}};
+const ResultPaneLayout kCache{kCachePane, "Cache Details", "CacheDetailsPane", true,
+                              true,       {{"", 300}}};
+const ResultPaneLayout kBsfn{kBsfnPane,
+                             "BSFN Calls",
+                             "BSFNCallsPane",
+                             true,
+                             false,
+                             {{"Business Function", 200},
+                              {"Calls", 70},
+                              {"Total Time", 100},
+                              {"Shortest", 100},
+                              {"Longest", 100},
+                              {"Average", 100}}};
+const ResultPaneLayout kLongTasks{
+    kLongTasksPane,
+    "Long Tasks",
+    "LongTasksPane",
+    true,
+    false,
+    {{"Process/Thread", 100}, {"Task Type", 70}, {"Duration", 100}, {"Message", 600}}};
+const ResultPaneLayout kErrors{kErrorsPane,
+                               "Errors/Warnings",
+                               "ErrorsWarningsPane",
+                               true,
+                               false,
+                               {{"Process/Thread", 100}, {"Error Type", 70}, {"Message", 600}}};
+const ResultPaneLayout kTimingGaps{
+    kTimingGapsPane,
+    "Timing Gaps",
+    "TimingGapsPane",
+    false,
+    false,
+    {{"Process/Thread", 100}, {"Time Stamp", 120}, {"Gap Duration", 100}, {"Message", 600}}};
+
+// The panes whose header field names the shown process, thread or user.
+constexpr int kHeaderPanes[] = {kBsfnPane, kSqlPane, kCachePane, kLongTasksPane, kErrorsPane};
+constexpr int kAnalysisPanes[] = {kSqlPane,       kCachePane,  kBsfnPane,
+                                  kLongTasksPane, kErrorsPane, kTimingGapsPane};
+// The order in which the panes join the JDE Processes pane's tab group.
+constexpr int kTabOrder[] = {kSqlPane,     kTimingGapsPane, kFindPane,   kLongTasksPane,
+                             kRawDataPane, kCachePane,      kErrorsPane, kBsfnPane};
+
+}  // namespace
+
+CPaneSet::CPaneSet(QMainWindow& frame, const CSondarSettings& settings) : m_frame(frame) {
+    const QFont font = SettingsFont(settings.m_fontName, settings.m_fontHeight);
+    m_rawData = new CRawDataPane(font, &frame);
+    m_find = new CFindPane(&frame);
+    m_all = {new CResultPane(kProcesses, font, &frame),
+             m_rawData,
+             m_find,
+             new CResultPane(kSql, font, &frame),
+             new CResultPane(kCache, font, &frame),
+             new CResultPane(kBsfn, font, &frame),
+             new CResultPane(kLongTasks, font, &frame),
+             new CResultPane(kErrors, font, &frame),
+             new CResultPane(kTimingGaps, font, &frame)};
+}
+
+CPane* CPaneSet::ById(int paneId) const {
+    for (CPane* pane : m_all)
+        if (pane->PaneId() == paneId) return pane;
+    return nullptr;
+}
+
+CResultPane* CPaneSet::Result(int paneId) const {
+    return qobject_cast<CResultPane*>(ById(paneId));
+}
+
+void CPaneSet::ApplyDefaultLayout() {
+    CPane* processes = ById(kProcessesPane);
+    for (CPane* pane : m_all) {
+        pane->setFloating(false);
+        pane->show();
+    }
+    m_frame.addDockWidget(Qt::BottomDockWidgetArea, processes);
+    for (int id : kTabOrder) {
+        CPane* pane = ById(id);
+        m_frame.addDockWidget(Qt::BottomDockWidgetArea, pane);
+        m_frame.tabifyDockWidget(processes, pane);
+    }
+    ById(kBsfnPane)->raise();
+    m_frame.resizeDocks({processes}, {200}, Qt::Vertical);
+}
+
+void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, std::uint32_t format) {
+    // The hits of a JAS log name their user and have no thread.
+    QTreeView* hits = m_find->Results();
+    m_find->Hits().SetFormat(format);
+    hits->setColumnWidth(1, format == 1 ? 0 : 60);
+
+    if (node == nullptr) {
+        ClearAnalysisPanes();
+        return;
+    }
+    QString header;
+    QList<int> headed{kBsfnPane, kSqlPane, kCachePane, kLongTasksPane, kErrorsPane};
+    switch (node->m_kind) {
+        case CThreadTreeModel::Kind::User:
+            header = QStringLiteral(" User: %1")
+                         .arg(QString::fromStdString(
+                             ToUtf8(static_cast<const CJASUser*>(node->m_object)->m_name)));
+            Result(kCachePane)->Clear();
+            break;
+        case CThreadTreeModel::Kind::Process:
+            header = QStringLiteral(" Process: %1")
+                         .arg(static_cast<const CProcess*>(node->m_object)->m_pid);
+            break;
+        case CThreadTreeModel::Kind::Thread: {
+            const auto* thread = static_cast<const CThread*>(node->m_object);
+            header =
+                QStringLiteral(" Process: %1 Thread: %2").arg(thread->m_pid).arg(thread->m_tid);
+            headed.removeAll(kCachePane);  // the process' caches stay on show
+            break;
+        }
+    }
+    for (int id : headed)
+        Result(id)->SetHeaderText(header);
+}
+
+void CPaneSet::ClearAnalysisPanes() {
+    for (int id : kAnalysisPanes)
+        Result(id)->Clear();
+    for (int id : kHeaderPanes)
+        Result(id)->SetHeaderText(QString());
+}
+
+}  // namespace sondar::gui

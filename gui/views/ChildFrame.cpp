@@ -1,0 +1,139 @@
+#include "views/ChildFrame.h"
+
+#include "model/LogModel.h"
+#include "model/SondarDoc.h"
+#include "models/ThreadTreeModel.h"
+#include "resources/ImageStrips.h"
+#include "text/Cp1252.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+
+namespace sondar::gui {
+
+CThreadView::CThreadView(QWidget* parent) : QTreeView(parent), m_tree(new CThreadTreeModel(this)) {
+    setObjectName(QStringLiteral("ThreadView"));
+    setModel(m_tree);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setRootIsDecorated(true);
+    setIconSize(kImageSize);
+    setSelectionMode(SingleSelection);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const CThreadTreeModel::Node* node = Selected();
+        m_processSelected = node && node->m_kind == CThreadTreeModel::Kind::Process;
+        emit SelectionChanged();
+    });
+}
+
+const CThreadTreeModel::Node* CThreadView::Selected() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : m_tree->NodeAt(rows.front());
+}
+
+void CThreadView::RemoveSelection() {
+    clearSelection();
+}
+
+void CThreadView::DeleteAllNodes() {
+    m_tree->Build(nullptr);
+}
+
+void CThreadView::BuildProcessTree() {
+    m_tree->Build(m_doc ? &m_doc->Model() : nullptr);
+    expandAll();
+}
+
+void CThreadView::BuildUserTree() {
+    m_tree->Build(m_doc ? &m_doc->Model() : nullptr);
+}
+
+CDetailView::CDetailView(const QFont& font, QWidget* parent)
+    : QTreeView(parent), m_detail(new CDetailModel(this)) {
+    setObjectName(QStringLiteral("DetailView"));
+    setModel(m_detail);
+    setFont(font);
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setIconSize(kImageSize);
+    setSelectionMode(SingleSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (SelectedNode() != CCallTree::kNone) emit RawTextChanged(RawText());
+    });
+}
+
+void CDetailView::FillDetail(const CSondarDoc& doc, const CThreadTreeModel::Node& node) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const CLogModel& model = doc.Model();
+    const CallTreeSource source{model.m_format, model.m_hasUbe};
+    switch (node.m_kind) {
+        case CThreadTreeModel::Kind::Process: {
+            std::vector<CCallTree::EntrySpan> lists;
+            for (const auto& thread : static_cast<const CProcess*>(node.m_object)->m_threads)
+                lists.emplace_back(thread->m_entries);
+            m_detail->SetTree(CCallTree::BuildAppended(source, lists));
+            break;
+        }
+        case CThreadTreeModel::Kind::Thread:
+            m_detail->SetTree(
+                CCallTree::Build(source, static_cast<const CThread*>(node.m_object)->m_entries));
+            break;
+        case CThreadTreeModel::Kind::User:
+            m_detail->SetTree(
+                CCallTree::Build(source, static_cast<const CJASUser*>(node.m_object)->m_entries));
+            break;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+// One model reset empties the view; it paints again at once, so the window
+// never shows an unpainted area until the next fill.
+void CDetailView::ClearDetail() {
+    m_detail->SetTree({});
+    setUpdatesEnabled(true);
+}
+
+std::uint32_t CDetailView::SelectedNode() const {
+    return m_detail->NodeOf(currentIndex());
+}
+
+QString CDetailView::RawText() const {
+    const std::uint32_t node = SelectedNode();
+    if (node == CCallTree::kNone) return {};
+    const CLogDetail* entry = m_detail->Tree().Entry(node);
+    return QString::fromStdString(
+        ToUtf8(entry ? std::string(entry->m_message.view()) : m_detail->Tree().Label(node)));
+}
+
+void CDetailView::CopyParms() {
+    const std::uint32_t node = SelectedNode();
+    if (node == CCallTree::kNone) return;
+    QApplication::clipboard()->setText(
+        QString::fromStdString(ToUtf8(m_detail->Tree().CopyParmsText(node))));
+}
+
+void CDetailView::contextMenuEvent(QContextMenuEvent* event) {
+    // Only a parameter line, or the "PARMS IN" group that carries the first one, has a menu.
+    const std::uint32_t node = m_detail->NodeOf(indexAt(event->pos()));
+    const CLogDetail* entry = node == CCallTree::kNone ? nullptr : m_detail->Tree().Entry(node);
+    if (!entry || entry->m_kind != EntryKind::ParamIn) return;
+    setCurrentIndex(m_detail->IndexOf(node));
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Copy Parms"), this, &CDetailView::CopyParms)
+        ->setProperty("commandId", 32798);
+    menu.exec(event->globalPos());
+}
+
+CChildFrame::CChildFrame(const QFont& detailFont, QWidget* parent)
+    : QSplitter(Qt::Horizontal, parent),
+      m_threads(new CThreadView(this)),
+      m_detail(new CDetailView(detailFont, this)) {
+    setChildrenCollapsible(false);
+    setSizes({200, 100});
+    setStretchFactor(1, 1);
+}
+
+}  // namespace sondar::gui

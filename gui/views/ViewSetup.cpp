@@ -1,0 +1,37 @@
+#include "views/ViewSetup.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+namespace sondar::gui {
+
+void SetUpListView(QTreeView& view, const std::vector<int>& widths) {
+    view.setRootIsDecorated(false);
+    view.setItemsExpandable(false);
+    view.setUniformRowHeights(true);
+    view.setAllColumnsShowFocus(true);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSortingEnabled(true);
+    view.header()->setSortIndicatorShown(true);
+    // Rows come in fill order; only a header click sorts.
+    view.header()->setSortIndicator(-1, Qt::AscendingOrder);
+    view.header()->setStretchLastSection(false);
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        view.setColumnWidth(int(i), widths[i]);
+}
+
+void SetUpTreeView(QTreeView& view) {
+    view.setHeaderHidden(true);
+    view.setUniformRowHeights(true);
+    view.setRootIsDecorated(true);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+QFont SettingsFont(const std::string& faceName, int height) {
+    QFont font(QString::fromStdString(faceName).left(31));
+    if (height > 0) font.setPixelSize(height);
+    return font;
+}
+
+}  // namespace sondar::gui

@@ -1,0 +1,24 @@
+#pragma once
+// The one place that gives every list and tree of the program its common
+// behaviour, so views differ only in their models.
+
+#include <QFont>
+
+#include <string>
+#include <vector>
+
+class QTreeView;
+
+namespace sondar::gui {
+
+// A report list: whole-row single selection kept visible, uniform rows,
+// header click sorting, no expand buttons. `widths` sets the columns.
+void SetUpListView(QTreeView& view, const std::vector<int>& widths);
+// A tree with expand buttons and lines.
+void SetUpTreeView(QTreeView& view);
+
+// The text font of the settings: the face (cut to 31 characters, as the
+// face-name limit of the program's files) at a cell height in pixels.
+QFont SettingsFont(const std::string& faceName, int height);
+
+}  // namespace sondar::gui

@@ -1,0 +1,208 @@
+#include "TestSupport.h"
+
+#include "documents/LogDocument.h"
+#include "frame/DocumentRouter.h"
+#include "frame/MainFrame.h"
+#include "model/LogModel.h"
+#include "models/DetailModel.h"
+#include "panes/PaneSet.h"
+#include "panes/RawDataPane.h"
+#include "resources/ImageStrips.h"
+#include "views/ChildFrame.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace sondar;
+using namespace sondar::gui;
+using test::kJasSample;
+using test::kKernelSample;
+
+class DetailViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void threadShowsItsNestedCalls();
+    void processShowsEveryThreadPrefixed();
+    void rawDataFollowsTheSelection();
+    void copyParms();
+    void cleanupTestCase() { m_frame.reset(); }
+
+private:
+    QModelIndex Find(const QString& labelStart, const QModelIndex& parent = {}) const;
+    void SelectTreeNode(const QModelIndex& index);
+
+    std::unique_ptr<test::CTempSettings> m_temp;
+    std::unique_ptr<CSettingsStore> m_store;
+    test::CRecordingNotifier m_notifier;
+    std::unique_ptr<CMainFrame> m_frame;
+    CLogDocument* m_document = nullptr;
+};
+
+namespace {
+
+// The tree as text: two blanks per level, the icon index in brackets, the label.
+QStringList Printed(const QAbstractItemModel& model, const QModelIndex& parent = {},
+                    int depth = 0) {
+    QStringList lines;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        int icon = -1;
+        const qint64 key = index.data(Qt::DecorationRole).value<QPixmap>().cacheKey();
+        for (int i = 0; i < StripCount(Strip::Entries); ++i)
+            if (StripImage(Strip::Entries, i).cacheKey() == key) icon = i;
+        lines.append(QString(depth * 2, ' ') + QStringLiteral("[%1] ").arg(icon) +
+                     index.data().toString());
+        lines += Printed(model, index, depth + 1);
+    }
+    return lines;
+}
+
+}  // namespace
+
+void DetailViewTest::initTestCase() {
+    InitResources();
+    m_temp = std::make_unique<test::CTempSettings>();
+    m_store = m_temp->Store();
+    m_frame = std::make_unique<CMainFrame>(*m_store, m_store->LoadSettings());
+    m_frame->SetNotifier(&m_notifier);
+    m_frame->show();
+    bool shown = false;
+    m_frame->Router().Open(kKernelSample, [&shown](bool s) { shown = s; });
+    QTRY_VERIFY_WITH_TIMEOUT(shown, 10000);
+    m_document = m_frame->Router().Active();
+}
+
+void DetailViewTest::SelectTreeNode(const QModelIndex& index) {
+    m_document->Frame()->ThreadView()->selectionModel()->select(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QModelIndex DetailViewTest::Find(const QString& labelStart, const QModelIndex& parent) const {
+    const CDetailModel& detail = m_document->Frame()->DetailView()->Detail();
+    for (int row = 0; row < detail.rowCount(parent); ++row) {
+        const QModelIndex index = detail.index(row, 0, parent);
+        if (index.data().toString().startsWith(labelStart)) return index;
+        if (QModelIndex below = Find(labelStart, index); below.isValid()) return below;
+    }
+    return {};
+}
+
+void DetailViewTest::threadShowsItsNestedCalls() {
+    CThreadTreeModel& tree = m_document->Frame()->ThreadView()->Tree();
+    SelectTreeNode(tree.index(0, 0, tree.index(0, 0)));  // the first thread of the first process
+    CDetailModel& detail = m_document->Frame()->DetailView()->Detail();
+    QAbstractItemModelTester tester(&detail,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Event-rule blocks, calls nested in calls with their parameter groups, the
+    // statements inside them, and the marks: a call that returned 1 while one
+    // nested in it returned 2 carries the warning with the stop badge (11).
+    const QStringList expected{
+        "[6] 16:36:42.512004    Form:  W4210A - Post Button Clicked",
+        "  [6] 16:36:42.512110    On Line 3 - If VA frm_cOrderType is equal to \"SO\"",
+        "    [11] 16:36:42.513000    (1.357000) Calling Business function F4211FSBeginDoc from "
+        "Level 1 for JDE. Application Name [P4210], Version [ZJDE0001] (BSFNLevel = 1)",
+        "      [4] PARMS IN",
+        "        [4] IN->[  1] mnCMJobNumber                    [0]",
+        "        [4] IN->[  2] cCMDocAction                     [A]",
+        "        [4] IN->[  3] szCMComputerID                   [DEPTPC042]",
+        "      [2] 16:36:42.513400    (0.013400) Calling Business function GetNextUniqueKeyID from "
+        "F4211FSBeginDoc for JDE. Application Name [P4210], Version [ZJDE0001] (BSFNLevel = 2)",
+        "        [4] PARMS IN",
+        "          [4] IN->[  1] szObjectName                     [F4211]",
+        "        [3] 16:36:42.514500    (0.005600) SELECT UKUKID FROM PRODDTA.F00022 WHERE ( "
+        "UKOBNM = 'F4211' ) FOR UPDATE",
+        "        [3] 16:36:42.520900    (0.005400) UPDATE PRODDTA.F00022 SET UKUKID = 1042 WHERE ( "
+        "UKOBNM = 'F4211' )",
+        "        [5] PARMS OUT",
+        "          [5] OUT->[  1] szObjectName                    [F4211]",
+        "          [5] OUT->[  2] mnUniqueKeyID                   [1042]",
+        "        [2] 16:36:42.526800    Return value is 0 for GetNextUniqueKeyID. (BSFNLevel = 2)",
+        "      [0] 16:36:42.527000    (1.335700) Calling Business function F4211FSEditLine from "
+        "F4211FSBeginDoc for JDE. Application Name [P4210], Version [ZJDE0001] (BSFNLevel = 2)",
+        "        [4] PARMS IN",
+        "          [4] IN->[  1] mnCMJobNumber                    [1042]",
+        "          [4] IN->[  2] szItemNo                         [TEST_LXQ301]",
+        "        [2] 16:36:42.527300    (1.334600) Calling Business function GetUDC from "
+        "F4211FSEditLine for JDE. Application Name [P4210], Version [ZJDE0001] (BSFNLevel = 3)",
+        "          [4] PARMS IN",
+        "            [4] IN->[  1] szSystemCode                     [49]",
+        "            [4] IN->[  2] szRecordTypeCode                 [SD]",
+        "          [3] 16:36:42.528000    (1.333250) SELECT  *  FROM PRODCTL.F0005  WHERE  ( DRSY "
+        "= '49' AND DRRT = 'SD' AND DRKY = '      SOS' )",
+        "          [3] 16:36:43.861250    Exiting DBPerformRequest with Success",
+        "          [5] PARMS OUT",
+        "            [5] OUT->[  1] szDescription001               [Standard Order Status]",
+        "          [2] 16:36:43.861900    Return value is 0 for GetUDC. (BSFNLevel = 3)",
+        "        [0] 16:36:43.862300    ERROR INFO JDEERR - ID= 28, Error= 018A - "
+        "..\\..\\Common\\jdekrnl\\runtime\\RTK_DDVL.C, Line= 544",
+        "        [0] 16:36:43.862500    JDB9900401 - Failed to initialize db request",
+        "        [0] 16:36:43.862700    Return value is 2 for F4211FSEditLine. (BSFNLevel = 2)",
+        "      [3] 16:36:43.863000    (0.006400) INSERT INTO PRODDTA.F4211 (SDKCOO, SDDOCO, "
+        "SDDCTO, SDLNID) VALUES ('00001', 1042, 'SO', 1000)",
+        "      [5] PARMS OUT",
+        "        [5] OUT->[  1] mnCMJobNumber                   [1042]",
+        "      [1] 16:36:43.870000    Return value is 1 for F4211FSBeginDoc. (BSFNLevel = 1)"};
+    QCOMPARE(Printed(detail).mid(0, int(expected.size())), expected);
+}
+
+void DetailViewTest::processShowsEveryThreadPrefixed() {
+    CThreadTreeModel& tree = m_document->Frame()->ThreadView()->Tree();
+    SelectTreeNode(tree.index(0, 0));
+    CDetailModel& detail = m_document->Frame()->DetailView()->Detail();
+    QAbstractItemModelTester tester(&detail,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const CProcess& process = *m_document->Doc().Model().m_processes[0];
+    QSet<QString> prefixes;
+    for (const QString& line : Printed(detail)) {
+        const QString label = line.trimmed().section(' ', 1);
+        if (label == "PARMS IN" || label == "PARMS OUT" || label == "UBE") continue;
+        const QRegularExpressionMatch prefix = QRegularExpression(R"(^\(\d+\))").match(label);
+        QVERIFY2(prefix.hasMatch(), qPrintable(label));
+        prefixes.insert(prefix.captured());
+    }
+    QSet<QString> threads;
+    for (const auto& thread : process.m_threads)
+        threads.insert(QStringLiteral("(%1)").arg(thread->m_tid));
+    QCOMPARE(prefixes, threads);
+}
+
+void DetailViewTest::rawDataFollowsTheSelection() {
+    CThreadTreeModel& tree = m_document->Frame()->ThreadView()->Tree();
+    SelectTreeNode(tree.index(0, 0, tree.index(0, 0)));
+    CDetailView& view = *m_document->Frame()->DetailView();
+    CRawDataPane& raw = *m_frame->Panes().RawData();
+
+    view.setCurrentIndex(Find("16:36:42.514500"));
+    QCOMPARE(raw.Text(),
+             QString("SELECT UKUKID FROM PRODDTA.F00022 WHERE ( UKOBNM = 'F4211' ) FOR UPDATE"));
+    view.setCurrentIndex(Find("PARMS OUT"));  // a node without an entry shows its own label
+    QCOMPARE(raw.Text(), QString("PARMS OUT"));
+
+    // Another tree selection, and closing nothing, leave the text as it is.
+    SelectTreeNode(tree.index(1, 0));
+    QCOMPARE(raw.Text(), QString("PARMS OUT"));
+}
+
+void DetailViewTest::copyParms() {
+    CThreadTreeModel& tree = m_document->Frame()->ThreadView()->Tree();
+    SelectTreeNode(tree.index(0, 0, tree.index(0, 0)));
+    CDetailView& view = *m_document->Frame()->DetailView();
+    const QString expected =
+        "   IN->[  1] mnCMJobNumber                    [0]   "
+        "IN->[  2] cCMDocAction                     [A]   "
+        "IN->[  3] szCMComputerID                   [DEPTPC042]   ";
+    const QModelIndex group = Find("PARMS IN");
+    for (const QModelIndex& index : {group, view.model()->index(1, 0, group)}) {
+        QApplication::clipboard()->setText("before");
+        view.setCurrentIndex(index);
+        view.CopyParms();
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+    }
+}
+
+QTEST_MAIN(DetailViewTest)
+#include "DetailViewTest.moc"

@@ -1,0 +1,364 @@
+#include "TestSupport.h"
+
+#include "frame/Actions.h"
+#include "frame/Commands.h"
+#include "frame/Looks.h"
+#include "frame/MainFrame.h"
+#include "panes/Pane.h"
+#include "panes/PaneSet.h"
+#include "panes/RawDataPane.h"
+#include "panes/ResultPane.h"
+#include "resources/ImageStrips.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+#include <QWidgetAction>
+
+using namespace sondar;
+using namespace sondar::gui;
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InitResources(); }
+    void firstStartLayout();
+    void menusFollowTheDocument();
+    void menuItems_data();
+    void menuItems();
+    void acceleratorsAndToolbar();
+    void statusBar();
+    void layoutRestoredAsLeft();
+    void defaultLayoutWhenTheSavedOneCannotBeUsed_data();
+    void defaultLayoutWhenTheSavedOneCannotBeUsed();
+    void clearAnalysisPanes();
+    void dockingMenuListsEveryBarAndPane();
+    void paneModels();
+};
+
+namespace {
+
+// The tab texts of the tab bar that holds the given pane.
+QStringList TabsWith(const CMainFrame& frame, const QString& caption) {
+    for (QTabBar* bar : frame.findChildren<QTabBar*>()) {
+        QStringList texts;
+        for (int i = 0; i < bar->count(); ++i)
+            texts.append(bar->tabText(i));
+        if (texts.contains(caption)) return texts;
+    }
+    return {};
+}
+
+QString CurrentTabWith(const CMainFrame& frame, const QString& caption) {
+    for (QTabBar* bar : frame.findChildren<QTabBar*>()) {
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == caption) return bar->tabText(bar->currentIndex());
+    }
+    return {};
+}
+
+QStringList VisibleMenus(const CMainFrame& frame) {
+    QStringList titles;
+    for (QAction* action : frame.menuBar()->actions())
+        if (action->isVisible()) titles.append(action->text());
+    return titles;
+}
+
+QMenu* MenuAt(const CMainFrame& frame, const QStringList& path) {
+    QList<QAction*> actions = frame.menuBar()->actions();
+    QMenu* menu = nullptr;
+    for (const QString& title : path) {
+        menu = nullptr;
+        for (QAction* action : actions)
+            if (action->text() == title) menu = action->menu();
+        if (!menu) return nullptr;
+        actions = menu->actions();
+    }
+    return menu;
+}
+
+// "text id" per item, "-" per separator, "text >" per sub-menu.
+QStringList Items(const QMenu& menu) {
+    QStringList items;
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator())
+            items.append("-");
+        else if (action->menu())
+            items.append(action->text() + " >");
+        else
+            items.append(QStringLiteral("%1 %2").arg(action->text()).arg(CommandIdOf(action)));
+    }
+    return items;
+}
+
+}  // namespace
+
+void MainFrameTest::firstStartLayout() {
+    test::CTempSettings temp;
+    auto store = temp.Store();
+    auto frame = test::ShownFrame(*store);
+
+    QStringList created;
+    QStringList names;
+    for (CPane* pane : frame->Panes().All()) {
+        created.append(pane->windowTitle());
+        names.append(pane->objectName());
+        QCOMPARE(frame->dockWidgetArea(pane), Qt::BottomDockWidgetArea);
+        QVERIFY(!pane->isFloating());
+    }
+    QCOMPARE(created,
+             QStringList({"JDE Processes", "Raw Data", "Find", "SQL Table Access", "Cache Details",
+                          "BSFN Calls", "Long Tasks", "Errors/Warnings", "Timing Gaps"}));
+    QCOMPARE(names.size(), QSet<QString>(names.begin(), names.end()).size());
+
+    QCOMPARE(TabsWith(*frame, "BSFN Calls"),
+             QStringList({"JDE Processes", "SQL Table Access", "Timing Gaps", "Find", "Long Tasks",
+                          "Raw Data", "Cache Details", "Errors/Warnings", "BSFN Calls"}));
+    QCOMPARE(CurrentTabWith(*frame, "BSFN Calls"), QString("BSFN Calls"));
+    QCOMPARE(frame->windowTitle(), QString("Sondar"));
+}
+
+void MainFrameTest::menusFollowTheDocument() {
+    test::CTempSettings temp;
+    auto store = temp.Store();
+    auto frame = test::ShownFrame(*store);
+
+    QCOMPARE(VisibleMenus(*frame), QStringList({"&File", "Tools", "&View", "&Help"}));
+    QVERIFY(!frame->Action(ID_FILE_CLOSE)->isEnabled());
+    QVERIFY(!frame->Action(ID_ANALYZE)->isEnabled());
+
+    frame->SetDocumentKind(DocumentKind::Log);
+    frame->SetDocumentTitle("/logs/jde.log");
+    QCOMPARE(VisibleMenus(*frame),
+             QStringList({"&File", "Session", "Tools", "&View", "&Window", "&Help"}));
+    QVERIFY(frame->Action(ID_FILE_CLOSE)->isEnabled());
+    QVERIFY(frame->Action(ID_ANALYZE)->isEnabled());
+    QVERIFY(frame->Action(ID_CLOSE_ALL)->isEnabled());
+    QCOMPARE(frame->windowTitle(), QString("/logs/jde.log - Sondar"));
+
+    frame->SetDocumentKind(DocumentKind::None);
+    QCOMPARE(VisibleMenus(*frame), QStringList({"&File", "Tools", "&View", "&Help"}));
+    QVERIFY(!frame->Action(ID_ANALYZE)->isEnabled());
+    QCOMPARE(frame->windowTitle(), QString("Sondar"));
+}
+
+void MainFrameTest::menuItems_data() {
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QStringList>("items");
+
+    QTest::newRow("File") << QStringList{"&File"}
+                          << QStringList{
+                                 "&Open... 57601", "&Close 57602", "-", "Recent File 57616", "-",
+                                 "E&xit 57665"};
+    QTest::newRow("Session") << QStringList{"Session"}
+                             << QStringList{"Analyze 32788", "Clear Debug File 32789",
+                                            "Open as Text 32790"};
+    QTest::newRow("Tools") << QStringList{"Tools"}
+                           << QStringList{"Global Tables 32791", "Convert Dates 32792",
+                                          "JDE Settings 32793", "Options 32794"};
+    QTest::newRow("View") << QStringList{"&View"}
+                          << QStringList{"&Toolbars and Docking Windows >", "&Status Bar 59393",
+                                         "&Application Look >"};
+    QTest::newRow("Application Look")
+        << QStringList{"&View", "&Application Look"}
+        << QStringList{"Windows &2000 205", "Office &XP 206",          "&Windows XP 207",
+                       "Office 200&3 208",  "Visual Studio 200&5 209", "Visual Studio 200&8 210",
+                       "Office 200&7 >"};
+    QTest::newRow("Office 2007") << QStringList{"&View", "&Application Look", "Office 200&7"}
+                                 << QStringList{"&Blue Style 215", "B&lack Style 216",
+                                                "&Silver Style 217", "&Aqua Style 218"};
+    QTest::newRow("Window") << QStringList{"&Window"}
+                            << QStringList{"Windows ... 131", "New Horizontal Tab Group 32807",
+                                           "New Vertical Tab Group 32808", "Close All 32806"};
+    QTest::newRow("Help") << QStringList{"&Help"} << QStringList{"&About Sondar... 57664"};
+}
+
+void MainFrameTest::menuItems() {
+    QFETCH(QStringList, path);
+    QFETCH(QStringList, items);
+    test::CTempSettings temp;
+    auto store = temp.Store();
+    auto frame = test::ShownFrame(*store);
+    QMenu* menu = MenuAt(*frame, path);
+    QVERIFY(menu);
+    QCOMPARE(Items(*menu), items);
+}
+
+void MainFrameTest::acceleratorsAndToolbar() {
+    test::CTempSettings temp;
+    auto store = temp.Store();
+    auto frame = test::ShownFrame(*store);
+
+    const QList<std::pair<int, QString>> accelerators{{ID_FILE_NEW, "Ctrl+N"},
+                                                      {ID_FILE_OPEN, "Ctrl+O"},
+                                                      {ID_FILE_SAVE, "Ctrl+S"},
+                                                      {ID_FILE_PRINT, "Ctrl+P"},
+                                                      {ID_EDIT_UNDO, "Ctrl+Z, Alt+Backspace"},
+                                                      {ID_EDIT_CUT, "Ctrl+X, Shift+Del"},
+                                                      {ID_EDIT_COPY, "Ctrl+C, Ctrl+Ins"},
+                                                      {ID_EDIT_PASTE, "Ctrl+V, Shift+Ins"},
+                                                      {ID_NEXT_PANE, "F6"},
+                                                      {ID_PREV_PANE, "Shift+F6"}};
+    for (const auto& [id, keys] : accelerators) {
+        QStringList texts;
+        for (const QKeySequence& key : frame->Action(id)->shortcuts())
+            texts.append(key.toString());
+        QCOMPARE(texts.join(", "), keys);
+    }
+    // Commands without a handler stay off, so their keys reach the focused pane.
+    for (int id : {ID_FILE_NEW, ID_FILE_SAVE, ID_FILE_PRINT, ID_EDIT_UNDO, ID_EDIT_CUT,
+                   ID_EDIT_COPY, ID_EDIT_PASTE})
+        QVERIFY(!frame->Action(id)->isEnabled());
+    QVERIFY(frame->Action(ID_FILE_OPEN)->isEnabled());
+    QVERIFY(frame->Action(ID_APP_ABOUT)->isEnabled());
+
+    QList<int> buttons;
+    for (QAction* action : frame->StandardToolbar()->actions())
+        if (!qobject_cast<QWidgetAction*>(action))
+            buttons.append(action->isSeparator() ? 0 : CommandIdOf(action));
+    QCOMPARE(buttons,
+             QList<int>({57601, 32788, 32789, 32790, 0, 32791, 32792, 32794, 32793, 0, 57664}));
+    QCOMPARE(frame->StandardToolbar()->windowTitle(), QString("Standard"));
+    QCOMPARE(frame->StandardToolbar()->iconSize(), QSize(16, 15));
+    QCOMPARE(frame->CacheToolbar()->windowTitle(), QString("Cache Browser"));
+    QCOMPARE(frame->toolBarArea(frame->CacheToolbar()), Qt::TopToolBarArea);
+    QVERIFY(!frame->Action(ID_OPEN_AS_TEXT)->icon().isNull());
+    QCOMPARE(frame->Action(ID_ANALYZE)->toolTip(), QString("Analyze"));
+    QCOMPARE(frame->Action(ID_ANALYZE)->statusTip(), QString("Analyze File"));
+}
+
+void MainFrameTest::statusBar() {
+    test::CTempSettings temp;
+    auto store = temp.Store();
+    auto frame = test::ShownFrame(*store);
+    auto* ready = frame->statusBar()->findChild<QLabel*>("ReadyPane");
+    auto* bits = frame->statusBar()->findChild<QLabel*>("BitnessIndicator");
+    QVERIFY(ready && bits);
+    QCOMPARE(ready->text(), QString("Ready"));
+    QCOMPARE(bits->text(), QString("%1 bit").arg(sizeof(void*) * 8));
+    QVERIFY(bits->width() >= bits->fontMetrics().horizontalAdvance("Bitness ..."));
+
+    // A prompt covers "Ready" while it shows; "Ready" returns when it goes.
+    frame->statusBar()->showMessage(frame->Action(ID_ANALYZE)->statusTip());
+    QVERIFY(!ready->isVisible());
+    frame->statusBar()->clearMessage();
+    QVERIFY(ready->isVisible());
+
+    frame->Action(ID_VIEW_STATUS_BAR)->trigger();
+    QVERIFY(!frame->statusBar()->isVisible());
+}
+
+void MainFrameTest::layoutRestoredAsLeft() {
+    test::CTempSettings temp;
+    auto store = temp.Store();
+    {
+        auto frame = test::ShownFrame(*store);
+        CPane* bsfn = frame->Panes().ById(kBsfnPane);
+        frame->addDockWidget(Qt::LeftDockWidgetArea, bsfn);
+        frame->Panes().ById(kTimingGapsPane)->hide();
+        frame->close();
+    }
+    auto frame = test::ShownFrame(*store);
+    QCOMPARE(frame->dockWidgetArea(frame->Panes().ById(kBsfnPane)), Qt::LeftDockWidgetArea);
+    QVERIFY(!frame->Panes().ById(kTimingGapsPane)->isVisible());
+    QVERIFY(!TabsWith(*frame, "SQL Table Access").contains("BSFN Calls"));
+}
+
+void MainFrameTest::defaultLayoutWhenTheSavedOneCannotBeUsed_data() {
+    QTest::addColumn<bool>("otherVersion");
+    QTest::newRow("saved by another layout version") << true;
+    QTest::newRow("damaged state") << false;
+}
+
+void MainFrameTest::defaultLayoutWhenTheSavedOneCannotBeUsed() {
+    QFETCH(bool, otherVersion);
+    test::CTempSettings temp;
+    auto store = temp.Store();
+    {
+        auto frame = test::ShownFrame(*store);
+        frame->addDockWidget(Qt::LeftDockWidgetArea, frame->Panes().ById(kBsfnPane));
+        frame->close();
+    }
+    SavedLayout saved = *store->ReadLayout();
+    if (otherVersion)
+        saved.m_version = CMainFrame::kLayoutVersion + 1;
+    else
+        saved.m_state = "not a window state";
+    store->WriteLayout(saved);
+
+    auto frame = test::ShownFrame(*store);
+    QCOMPARE(frame->dockWidgetArea(frame->Panes().ById(kBsfnPane)), Qt::BottomDockWidgetArea);
+    QCOMPARE(TabsWith(*frame, "BSFN Calls").size(), 9);
+    QCOMPARE(CurrentTabWith(*frame, "BSFN Calls"), QString("BSFN Calls"));
+}
+
+void MainFrameTest::clearAnalysisPanes() {
+    test::CTempSettings temp;
+    auto store = temp.Store();
+    auto frame = test::ShownFrame(*store);
+    CPaneSet& panes = frame->Panes();
+    const QList<int> withHeader{kBsfnPane, kSqlPane, kCachePane, kLongTasksPane, kErrorsPane};
+    for (int id : withHeader)
+        panes.Result(id)->SetHeaderText(" Process: 4711");
+    QVERIFY(!panes.Result(kTimingGapsPane)->HasHeader());
+    QVERIFY(!panes.Result(kProcessesPane)->HasHeader());
+    panes.RawData()->SetText("last message");
+
+    frame->ClearAnalysisPanes();
+    for (int id : withHeader)
+        QCOMPARE(panes.Result(id)->HeaderText(), QString());
+    QCOMPARE(panes.RawData()->Text(), QString("last message"));
+}
+
+void MainFrameTest::dockingMenuListsEveryBarAndPane() {
+    test::CTempSettings temp;
+    auto store = temp.Store();
+    auto frame = test::ShownFrame(*store);
+    frame->Panes().ById(kFindPane)->close();
+    QMenu* menu = frame->Menus().DockingMenu();
+    emit menu->aboutToShow();
+    QStringList checked;
+    QStringList unchecked;
+    for (QAction* action : menu->actions()) {
+        if (!action->isCheckable()) continue;
+        (action->isChecked() ? checked : unchecked).append(action->text());
+    }
+    QCOMPARE(checked, QStringList({"Standard", "Cache Browser", "JDE Processes", "Raw Data",
+                                   "SQL Table Access", "Cache Details", "BSFN Calls", "Long Tasks",
+                                   "Errors/Warnings", "Timing Gaps"}));
+    QCOMPARE(unchecked, QStringList({"Find"}));
+    QVERIFY(menu->actions().contains(frame->Action(ID_VIEW_CUSTOMIZE)));
+}
+
+void MainFrameTest::paneModels() {
+    test::CTempSettings temp;
+    auto store = temp.Store();
+    auto frame = test::ShownFrame(*store);
+    for (QTreeView* view : frame->findChildren<QTreeView*>()) {
+        QAbstractItemModelTester tester(view->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(view->model()->rowCount(), 0);
+        QVERIFY(view->model()->columnCount() > 0);
+    }
+    QCOMPARE(frame->Panes()
+                 .Result(kBsfnPane)
+                 ->Content()
+                 ->model()
+                 ->headerData(1, Qt::Horizontal)
+                 .toString(),
+             QString("Calls"));
+    // No sort mark before the user clicks a header.
+    QCOMPARE(frame->Panes().Result(kBsfnPane)->Content()->header()->sortIndicatorSection(), -1);
+}
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"

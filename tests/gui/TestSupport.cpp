@@ -1,0 +1,85 @@
+#include "TestSupport.h"
+
+#include "frame/DocumentRouter.h"
+#include "frame/MainFrame.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenuBar>
+#include <QTest>
+
+#include <optional>
+
+namespace sondar::gui::test {
+
+CTempSettings::CTempSettings() : m_previousDir(QDir::currentPath()) {
+    QDir::setCurrent(m_dir.path());
+}
+
+CTempSettings::~CTempSettings() {
+    QDir::setCurrent(m_previousDir);
+}
+
+std::unique_ptr<CSettingsStore> CTempSettings::Store() const {
+    return std::make_unique<CSettingsStore>(IniPath());
+}
+
+void CRecordingNotifier::Notify(std::string_view text, std::string_view detail) {
+    m_texts.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    m_details.append(QString::fromUtf8(detail.data(), qsizetype(detail.size())));
+}
+
+namespace {
+
+class CFakeLibrary final : public ILibrary {
+public:
+    explicit CFakeLibrary(QStringList symbols) : m_symbols(std::move(symbols)) {}
+    void* Resolve(const char* symbol, int& error) override {
+        if (m_symbols.contains(QLatin1String(symbol))) return this;
+        error = kProcNotFound;
+        return nullptr;
+    }
+
+private:
+    QStringList m_symbols;
+};
+
+}  // namespace
+
+std::unique_ptr<ILibrary> CFakeLoader::Load(const QString& fileName, int& error, QString& reason) {
+    m_loaded.append(fileName);
+    if (!m_present.contains(fileName)) {
+        error = kModuleNotFound;
+        reason = fileName + QStringLiteral(": cannot open shared object file");
+        return nullptr;
+    }
+    return std::make_unique<CFakeLibrary>(m_symbols);
+}
+
+std::unique_ptr<CMainFrame> ShownFrame(CSettingsStore& store) {
+    auto frame = std::make_unique<CMainFrame>(store, store.LoadSettings());
+    frame->show();
+    return frame;
+}
+
+CFrameFixture::CFrameFixture() : store(temp.Store()), frame(ShownFrame(*store)) {
+    frame->SetNotifier(&notifier);
+}
+
+CFrameFixture::~CFrameFixture() = default;
+
+CLogDocument* CFrameFixture::Open(const QString& path) {
+    std::optional<bool> shown;
+    frame->Router().Open(path, [&shown](bool s) { shown = s; });
+    if (!QTest::qWaitFor([&shown] { return shown.has_value(); }, 10000) || !*shown) return nullptr;
+    return frame->Router().Active();
+}
+
+QStringList CFrameFixture::Menus() const {
+    QStringList titles;
+    for (QAction* action : frame->menuBar()->actions())
+        if (action->isVisible()) titles.append(action->text());
+    return titles;
+}
+
+}  // namespace sondar::gui::test
