@@ -50,7 +50,9 @@ bool SameEntry(const CLogDetail& x, const CLogDetail& y) {
            x.Microsecond() == y.Microsecond() && x.m_index == y.m_index &&
            x.m_month.view() == y.m_month.view() && x.m_kind == y.m_kind &&
            x.m_sqlVerb == y.m_sqlVerb && x.m_returnValue == y.m_returnValue &&
-           x.m_ubeLevel == y.m_ubeLevel && x.m_isUbe == y.m_isUbe;
+           x.m_ubeLevel == y.m_ubeLevel && x.m_isUbe == y.m_isUbe && x.JasLevel() == y.JasLevel() &&
+           x.JasUser() == y.JasUser() && x.JasComponent() == y.JasComponent() &&
+           x.m_owner == y.m_owner && x.m_position == y.m_position;
 }
 
 // The same entries, by position, in two lists.
@@ -59,6 +61,50 @@ void ExpectSameList(const List& x, const List& y, const char* what) {
     if (x.size() != y.size()) Differs(what, x.size());
     for (std::size_t i = 0; i < x.size(); ++i)
         if (x[i]->m_index != y[i]->m_index) Differs(what, i);
+}
+
+// The same tables with the same counts, and the same long statements.
+void ExpectSameSql(const CSQLAnalysis& x, const CSQLAnalysis& y, const char* what) {
+    if (x.m_tables.size() != y.m_tables.size()) Differs(what, x.m_tables.size());
+    for (std::size_t i = 0; i < x.m_tables.size(); ++i) {
+        const CSQLAnalysis::CSQLTable& u = x.m_tables[i];
+        const CSQLAnalysis::CSQLTable& v = y.m_tables[i];
+        if (u.m_name != v.m_name || u.m_selects != v.m_selects || u.m_inserts != v.m_inserts ||
+            u.m_updates != v.m_updates || u.m_deletes != v.m_deletes)
+            Differs(what, i);
+    }
+    ExpectSameList(x.m_longStatements, y.m_longStatements, what);
+}
+
+// The same functions with the same instances, and the same long calls.
+void ExpectSameBsfn(const CBSFNAnalysis& x, const CBSFNAnalysis& y, const char* what) {
+    if (x.m_functions.size() != y.m_functions.size()) Differs(what, x.m_functions.size());
+    for (const auto& [name, f] : x.m_functions) {
+        const auto it = y.m_functions.find(name);
+        if (it == y.m_functions.end() || it->second.m_instances.size() != f.m_instances.size() ||
+            it->second.m_total != f.m_total)
+            Differs(what, f.m_instances.size());
+    }
+    ExpectSameList(x.m_longCalls, y.m_longCalls, what);
+}
+
+// The same JAS users, numbered alike, with the same lists and analyses.
+void ExpectSameUsers(const CLogModel& a, const CLogModel& b) {
+    if (a.m_jasUsers.size() != b.m_jasUsers.size()) Differs("user count", a.m_jasUsers.size());
+    for (auto x = a.m_jasUsers.begin(), y = b.m_jasUsers.begin(); x != a.m_jasUsers.end();
+         ++x, ++y) {
+        const CJASUser& u = *x->second;
+        const CJASUser& v = *y->second;
+        if (u.m_name != v.m_name || u.m_number != v.m_number) Differs("user", u.m_number);
+        ExpectSameList(u.m_entries, v.m_entries, "user entries");
+        ExpectSameList(u.m_errors, v.m_errors, "user errors");
+        const auto index = [](const CLogDetail* e) { return e == nullptr ? -1 : int(e->m_index); };
+        if (index(u.m_pendingSql) != index(v.m_pendingSql) ||
+            index(u.m_pendingCall) != index(v.m_pendingCall))
+            Differs("user pending entries", u.m_number);
+        ExpectSameSql(u.m_sqlAnalysis, v.m_sqlAnalysis, "user statements");
+        ExpectSameBsfn(u.m_bsfnAnalysis, v.m_bsfnAnalysis, "user object calls");
+    }
 }
 
 }  // namespace
@@ -89,6 +135,7 @@ void ExpectSameModel(const CLogModel& a, const CLogModel& b) {
             ExpectSameList(u.m_errors, v.m_errors, "thread errors");
         }
     }
+    ExpectSameUsers(a, b);
 }
 
 bool ReadInput(const std::uint8_t* data, std::size_t size, FuzzInput& in) {

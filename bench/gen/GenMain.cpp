@@ -15,7 +15,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: sondar-gen --kind kernel|jas --size BYTES[K|M|G] [--seed N] -o FILE\n";
+    "usage: sondar-gen --kind kernel|jas --size BYTES[K|M|G] [--seed N]\n"
+    "                  [--users N] [--markers PERCENT] -o FILE\n"
+    "  --users N          jas: web users beside the system (default 20)\n"
+    "  --markers PERCENT  jas: statements with \"?\" markers and \"Param\" lines (default 85)\n";
 
 // "4096", "64K", "1G" (binary units).
 bool ParseSize(std::string_view text, std::uint64_t& size) {
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
     std::uint64_t size = 0;
     std::uint64_t seed = 1;
     bool sizeGiven = false;
+    sondar::gen::JasLogOptions jas;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -66,6 +70,14 @@ int main(int argc, char** argv) {
                 std::fputs(kUsage, stderr);
                 return 2;
             }
+        } else if ((arg == "--users" || arg == "--markers") && hasValue) {
+            std::uint64_t n = 0;
+            const bool users = arg == "--users";
+            if (!ParseSize(argv[++i], n) || n > (users ? 1'000'000u : 100u) || (users && n == 0)) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            (users ? jas.users : jas.markerPercent) = static_cast<int>(n);
         } else if (arg == "-o" && hasValue) {
             path = argv[++i];
         } else {
@@ -87,7 +99,7 @@ int main(int argc, char** argv) {
     if (kind == "kernel")
         sondar::gen::WriteKernelLog(out, seed, size);
     else
-        sondar::gen::WriteJasLog(out, seed, size);
+        sondar::gen::WriteJasLog(out, seed, size, jas);
     const bool ok = out.Flush() && std::fclose(file) == 0;
     if (!ok) {
         std::fprintf(stderr, "sondar-gen: cannot write %s\n", path.c_str());

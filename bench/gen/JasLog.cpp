@@ -37,7 +37,7 @@ struct JasUser {
 
 class JasStory {
 public:
-    explicit JasStory(Rng& rng) : m_rng(rng) {}
+    JasStory(Rng& rng, int markerPercent) : m_rng(rng), m_markerPercent(markerPercent) {}
 
     void NextEpisode(JasUser& u) {
         if (u.name.empty()) return System(u);
@@ -81,7 +81,7 @@ private:
     }
 
     void Sql(JasUser& u) {
-        const bool markers = m_rng.Percent(85);
+        const bool markers = m_rng.Percent(m_markerPercent);
         const SqlStatement s = MakeStatement(m_rng, markers);
         Say(u, "DEBUG", "JDBJ", s.text, !s.markers.empty());
         int n = 0;
@@ -167,6 +167,7 @@ private:
     }
 
     Rng& m_rng;
+    int m_markerPercent;
 };
 
 void AppendLine(std::string& line, const Clock& clock, const JasUser& u, const JasLine& l) {
@@ -183,14 +184,23 @@ void AppendLine(std::string& line, const Clock& clock, const JasUser& u, const J
 
 }  // namespace
 
-void WriteJasLog(LogWriter& out, std::uint64_t seed, std::uint64_t size) {
+void WriteJasLog(LogWriter& out, std::uint64_t seed, std::uint64_t size,
+                 const JasLogOptions& options) {
     Rng rng(seed);
     Clock clock(rng, size / kMeanLine);
+    // The names past the vocabulary's: its names again with a number.
+    std::deque<std::string> numbered;
+    const auto names = Users();
+    for (int i = static_cast<int>(names.size()); i < options.users; ++i)
+        numbered.push_back(std::string(names[i % names.size()]) + std::to_string(i));
     std::vector<JasUser> users;
-    for (std::string_view name : Users())
+    for (int i = 0; i < options.users; ++i) {
+        const std::string_view name =
+            i < static_cast<int>(names.size()) ? names[i] : numbered[i - names.size()];
         users.push_back({name, &rng.Pick(Applications()), {}, 0});
+    }
     users.push_back({"", &Applications()[0], {}, 0});
-    JasStory story(rng);
+    JasStory story(rng, options.markerPercent);
     std::size_t current = 0;
     bool sticky = false;
     std::string line;

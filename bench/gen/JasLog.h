@@ -1,5 +1,5 @@
 #pragma once
-// A JAS debug log: 20 web users and the system interleaved, with form events,
+// A JAS debug log: web users (20 by default) and the system interleaved, with form events,
 // parameterised SQL and its "Param" lines, object calls, warnings and severe
 // errors followed by their stack traces.
 
@@ -9,7 +9,13 @@
 
 namespace sondar::gen {
 
+struct JasLogOptions {
+    int users = 20;          // web users beside the system; past the 20 names, numbered ones
+    int markerPercent = 85;  // statements written with "?" markers and "Param" lines
+};
+
 // Writes lines until the writer's budget is used up.
-void WriteJasLog(LogWriter& out, std::uint64_t seed, std::uint64_t size);
+void WriteJasLog(LogWriter& out, std::uint64_t seed, std::uint64_t size,
+                 const JasLogOptions& options = {});
 
 }  // namespace sondar::gen

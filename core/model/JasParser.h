@@ -11,7 +11,12 @@
 
 namespace sondar {
 
+class CLogModel;
 class LogLoad;
+struct CSondarSettings;
+class CJASUser;
+struct JasHeader;
+struct JasLine;
 
 // The statement being completed by "Param" lines, for one load.
 struct JasParamState {
@@ -32,7 +37,23 @@ JasParam ParseJasParam(std::string& message);
 
 // Files the entry under its user, settling the user's pending statement and call.
 void AddJasUserEntry(LogLoad& load, CLogDetail* entry);
+// The same once the user is known. `kind` is the entry's kind as classified:
+// the entry's own field may be changed by the filing of its thread meanwhile.
+void FileUnderJasUser(const CSondarSettings& settings, CJASUser& user, CLogDetail* entry,
+                      EntryKind kind);
 
+// Interns a line's level, user ("SYSTEM LEVEL" for none) and component into
+// `extra`; `plain` is the shared record of a line that carries nothing else.
+void InternJasHeader(CLogModel& model, const JasHeader& header, CLogExtra& extra,
+                     const CLogExtra*& plain);
+// The shared record of a line with the interned header `header` and these
+// texts, and its time fields when the time of day cannot give them back.
+const CLogExtra* JasLineExtra(CLogModel& model, const CLogExtra& header, const JasLine& line,
+                              std::string_view eventText, std::string_view sqlTable);
+
+// The fields of an entry taken from its read line: kind and return value,
+// day, month and time.
+void FillJasEntry(CLogDetail& entry, const JasLine& line);
 // One accepted JAS line becomes an entry of the model (or nothing).
 void ParseJasLine(LogLoad& load, std::string_view raw);
 

@@ -10,10 +10,9 @@ namespace sondar {
 LineChunker::LineChunker(ByteSource& source, std::size_t jobBytes)
     : m_source(source), m_jobBytes(std::max<std::size_t>(jobBytes, 1)) {}
 
-bool LineChunker::Next(LineJob& job) {
+bool LineChunker::Next(ByteBuffer& bytes, std::uint64_t& endOffset) {
     // The job's buffer starts with the piece of a line the last job left over
     // and is filled straight from the source: each byte is copied once.
-    ByteBuffer& bytes = job.bytes;
     bytes.clear();
     bytes.insert(bytes.end(), m_carry.begin(), m_carry.end());
     m_carry.clear();
@@ -36,7 +35,7 @@ bool LineChunker::Next(LineJob& job) {
     }
     m_carry.assign(bytes.begin() + static_cast<std::ptrdiff_t>(cut), bytes.end());
     bytes.resize(cut);
-    job.endOffset = m_offset - m_carry.size();
+    endOffset = m_offset - m_carry.size();
     return cut > 0;
 }
 

@@ -19,7 +19,9 @@ public:
     // Fills the job's bytes with the next run of whole lines of about the job
     // size. False at the end of the data: the last, unterminated piece shorter
     // than a whole line is never handed out, as the line reader drops it too.
-    bool Next(LineJob& job);
+    bool Next(LineJob& job) { return Next(job.bytes, job.endOffset); }
+    // The same for any job: `endOffset` is the bytes of the file read up to its end.
+    bool Next(ByteBuffer& bytes, std::uint64_t& endOffset);
     std::uint64_t BytesRead() const { return m_offset; }
 
 private:

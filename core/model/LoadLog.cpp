@@ -7,6 +7,7 @@
 #include <new>
 
 #include "model/DetectFormat.h"
+#include "model/JasLoad.h"
 #include "model/KernelLine.h"
 #include "model/KernelLoad.h"
 #include "model/LineReader.h"
@@ -51,7 +52,7 @@ std::unique_ptr<ByteSource> Open(const std::string& path, const LoadOptions& opt
     return source;
 }
 
-// Threads beside the calling one that parse kernel lines; 0 reads on the calling thread.
+// Threads beside the calling one that parse lines; 0 reads on the calling thread.
 unsigned LoadWorkers(unsigned threads, std::uint64_t fileSize) {
     if (threads == 1) return 0;
     if (threads > 1) return threads - 1;
@@ -139,6 +140,11 @@ LoadOutcome Load(const std::string& path, CSondarSettings settings, const LoadOp
         source->Rewind();
         if (replay != nullptr) replay->StopRecording();
         LoadKernelLines(load, *source, size, workers);
+    } else if (model.m_format == 1 && workers > 0 && model.m_pidFilter == 0) {
+        // Under a process filter no JAS line is kept: nothing to share out.
+        source->Rewind();
+        if (replay != nullptr) replay->StopRecording();
+        LoadJasLines(load, *source, size, workers);
     } else {
         reader.Rewind();
         if (replay != nullptr) replay->StopRecording();

@@ -29,12 +29,12 @@ struct LoadOptions {
 
     std::uint32_t pidFilter = 0;  // 0 keeps every line
     std::string processName;      // the image name of a live process' log, when known
-    // How many threads parse kernel log lines: 1 reads on the calling thread
-    // alone; n > 1 has n - 1 threads parse beside one that reads the file and
-    // the filing threads (see LoadKernelLines); 0 picks by the machine and the
-    // file size (the calling thread alone below 4 MiB, else up to 10 parsing).
-    // A JAS log is read on the calling thread; so is a pipe, whose size is
-    // unknown, unless threads are asked for.
+    // How many threads parse log lines: 1 reads on the calling thread alone;
+    // n > 1 has n - 1 threads parse beside one that reads the file and the
+    // filing threads (see LoadKernelLines and LoadJasLines); 0 picks by the
+    // machine and the file size (the calling thread alone below 4 MiB, else
+    // up to 10 parsing). A pipe, whose size is unknown, is read on the calling
+    // thread unless threads are asked for.
     unsigned threads = 0;
     DetectionFields previous;
 

@@ -2,77 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
 
+#include "ModelSignature.h"
 #include "TestSupport.h"
 
 namespace sondar {
 namespace {
-
-// Everything a load builds, written out so two loads can be compared whole.
-std::string Signature(const CLogModel& doc) {
-    std::ostringstream out;
-    out << "doc " << doc.m_format << ' ' << doc.m_headerStyle << ' ' << doc.m_messageColumn << ' '
-        << doc.m_tabCount << ' ' << doc.m_hasUbe << '\n';
-    for (CLogDetail* e : doc.m_entries) {
-        out << e->m_index << ' ' << ToNumber(e->m_kind) << ' ' << e->m_timeOfDay << ' '
-            << e->m_month.view() << ' ' << e->m_day << ' ' << e->Hour() << ':' << e->Minute() << ':'
-            << e->Second() << '.' << e->Microsecond() << ' ' << e->m_pid << '/' << e->m_tid << " ["
-            << e->m_threadName.view() << "] [" << e->m_message.view() << "] "
-            << int{e->m_returnValue} << " [" << e->EventText() << "] " << int{e->m_sqlVerb} << " ["
-            << e->SqlTable() << "] " << e->m_duration << ' ' << e->m_gap << ' ' << e->m_isUbe
-            << int{e->m_ubeLevel} << '\n';
-    }
-    const auto refs = [&](const auto& list) {
-        for (const CLogDetail* e : list)
-            out << ' ' << e->m_index;
-        out << '\n';
-    };
-    const auto bsfn = [&](const CBSFNAnalysis& a) {
-        std::vector<std::string> names;
-        for (const auto& [name, f] : a.m_functions) {
-            std::ostringstream fn;
-            fn << name << ' ' << f.m_instances.size() << ' ' << f.m_total << ' ' << f.m_shortest
-               << ' ' << f.m_longest;
-            names.push_back(fn.str());
-        }
-        std::sort(names.begin(), names.end());
-        for (const auto& n : names)
-            out << "  fn " << n << '\n';
-        out << "  long";
-        refs(a.m_longCalls);
-    };
-    const auto sql = [&](const CSQLAnalysis& a) {
-        for (const auto& t : a.m_tables) {
-            out << "  table " << t.m_name << ' ' << t.m_selects << t.m_inserts << t.m_updates
-                << t.m_deletes << '\n';
-        }
-        out << "  slow";
-        refs(a.m_longStatements);
-    };
-    for (const auto& p : doc.m_processes) {
-        out << "process " << p->m_pid << ' ' << p->m_start << ' ' << p->m_end << " errors";
-        refs(p->m_errors);
-        bsfn(p->m_bsfnAnalysis);
-        sql(p->m_sqlAnalysis);
-        for (const auto& c : p->m_cacheAnalysis.m_caches) {
-            out << "  cache " << c->m_name << ' ' << c->m_handle << ' ' << c->m_instance << '\n';
-            for (const auto& op : c->m_operations)
-                out << "   " << op.m_text << '\n';
-        }
-        for (const auto& t : p->m_threads) {
-            out << " thread " << t->m_tid << ' ' << t->m_start << ' ' << t->m_end << " entries";
-            refs(t->m_entries);
-            out << " errors";
-            refs(t->m_errors);
-            bsfn(t->m_bsfnAnalysis);
-            sql(t->m_sqlAnalysis);
-        }
-    }
-    out << "gaps";
-    refs(doc.m_timingGaps);
-    return out.str();
-}
 
 // A deterministic log full of the awkward cases: CR LF and lone CR ends, lines
 // longer than 8,192 bytes, zero bytes, lines without a time, UBE lines, a line
@@ -140,7 +75,7 @@ std::string LoadSignature(const std::string& log, unsigned threads, std::size_t 
     doc.m_options.jobBytes = jobBytes;
     doc.m_options.pidFilter = pidFilter;
     EXPECT_TRUE(test::LoadText(doc, log, 777));
-    return Signature(doc.Model());
+    return test::ModelSignature(doc.Model());
 }
 
 TEST(KernelLoad, ThreadsBuildTheSameModelAsOneLineAtATime) {

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "ModelSignature.h"
+#include "TestSupport.h"
+#include "model/LoadLog.h"
+
+namespace sondar {
+namespace {
+
+// A deterministic JAS log full of the awkward cases: statements whose "Param"
+// lines are missing, extra, far apart or mixed with other users' lines, "Param"
+// lines with no statement waiting, event-rule lines, stack traces, odd and
+// zero times, CR LF and lone CR ends, lines longer than 8,192 bytes and zero bytes.
+std::string AwkwardJasLog(std::uint64_t seed, bool unterminatedEnd) {
+    test::XorShift random(seed);
+    const auto next = [&](std::uint64_t n) { return random.Below(n); };
+    const char* users[] = {"ALICE", "BOB", "CAROL", "", "DAVE", "USER1 USER2"};
+    const char* levels[] = {"DEBUG", "DEBUG", "DEBUG", "INFO", "WARN", "SEVERE", "MANDATORY"};
+    const char* messages[] = {
+        "SELECT * FROM PRODDTA.F0911 WHERE GLDOC = ? AND GLKCO = ?",
+        "SELECT A FROM F4211 WHERE X = ?",
+        "UPDATE PRODDTA.F4201 SET A = ?, B = ?, C = ? WHERE D = ?",
+        "INSERT INTO F0101 (A) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+        "DELETE FROM F4311 WHERE A = 1",
+        "Param1: 4242_Types.NUMERIC,",
+        "Param2 : AB_Types.VARCHAR, ",
+        "Param3: C_Types.CHAR",
+        "Param11: x_Types.LONGVARCHAR",
+        "Param no dot here",
+        "Object Called: B1389648.F4211BeginDoc",
+        "Calling server component X on ENT1",
+        "Calling legacy API",
+        "Calling F4211FSEditLine",
+        "Return value is 1 for F4211FSEditLine",
+        "P4210_W4210A, Event Starts : Row Exit",
+        "P4210_W4210A, Event Ends: Row Exit",
+        "Executing ER of P4210 at ER Line = 12",
+        "RT: >>>Beginning ER:\tRow Exit\tForm: P4210_W4210A\t",
+        "Found existing cache OrderCache",
+        "ERROR in something",
+        "IN->[ 1] szA [x]",
+        "plain text",
+    };
+    std::string log;
+    int hour = 9, minute = 0, second = 0, milli = 0;
+    for (int i = 0; i < 1500; ++i) {
+        milli += static_cast<int>(next(5) == 0 ? 1500 : next(400));
+        second += milli / 1000;
+        milli %= 1000;
+        minute += second / 60;
+        second %= 60;
+        hour += minute / 60;
+        minute %= 60;
+        std::string line;
+        switch (next(50)) {
+            case 0:
+                line = std::string(9000 + next(9000), 'p');
+                break;
+            case 1:
+                line = "\tat com.example.Frame.run(Frame.java:10)";
+                break;
+            case 2:
+                line = "22 Sep 2013 00:00:00,000 [DEBUG ] ALICE - [JDBJ]  Param1: 7_Types.NUMERIC,";
+                break;
+            case 3:
+                line = "22 Sep 2013 30:75:99,5000 [DEBUG ] BOB - [RUNTIME]  odd time";
+                break;
+            case 4:
+                line = std::string("22 Sep 2013 10:00:00,000 [DEBUG ] BOB - [RUNTIME] ab") + '\0' +
+                       "cd";
+                break;
+            default: {
+                char head[96];
+                std::snprintf(head, sizeof head,
+                              "22 Sep 2013 %02d:%02d:%02d,%03d [%-6s] %s - [%s] ", hour, minute,
+                              second, milli, levels[next(std::size(levels))],
+                              users[next(std::size(users))], next(2) ? "JDBJ" : "RUNTIME");
+                line = std::string(head) + "     " + messages[next(std::size(messages))];
+            }
+        }
+        const std::uint64_t end = next(10);
+        log += line + (end == 0 ? "\r\n" : end == 1 ? "\r" : "\n");
+    }
+    if (unterminatedEnd) log += "22 Sep 2013 10:00:00,000 [DEBUG ] ALICE - [JDBJ] no end";
+    return log;
+}
+
+std::string LoadSignature(const std::string& log, unsigned threads, std::size_t jobBytes) {
+    CSondarSettings settings;
+    settings.m_threshold = 0.3f;
+    CSondarDoc doc(settings);
+    doc.m_options.threads = threads;
+    doc.m_options.jobBytes = jobBytes;
+    EXPECT_TRUE(test::LoadText(doc, log, 777));
+    EXPECT_EQ(doc.Model().m_format, 1u);
+    return test::ModelSignature(doc.Model());
+}
+
+TEST(JasLoad, ThreadsBuildTheSameModelAsOneLineAtATime) {
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        const std::string log = AwkwardJasLog(seed, seed % 2 == 0);
+        const std::string expected = LoadSignature(log, 1, 1 << 20);
+        for (unsigned threads : {2u, 3u, 8u}) {
+            for (std::size_t job : {std::size_t{1}, std::size_t{150}, std::size_t{4096}}) {
+                EXPECT_EQ(LoadSignature(log, threads, job), expected)
+                    << "seed " << seed << ", threads " << threads << ", job " << job;
+            }
+        }
+    }
+}
+
+// Stops the load at its first report.
+class StopAtOnce : public ILoadProgress {
+public:
+    bool OnProgress(std::uint64_t, std::uint64_t) override { return false; }
+};
+
+TEST(JasLoad, AStoppedLoadKeepsWhatItFiledWhole) {
+    std::string log;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed)
+        log += AwkwardJasLog(seed, false);
+    LoadOptions options;
+    options.threads = 4;
+    options.jobBytes = 2048;
+    options.progressStep = 64 << 10;
+    test::ServeFromMemory(options, log);
+    StopAtOnce stop;
+    const LoadOutcome part = LoadLog("memory.log", CSondarSettings{}, options, &stop);
+    ASSERT_EQ(part.result, LoadResult::Stopped);
+    const CLogModel& model = *part.model;
+    ASSERT_GT(model.m_entries.size(), 0u);
+    EXPECT_LT(model.m_entries.size(), 20u * 1500u / 2);  // far from the end
+    // Every entry read is filed under its user, at its position, and in its process.
+    std::size_t filed = 0;
+    for (const auto& [name, user] : model.m_jasUsers) {
+        filed += user->m_entries.size();
+        for (std::size_t i = 0; i < user->m_entries.size(); ++i)
+            EXPECT_EQ(model.OwnerOf(*user->m_entries[i]).position, i);
+    }
+    EXPECT_EQ(filed, model.m_entries.size());
+    ASSERT_EQ(model.m_processes.size(), 1u);
+    // The post-pass ran on what was read.
+    const CThread& thread = *model.m_processes[0]->m_threads[0];
+    EXPECT_EQ(thread.m_end, thread.m_entries.back()->m_timeOfDay);
+}
+
+}  // namespace
+}  // namespace sondar
