@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     sondar::gui::CSondarApp sondarApp(notifier, loader, store);
     if (!sondarApp.InitInstance(QCoreApplication::arguments())) return 1;
     notifier.SetWindow(sondarApp.MainFrame());
+    // The log named on the command line may have failed before the loop runs.
+    if (sondarApp.StartFailed()) return 1;
     const int status = QApplication::exec();
     sondarApp.ExitInstance();
     return status;

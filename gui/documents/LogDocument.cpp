@@ -7,6 +7,7 @@
 #include "views/ViewSetup.h"
 
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace sondar::gui {
 
@@ -117,6 +118,11 @@ void CLogDocument::StartLoad(LoadOptions options, Done done) {
         QStringLiteral("Reading %1").arg(QString::fromStdString(m_doc.m_logPath)),
         QStringLiteral("Cancel"), 0, 1000, m_window);
     m_progress->setWindowTitle(QStringLiteral("Sondar"));
+    // Enter meant for a message box must not stop a load: Cancel is never the default.
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), m_progress);
+    cancel->setAutoDefault(false);
+    cancel->setDefault(false);
+    m_progress->setCancelButton(cancel);
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setMinimumDuration(kProgressShowsAfterMs);
     m_progress->setAutoClose(false);
@@ -148,15 +154,15 @@ void CLogDocument::EndLoad() {
 void CLogDocument::OpenDone(std::shared_ptr<LoadOutcome> outcome) {
     // A cancelled open discards the new document, whatever was read.
     if (m_cancelled) {
-        emit Opened(false);
+        emit Opened(OpenOutcome::Cancelled);
         return;
     }
     if (!m_doc.TakeLoad(std::move(*outcome))) {
-        emit Opened(false);
+        emit Opened(OpenOutcome::Failed);
         return;
     }
     SetTitle(QString::fromStdString(m_doc.m_logPath));
-    emit Opened(true);
+    emit Opened(OpenOutcome::Shown);
 }
 
 void CLogDocument::AnalyzeDone(std::shared_ptr<LoadOutcome> outcome) {

@@ -3,6 +3,7 @@
 // load running on a worker with a progress dialog. Views see a model only
 // once it is complete: the engine swaps it in on the UI thread.
 
+#include "documents/OpenOutcome.h"
 #include "model/SondarDoc.h"
 
 #include <QObject>
@@ -24,8 +25,7 @@ public:
     CLogDocument(const CSondarSettings& settings, INotifier& notifier, QWidget* window);
     ~CLogDocument() override;
 
-    // Reads `path` into a new model. Opened(true) once it is shown; Opened(false)
-    // when it cannot be shown (the user was told why) or was cancelled.
+    // Reads `path` into a new model; Opened tells how that ended.
     void Open(const QString& path, LoadOptions options = {});
     // Reads the file again; a cancel keeps what was read, as if the file ended there.
     void Analyze();
@@ -45,7 +45,7 @@ public:
     void SetTitle(const QString& title);
 
 signals:
-    void Opened(bool shown);
+    void Opened(OpenOutcome outcome);
     // The thread tree's selection changed (the title is already set).
     void SelectionChanged();
     void Analyzed();

@@ -85,23 +85,23 @@ void CDocumentRouter::Connect() {
             [this](QWidget* window) { Close(DocumentOf(window)); });
 }
 
-void CDocumentRouter::Open(const QString& path, std::function<void(bool)> then) {
+void CDocumentRouter::Open(const QString& path, std::function<void(OpenOutcome)> then) {
     auto document = std::make_unique<CLogDocument>(m_settings, *m_notifier, &m_frame);
     CLogDocument* opening = document.get();
     m_pending.push_back(std::move(document));
     connect(opening, &CLogDocument::Opened, this,
-            [this, opening, then](bool shown) { Shown(opening, shown, then); });
+            [this, opening, then](OpenOutcome outcome) { Shown(opening, outcome, then); });
     opening->Open(path);
 }
 
-void CDocumentRouter::Shown(CLogDocument* document, bool shown,
-                            const std::function<void(bool)>& then) {
+void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
+                            const std::function<void(OpenOutcome)>& then) {
     auto it = std::find_if(m_pending.begin(), m_pending.end(),
                            [document](const auto& pending) { return pending.get() == document; });
     if (it == m_pending.end()) return;
     std::unique_ptr<CLogDocument> owned = std::move(*it);
     m_pending.erase(it);
-    if (!shown) {
+    if (outcome != OpenOutcome::Shown) {
         // Not deleted here: its own handler is still running.
         owned.release()->deleteLater();
     } else {
@@ -123,7 +123,7 @@ void CDocumentRouter::Shown(CLogDocument* document, bool shown,
         m_frame.Documents().AddDocument(document->Frame(), document->Title());
         m_frame.AddRecentFile(document->Title());
     }
-    if (then) then(shown);
+    if (then) then(outcome);
 }
 
 void CDocumentRouter::Close(CLogDocument* document) {

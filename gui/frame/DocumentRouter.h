@@ -3,6 +3,8 @@
 // active one with the menus and the caption, and empties the panes when a
 // document goes so that no row outlives it.
 
+#include "documents/OpenOutcome.h"
+
 #include <QObject>
 
 #include <functional>
@@ -27,8 +29,8 @@ public:
 
     void SetNotifier(INotifier* notifier) { m_notifier = notifier; }
 
-    // Opens a log as a new document; `then` learns whether it is shown.
-    void Open(const QString& path, std::function<void(bool)> then = {});
+    // Opens a log as a new document; `then` learns how that ended.
+    void Open(const QString& path, std::function<void(OpenOutcome)> then = {});
     void Close(CLogDocument* document);
     void CloseAll();
 
@@ -42,7 +44,8 @@ public:
 
 private:
     void Connect();
-    void Shown(CLogDocument* document, bool shown, const std::function<void(bool)>& then);
+    void Shown(CLogDocument* document, OpenOutcome outcome,
+               const std::function<void(OpenOutcome)>& then);
     void ActiveChanged();
     void UpdatePanes(CLogDocument* document);
     void Find(const QString& text);

@@ -1,6 +1,7 @@
 #include "frame/SondarApp.h"
 
 #include "dialogs/AboutDialog.h"
+#include "documents/OpenOutcome.h"
 #include "frame/Commands.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
@@ -36,8 +37,9 @@ bool CSondarApp::InitInstance(const QStringList& arguments) {
     // ignored. The load runs with the frame on screen, so a big log shows its
     // progress; a file that cannot be shown ends the program, its message first.
     if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {
-        m_frame->Router().Open(arguments[1], [this](bool shown) {
-            if (!shown) {
+        m_frame->Router().Open(arguments[1], [this](OpenOutcome outcome) {
+            // A load the user cancels leaves the empty frame; one that fails ends the program.
+            if (outcome == OpenOutcome::Failed) {
                 m_startFailed = true;
                 QCoreApplication::exit(1);
             }

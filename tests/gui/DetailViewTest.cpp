@@ -71,7 +71,8 @@ void DetailViewTest::initTestCase() {
     m_frame->SetNotifier(&m_notifier);
     m_frame->show();
     bool shown = false;
-    m_frame->Router().Open(kKernelSample, [&shown](bool s) { shown = s; });
+    m_frame->Router().Open(kKernelSample,
+                           [&shown](OpenOutcome o) { shown = o == OpenOutcome::Shown; });
     QTRY_VERIFY_WITH_TIMEOUT(shown, 10000);
     m_document = m_frame->Router().Active();
 }

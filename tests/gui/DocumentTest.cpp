@@ -156,13 +156,13 @@ void DocumentTest::failedOpens() {
 
 void DocumentTest::cancelledOpenDiscardsTheDocument() {
     Fixture f;
-    std::optional<bool> shown;
-    f.frame->Router().Open(kKernelSample, [&shown](bool s) { shown = s; });
+    std::optional<OpenOutcome> shown;
+    f.frame->Router().Open(kKernelSample, [&shown](OpenOutcome o) { shown = o; });
     QCOMPARE(f.frame->Router().PendingCount(), 1);
     // Cancelled before the outcome can arrive: whatever was read is dropped.
     f.frame->Router().Pending(0)->CancelLoad();
     QTRY_VERIFY_WITH_TIMEOUT(shown.has_value(), 10000);
-    QCOMPARE(*shown, false);
+    QCOMPARE(*shown, OpenOutcome::Cancelled);
     QCOMPARE(f.frame->Router().PendingCount(), 0);
     QCOMPARE(f.frame->Documents().DocumentCount(), 0);
     QVERIFY(f.notifier.m_texts.isEmpty());
@@ -273,6 +273,15 @@ void DocumentTest::commandLineFileThatCannotOpenEndsStartUp() {
     QVERIFY(good.InitInstance({"sondar", kKernelSample}));
     QTRY_COMPARE_WITH_TIMEOUT(good.MainFrame()->Documents().DocumentCount(), 1, 10000);
     QVERIFY(!good.StartFailed());
+
+    // A load the user cancels is no failure: the empty frame stays.
+    CSondarApp cancelled(notifier, loader, *store);
+    QVERIFY(cancelled.InitInstance({"sondar", kKernelSample}));
+    cancelled.MainFrame()->Router().Pending(0)->CancelLoad();
+    QTRY_COMPARE_WITH_TIMEOUT(cancelled.MainFrame()->Router().PendingCount(), 0, 10000);
+    QVERIFY(!cancelled.StartFailed());
+    QCOMPARE(cancelled.MainFrame()->Documents().DocumentCount(), 0);
+    QVERIFY(cancelled.MainFrame()->isVisible());
 }
 
 void DocumentTest::durationText_data() {

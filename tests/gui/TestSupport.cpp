@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "documents/OpenOutcome.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
 
@@ -70,7 +71,7 @@ CFrameFixture::~CFrameFixture() = default;
 
 CLogDocument* CFrameFixture::Open(const QString& path) {
     std::optional<bool> shown;
-    frame->Router().Open(path, [&shown](bool s) { shown = s; });
+    frame->Router().Open(path, [&shown](OpenOutcome o) { shown = o == OpenOutcome::Shown; });
     if (!QTest::qWaitFor([&shown] { return shown.has_value(); }, 10000) || !*shown) return nullptr;
     return frame->Router().Active();
 }
