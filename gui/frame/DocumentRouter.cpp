@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -85,7 +86,10 @@ void CDocumentRouter::Connect() {
             [this](QWidget* window) { Close(DocumentOf(window)); });
 }
 
-void CDocumentRouter::Open(const QString& path, std::function<void(OpenOutcome)> then) {
+void CDocumentRouter::Open(const QString& given, std::function<void(OpenOutcome)> then) {
+    // The full path: the title and the recent-file list must not depend on
+    // the directory the program was started from.
+    const QString path = given.isEmpty() ? given : QFileInfo(given).absoluteFilePath();
     auto document = std::make_unique<CLogDocument>(m_settings, *m_notifier, &m_frame);
     CLogDocument* opening = document.get();
     m_pending.push_back(std::move(document));
@@ -191,7 +195,9 @@ void CDocumentRouter::Find(const QString& text) {
     if (!document || document->Loading()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const CLogModel& model = document->Doc().Model();
-    m_frame.Panes().Find()->Hits().SetHits(&model, FindEntries(model, ToCp1252(text)));
+    CFindPane& pane = *m_frame.Panes().Find();
+    pane.Hits().SetHits(&model, FindEntries(model, ToCp1252(text)));
+    pane.AdaptColumns(model.m_format);
     m_findDocument = document;
     QApplication::restoreOverrideCursor();
 }

@@ -19,6 +19,8 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -44,6 +46,7 @@ private slots:
     void failedOpens();
     void cancelledOpenDiscardsTheDocument();
     void cancelledAnalyzeKeepsTheDocument();
+    void relativePathIsMadeFull();
     void selectionPointsThePanesAtTheNode();
     void switchingDocumentsRefillsThePanes();
     void commandLineFileThatCannotOpenEndsStartUp();
@@ -186,6 +189,25 @@ void DocumentTest::cancelledAnalyzeKeepsTheDocument() {
     // Whatever was read stays on show, with its tree.
     QCOMPARE(document->Frame()->ThreadView()->Tree().rowCount(),
              int(document->Doc().Model().m_processes.size()));
+}
+
+void DocumentTest::relativePathIsMadeFull() {
+    Fixture f;
+    // The fixture works in its own temporary directory.
+    QVERIFY(QFile::copy(kKernelSample, f.temp.Path("here.log")));
+    CLogDocument* document = f.Open("here.log");
+    QVERIFY(document);
+    const QString full = QFileInfo(f.temp.Path("here.log")).absoluteFilePath();
+    QCOMPARE(document->Title(), full);
+    QCOMPARE(f.store->RecentFiles(), QStringList({full}));
+
+    // "Analyze" hands the focus to the thread tree.
+    bool analyzed = false;
+    connect(document, &CLogDocument::Analyzed, this, [&analyzed] { analyzed = true; });
+    document->Frame()->DetailView()->setFocus();
+    f.frame->Action(ID_ANALYZE)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(analyzed, 10000);
+    QTRY_VERIFY(document->Frame()->ThreadView()->hasFocus());
 }
 
 namespace {
