@@ -11,8 +11,13 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace sondar::gui {
+
+namespace {
+constexpr int kWriteMessageCommand = 32815;
+}
 
 CThreadView::CThreadView(QWidget* parent) : QTreeView(parent), m_tree(new CThreadTreeModel(this)) {
     setObjectName(QStringLiteral("ThreadView"));
@@ -32,6 +37,28 @@ CThreadView::CThreadView(QWidget* parent) : QTreeView(parent), m_tree(new CThrea
 const CThreadTreeModel::Node* CThreadView::Selected() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? nullptr : m_tree->NodeAt(rows.front());
+}
+
+void CThreadView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    const CThreadTreeModel::Node* node = m_tree->NodeAt(indexAt(event->position().toPoint()));
+    if (node && node->m_kind == CThreadTreeModel::Kind::Thread)
+        setCurrentIndex(indexAt(event->position().toPoint()));
+    event->accept();
+}
+
+void CThreadView::contextMenuEvent(QContextMenuEvent* event) {
+    const CThreadTreeModel::Node* node = m_tree->NodeAt(indexAt(event->pos()));
+    if (!node || node->m_kind != CThreadTreeModel::Kind::Thread) return;
+    QMenu menu(QStringLiteral("Thread"), this);
+    // Writing a message into a running process' log comes with the live-process tools.
+    QAction* write = menu.addAction(QStringLiteral("Write Message"));
+    write->setProperty("commandId", kWriteMessageCommand);
+    write->setEnabled(false);
+    menu.exec(event->globalPos());
 }
 
 void CThreadView::RemoveSelection() {

@@ -19,6 +19,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -47,6 +48,7 @@ private slots:
     void cancelledOpenDiscardsTheDocument();
     void cancelledAnalyzeKeepsTheDocument();
     void relativePathIsMadeFull();
+    void rightButtonSelectsOnlyAThread();
     void selectionPointsThePanesAtTheNode();
     void switchingDocumentsRefillsThePanes();
     void commandLineFileThatCannotOpenEndsStartUp();
@@ -208,6 +210,45 @@ void DocumentTest::relativePathIsMadeFull() {
     f.frame->Action(ID_ANALYZE)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(analyzed, 10000);
     QTRY_VERIFY(document->Frame()->ThreadView()->hasFocus());
+}
+
+namespace {
+// The texts of the popup a context menu event opens on `view`, or none.
+QStringList ContextMenuOf(QAbstractItemView& view, const QModelIndex& index) {
+    QStringList items;
+    QTimer::singleShot(0, [&items] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            items.append(menu->title());
+            for (QAction* action : menu->actions())
+                items.append(action->text() + (action->isEnabled() ? "" : " (off)"));
+            menu->close();
+        }
+    });
+    const QPoint at = view.visualRect(index).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    QTest::qWait(10);  // lets the timer run when no menu opened
+    return items;
+}
+}  // namespace
+
+void DocumentTest::rightButtonSelectsOnlyAThread() {
+    Fixture f;
+    CLogDocument* document = f.Open(kKernelSample);
+    QVERIFY(document);
+    CThreadView& tree = *document->Frame()->ThreadView();
+    const QModelIndex process = tree.Tree().index(0, 0);
+    const QModelIndex thread = tree.Tree().index(0, 0, process);
+    QVERIFY(thread.isValid());
+
+    QTest::mousePress(tree.viewport(), Qt::RightButton, {}, tree.visualRect(process).center());
+    QVERIFY(!tree.Selected());
+    QCOMPARE(ContextMenuOf(tree, process), QStringList());
+
+    QTest::mousePress(tree.viewport(), Qt::RightButton, {}, tree.visualRect(thread).center());
+    QVERIFY(tree.Selected());
+    QCOMPARE(tree.Selected()->m_kind, CThreadTreeModel::Kind::Thread);
+    QCOMPARE(ContextMenuOf(tree, thread), QStringList({"Thread", "Write Message (off)"}));
 }
 
 namespace {
