@@ -279,9 +279,12 @@ void WriteSummaryLine(const CLogModel& doc, double seconds, std::uint64_t bytes,
     const std::size_t groups = jas ? doc.m_jasUsers.size() : doc.m_processes.size();
     const double rate = seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0;
     out.Append(PathAsUtf8(doc.m_logPath));
-    out.Format(": %zu entries, %zu %s, %.3f s, %.1f MB/s\n", doc.m_entries.size(), groups,
+    out.Format(": %zu entries, %zu %s, %.3f s", doc.m_entries.size(), groups,
                jas ? (groups == 1 ? "user" : "users") : (groups == 1 ? "process" : "processes"),
-               seconds, rate);
+               seconds);
+    // A pipe has no size to measure the rate by.
+    if (bytes > 0) out.Format(", %.1f MB/s", rate);
+    out.Append("\n");
 }
 
 }  // namespace sondar::cli
