@@ -73,13 +73,15 @@ void CDocumentRouter::Connect() {
     };
     on(ID_NEXT_PANE, otherView);
     on(ID_PREV_PANE, otherView);
-    connect(&m_frame.Documents(), &CDocumentArea::LayoutChanged, this, [this] {
+    auto groupCommands = [this] {
         // "New Horizontal Tab Group" stacks groups one above the other.
         m_frame.Action(ID_NEW_HORZ_TAB_GROUP)
             ->setEnabled(m_frame.Documents().CanAddGroup(Qt::Vertical));
         m_frame.Action(ID_NEW_VERT_TAB_GROUP)
             ->setEnabled(m_frame.Documents().CanAddGroup(Qt::Horizontal));
-    });
+    };
+    groupCommands();  // off in the empty frame, also on a user toolbar
+    connect(&m_frame.Documents(), &CDocumentArea::LayoutChanged, this, groupCommands);
     connect(&m_frame.Documents(), &CDocumentArea::CurrentChanged, this,
             &CDocumentRouter::ActiveChanged);
     connect(&m_frame.Documents(), &CDocumentArea::CloseRequested, this,

@@ -73,6 +73,7 @@ void DocumentWindowsTest::tabGroups() {
     CDocumentArea& area = f.frame->Documents();
     QAction* horizontal = f.frame->Action(ID_NEW_HORZ_TAB_GROUP);
     QAction* vertical = f.frame->Action(ID_NEW_VERT_TAB_GROUP);
+    QVERIFY(!horizontal->isEnabled() && !vertical->isEnabled());  // the empty frame
     QVERIFY(f.Open(kKernelSample));
     QVERIFY(!horizontal->isEnabled() && !vertical->isEnabled());  // one tab: nothing to move
     CLogDocument* jas = f.Open(kJasSample);
