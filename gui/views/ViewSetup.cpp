@@ -1,5 +1,6 @@
 #include "views/ViewSetup.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -30,7 +31,13 @@ void SetUpTreeView(QTreeView& view) {
 
 QFont SettingsFont(const std::string& faceName, int height) {
     QFont font(QString::fromStdString(faceName).left(31));
-    if (height > 0) font.setPixelSize(height);
+    if (height <= 0) return font;
+    // The height is the whole character cell, ascent and descent, in pixels:
+    // the largest pixel size whose lines fit in it.
+    int size = height;
+    font.setPixelSize(size);
+    while (size > 1 && QFontMetrics(font).height() > height)
+        font.setPixelSize(--size);
     return font;
 }
 
