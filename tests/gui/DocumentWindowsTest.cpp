@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace sondar;
 using namespace sondar::gui;
@@ -34,6 +35,7 @@ private slots:
     void closeAndCloseAll();
     void tabGroups();
     void windowsDialog();
+    void documentListAtTheTabs();
     void recentFilesReopen();
 };
 
@@ -121,6 +123,22 @@ void DocumentWindowsTest::windowsDialog() {
     f.frame->Action(ID_WINDOW_MANAGER)->trigger();
     QVERIFY(seen);
     QCOMPARE(f.frame->Documents().DocumentCount(), 2);
+    QCOMPARE(f.frame->Router().Active(), kernel);
+}
+
+void DocumentWindowsTest::documentListAtTheTabs() {
+    Fixture f;
+    CLogDocument* kernel = f.Open(kKernelSample);
+    QVERIFY(f.Open(kJasSample));
+    auto* list = f.frame->Documents().findChild<QToolButton*>("DocumentList");
+    QVERIFY(list && list->isVisible());
+    QMenu* menu = list->menu();
+    emit menu->aboutToShow();
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items.append(action->text() + (action->isChecked() ? " *" : ""));
+    QCOMPARE(items, QStringList({kKernelSample, kJasSample + " *"}));
+    menu->actions().front()->trigger();
     QCOMPARE(f.frame->Router().Active(), kernel);
 }
 
