@@ -71,6 +71,9 @@ void CDocumentArea::AddDocumentList(QTabWidget& group) {
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolTip(QStringLiteral("Documents"));
+    // On window colour like the tabs, not on the area's dark background.
+    button->setAutoFillBackground(true);
+    button->setBackgroundRole(QPalette::Window);
     auto* menu = new QMenu(button);
     connect(menu, &QMenu::aboutToShow, this, [this, &group, menu] {
         menu->clear();
