@@ -5,6 +5,7 @@
 #include "models/ThreadTreeModel.h"
 #include "resources/ImageStrips.h"
 #include "text/Cp1252.h"
+#include "views/ViewSetup.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -51,14 +52,15 @@ void CThreadView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CThreadView::contextMenuEvent(QContextMenuEvent* event) {
-    const CThreadTreeModel::Node* node = m_tree->NodeAt(indexAt(event->pos()));
+    QPoint at;
+    const CThreadTreeModel::Node* node = m_tree->NodeAt(MenuTarget(*this, *event, at));
     if (!node || node->m_kind != CThreadTreeModel::Kind::Thread) return;
     QMenu menu(QStringLiteral("Thread"), this);
     // Writing a message into a running process' log comes with the live-process tools.
     QAction* write = menu.addAction(QStringLiteral("Write Message"));
     write->setProperty("commandId", kWriteMessageCommand);
     write->setEnabled(false);
-    menu.exec(event->globalPos());
+    menu.exec(at);
 }
 
 void CThreadView::RemoveSelection() {
@@ -144,14 +146,15 @@ void CDetailView::CopyParms() {
 
 void CDetailView::contextMenuEvent(QContextMenuEvent* event) {
     // Only a parameter line, or the "PARMS IN" group that carries the first one, has a menu.
-    const std::uint32_t node = m_detail->NodeOf(indexAt(event->pos()));
+    QPoint at;
+    const std::uint32_t node = m_detail->NodeOf(MenuTarget(*this, *event, at));
     const CLogDetail* entry = node == CCallTree::kNone ? nullptr : m_detail->Tree().Entry(node);
     if (!entry || entry->m_kind != EntryKind::ParamIn) return;
     setCurrentIndex(m_detail->IndexOf(node));
-    QMenu menu(this);
+    QMenu menu(QStringLiteral("Copy"), this);
     menu.addAction(QStringLiteral("Copy Parms"), this, &CDetailView::CopyParms)
         ->setProperty("commandId", 32798);
-    menu.exec(event->globalPos());
+    menu.exec(at);
 }
 
 CChildFrame::CChildFrame(const QFont& detailFont, QWidget* parent)

@@ -1,5 +1,6 @@
 #include "views/ViewSetup.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTreeView>
@@ -27,6 +28,16 @@ void SetUpTreeView(QTreeView& view) {
     view.setUniformRowHeights(true);
     view.setRootIsDecorated(true);
     view.setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+QModelIndex MenuTarget(const QTreeView& view, const QContextMenuEvent& event, QPoint& at) {
+    if (event.reason() == QContextMenuEvent::Mouse) {
+        at = event.globalPos();
+        return view.indexAt(event.pos());
+    }
+    const QModelIndex current = view.currentIndex();
+    at = view.viewport()->mapToGlobal(view.visualRect(current).center());
+    return current;
 }
 
 QFont SettingsFont(const std::string& faceName, int height) {

@@ -3,10 +3,13 @@
 // behaviour, so views differ only in their models.
 
 #include <QFont>
+#include <QModelIndex>
+#include <QPoint>
 
 #include <string>
 #include <vector>
 
+class QContextMenuEvent;
 class QTreeView;
 
 namespace sondar::gui {
@@ -16,6 +19,10 @@ namespace sondar::gui {
 void SetUpListView(QTreeView& view, const std::vector<int>& widths);
 // A tree with expand buttons and lines.
 void SetUpTreeView(QTreeView& view);
+
+// Where a context menu points: the row under the mouse, or the current row
+// when the menu key asked; `at` becomes the place to open the menu.
+QModelIndex MenuTarget(const QTreeView& view, const QContextMenuEvent& event, QPoint& at);
 
 // The text font of the settings: the face (cut to 31 characters, as the
 // face-name limit of the program's files) at a cell height in pixels.

@@ -48,7 +48,7 @@ private slots:
     void cancelledOpenDiscardsTheDocument();
     void cancelledAnalyzeKeepsTheDocument();
     void relativePathIsMadeFull();
-    void rightButtonSelectsOnlyAThread();
+    void contextMenusAndTheRightButton();
     void selectionPointsThePanesAtTheNode();
     void switchingDocumentsRefillsThePanes();
     void commandLineFileThatCannotOpenEndsStartUp();
@@ -214,7 +214,8 @@ void DocumentTest::relativePathIsMadeFull() {
 
 namespace {
 // The texts of the popup a context menu event opens on `view`, or none.
-QStringList ContextMenuOf(QAbstractItemView& view, const QModelIndex& index) {
+QStringList ContextMenuOf(QAbstractItemView& view, const QModelIndex& index,
+                          QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse) {
     QStringList items;
     QTimer::singleShot(0, [&items] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -225,14 +226,14 @@ QStringList ContextMenuOf(QAbstractItemView& view, const QModelIndex& index) {
         }
     });
     const QPoint at = view.visualRect(index).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QContextMenuEvent event(reason, at, view.viewport()->mapToGlobal(at));
     QApplication::sendEvent(view.viewport(), &event);
     QTest::qWait(10);  // lets the timer run when no menu opened
     return items;
 }
 }  // namespace
 
-void DocumentTest::rightButtonSelectsOnlyAThread() {
+void DocumentTest::contextMenusAndTheRightButton() {
     Fixture f;
     CLogDocument* document = f.Open(kKernelSample);
     QVERIFY(document);
@@ -249,6 +250,26 @@ void DocumentTest::rightButtonSelectsOnlyAThread() {
     QVERIFY(tree.Selected());
     QCOMPARE(tree.Selected()->m_kind, CThreadTreeModel::Kind::Thread);
     QCOMPARE(ContextMenuOf(tree, thread), QStringList({"Thread", "Write Message (off)"}));
+
+    // The menu key asks about the current node, wherever the mouse is.
+    tree.setCurrentIndex(process);
+    QCOMPARE(ContextMenuOf(tree, thread, QContextMenuEvent::Keyboard), QStringList());
+    tree.setCurrentIndex(thread);
+    QCOMPARE(ContextMenuOf(tree, process, QContextMenuEvent::Keyboard),
+             QStringList({"Thread", "Write Message (off)"}));
+
+    // In the detail view only a parameter group or line has the Copy menu.
+    CDetailView& detail = *document->Frame()->DetailView();
+    const QModelIndex event = detail.model()->index(0, 0);
+    const QModelIndex call = detail.model()->index(0, 0, detail.model()->index(0, 0, event));
+    const QModelIndex parms = detail.model()->index(0, 0, call);
+    QCOMPARE(parms.data().toString(), QString("PARMS IN"));
+    detail.expandAll();
+    QCOMPARE(ContextMenuOf(detail, call), QStringList());
+    QCOMPARE(ContextMenuOf(detail, parms), QStringList({"Copy", "Copy Parms"}));
+    detail.setCurrentIndex(detail.model()->index(1, 0, parms));
+    QCOMPARE(ContextMenuOf(detail, call, QContextMenuEvent::Keyboard),
+             QStringList({"Copy", "Copy Parms"}));
 }
 
 namespace {
