@@ -58,8 +58,12 @@ void CDocumentRouter::Connect() {
     });
     connect(m_frame.Panes().Find(), &CFindPane::FindRequested, this, &CDocumentRouter::Find);
     connect(m_frame.Panes().Find(), &CFindPane::HitActivated, this, &CDocumentRouter::GoToHit);
-    connect(&m_frame.Menus(), &CMenus::RecentFileChosen, this,
-            [this](const QString& path) { Open(path); });
+    connect(&m_frame.Menus(), &CMenus::RecentFileChosen, this, [this](const QString& path) {
+        // A recent file that no longer opens leaves the list.
+        Open(path, [this, path](OpenOutcome outcome) {
+            if (outcome == OpenOutcome::Failed) m_frame.RemoveRecentFile(path);
+        });
+    });
     on(ID_NEW_HORZ_TAB_GROUP, [this] { m_frame.Documents().NewGroup(Qt::Vertical); });
     on(ID_NEW_VERT_TAB_GROUP, [this] { m_frame.Documents().NewGroup(Qt::Horizontal); });
     on(ID_WINDOW_MANAGER, [this] { ManageWindows(); });

@@ -291,6 +291,13 @@ void CMainFrame::AddRecentFile(const QString& path) {
     m_menus->SetRecentFiles(files);
 }
 
+void CMainFrame::RemoveRecentFile(const QString& path) {
+    QStringList files = m_store.RecentFiles();
+    if (files.removeAll(path) == 0) return;
+    m_store.SetRecentFiles(files);
+    m_menus->SetRecentFiles(files);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     SaveLayout();
     QMainWindow::closeEvent(event);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -161,6 +162,20 @@ void DocumentWindowsTest::recentFilesReopen() {
     QTRY_COMPARE_WITH_TIMEOUT(f.frame->Documents().DocumentCount(), 1, 10000);
     QCOMPARE(f.frame->windowTitle(), kJasSample + " - Sondar");
     QCOMPARE(f.store->RecentFiles(), QStringList({kJasSample, kKernelSample}));
+
+    // A recent file that is gone says so and leaves the list.
+    const QString gone = f.temp.Path("gone.log");
+    QVERIFY(QFile::copy(kKernelSample, gone));
+    QVERIFY(f.Open(gone));
+    f.frame->Action(ID_CLOSE_ALL)->trigger();
+    QVERIFY(QFile::remove(gone));
+    QCOMPARE(f.store->RecentFiles().front(), gone);
+    for (QAction* action : file->actions())
+        if (CommandIdOf(action) == ID_FILE_MRU_FIRST) action->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(f.store->RecentFiles(), QStringList({kJasSample, kKernelSample}),
+                              10000);
+    QCOMPARE(f.notifier.m_texts, QStringList({"Failed to open file."}));
+    QCOMPARE(f.frame->Documents().DocumentCount(), 0);
 }
 
 QTEST_MAIN(DocumentWindowsTest)
