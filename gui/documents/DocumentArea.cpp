@@ -1,5 +1,7 @@
 #include "documents/DocumentArea.h"
 
+#include "views/ViewSetup.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
@@ -65,16 +67,12 @@ QTabWidget* CDocumentArea::AddGroup() {
 
 // The menu at the right edge of a group's tabs: its documents, the shown one checked.
 void CDocumentArea::AddDocumentList(QTabWidget& group) {
-    auto* button = new QToolButton(&group);
-    button->setObjectName(QStringLiteral("DocumentList"));
-    button->setArrowType(Qt::DownArrow);
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolTip(QStringLiteral("Documents"));
+    QToolButton* button =
+        MenuButton(group, QStringLiteral("DocumentList"), QStringLiteral("Documents"));
     // On window colour like the tabs, not on the area's dark background.
     button->setAutoFillBackground(true);
     button->setBackgroundRole(QPalette::Window);
-    auto* menu = new QMenu(button);
+    QMenu* menu = button->menu();
     connect(menu, &QMenu::aboutToShow, this, [this, &group, menu] {
         menu->clear();
         for (int i = 0; i < group.count(); ++i) {
@@ -87,7 +85,6 @@ void CDocumentArea::AddDocumentList(QTabWidget& group) {
                     });
         }
     });
-    button->setMenu(menu);
     group.setCornerWidget(button, Qt::TopRightCorner);
 }
 

@@ -3,6 +3,8 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace sondar::gui {
@@ -38,6 +40,17 @@ QModelIndex MenuTarget(const QTreeView& view, const QContextMenuEvent& event, QP
     const QModelIndex current = view.currentIndex();
     at = view.viewport()->mapToGlobal(view.visualRect(current).center());
     return current;
+}
+
+QToolButton* MenuButton(QWidget& parent, const QString& objectName, const QString& tooltip) {
+    auto* button = new QToolButton(&parent);
+    button->setObjectName(objectName);
+    button->setArrowType(Qt::DownArrow);
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolTip(tooltip);
+    button->setMenu(new QMenu(button));
+    return button;
 }
 
 QFont SettingsFont(const std::string& faceName, int height) {

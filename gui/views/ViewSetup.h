@@ -10,7 +10,9 @@
 #include <vector>
 
 class QContextMenuEvent;
+class QToolButton;
 class QTreeView;
+class QWidget;
 
 namespace sondar::gui {
 
@@ -23,6 +25,9 @@ void SetUpTreeView(QTreeView& view);
 // Where a context menu points: the row under the mouse, or the current row
 // when the menu key asked; `at` becomes the place to open the menu.
 QModelIndex MenuTarget(const QTreeView& view, const QContextMenuEvent& event, QPoint& at);
+
+// A small drop-down arrow button that opens its own (empty) menu.
+QToolButton* MenuButton(QWidget& parent, const QString& objectName, const QString& tooltip);
 
 // The text font of the settings: the face (cut to 31 characters, as the
 // face-name limit of the program's files) at a cell height in pixels.
