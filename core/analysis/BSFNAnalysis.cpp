@@ -1,6 +1,7 @@
 #include "analysis/BSFNAnalysis.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "shell/Settings.h"
@@ -34,6 +35,10 @@ std::string_view Bracketed(std::string_view message, std::string_view marker) {
     const auto end = message.find(']', start);
     if (end == std::string_view::npos) return {};
     return message.substr(start, end - start);
+}
+
+std::size_t HashOf(std::string_view name) {
+    return std::hash<std::string_view>{}(name);
 }
 
 }  // namespace
@@ -80,20 +85,54 @@ std::string_view CBSFNAnalysis::ObjectCallName(std::string_view message) {
 CBSFNAnalysis::CBSFNAnalysis(const CSondarSettings& settings)
     : m_functions(17), m_settings(settings) {}
 
-CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name) {
-    if (auto it = m_functions.find(name); it != m_functions.end()) return it->second;
-    return m_functions.try_emplace(std::string(name), this, std::string(name)).first->second;
+CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name, std::size_t hash) {
+    if (!m_slots.empty()) {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.function == nullptr) break;
+            if (slot.hash == hash && slot.function->m_name == name) return *slot.function;
+        }
+    }
+    // The map's nodes keep their addresses, so the index may point at them.
+    CBSFN& created =
+        m_functions.try_emplace(std::string(name), this, std::string(name)).first->second;
+    Index(&created, hash);
+    return created;
+}
+
+void CBSFNAnalysis::Index(CBSFN* function, std::size_t hash) {
+    // At most half full, so probes stay short and always end at a free slot.
+    if (2 * m_functions.size() > m_slots.size()) {
+        std::vector<Slot> old(std::bit_ceil(std::max<std::size_t>(32, 4 * m_functions.size())));
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.function == nullptr) continue;
+            std::size_t i = s.hash & mask;
+            while (m_slots[i].function != nullptr)
+                i = (i + 1) & mask;
+            m_slots[i] = s;
+        }
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (m_slots[i].function != nullptr)
+        i = (i + 1) & mask;
+    m_slots[i] = {hash, function};
 }
 
 CBSFNAnalysis::Key CBSFNAnalysis::KeyOf(const CLogDetail& entry) {
     // The kind first: most entries are neither, and their text need not be read.
     if (entry.m_kind == EntryKind::BsfnCall) {
         const std::string_view message = entry.m_message.view();
-        return {CallName(message), Level(message)};
+        const std::string_view name = CallName(message);
+        return {name, Level(message), HashOf(name)};
     }
     if (entry.m_kind == EntryKind::BsfnReturn) {
         const std::string_view message = entry.m_message.view();
-        return {ReturnName(message), Level(message)};
+        const std::string_view name = ReturnName(message);
+        return {name, Level(message), HashOf(name)};
     }
     return {};
 }
@@ -104,18 +143,20 @@ void CBSFNAnalysis::AddEntry(CLogDetail* entry) {
 
 void CBSFNAnalysis::AddEntry(CLogDetail* entry, const Key& key) {
     if (entry->m_kind == EntryKind::BsfnCall) {
-        FindOrCreate(key.name).Open(entry, key.level);
+        FindOrCreate(key.name, key.hash).Open(entry, key.level);
     } else if (entry->m_kind == EntryKind::BsfnReturn) {
-        FindOrCreate(key.name).CloseInstances(*entry, key.level);
+        FindOrCreate(key.name, key.hash).CloseInstances(*entry, key.level);
     }
 }
 
 void CBSFNAnalysis::AddObjectCall(CLogDetail* entry) {
-    FindOrCreate(ObjectCallName(entry->m_message.view())).Open(entry, 1);
+    const std::string_view name = ObjectCallName(entry->m_message.view());
+    FindOrCreate(name, HashOf(name)).Open(entry, 1);
 }
 
 void CBSFNAnalysis::CloseObjectCall(CLogDetail* pendingCall, const CLogDetail* entry) {
-    FindOrCreate(ObjectCallName(pendingCall->m_message.view())).CloseInstances(*entry, 1);
+    const std::string_view name = ObjectCallName(pendingCall->m_message.view());
+    FindOrCreate(name, HashOf(name)).CloseInstances(*entry, 1);
 }
 
 CBSFNAnalysis::CBSFN::OpenCalls* CBSFNAnalysis::CBSFN::OpenAt(std::int32_t level) {

@@ -69,6 +69,7 @@ public:
     struct Key {
         std::string_view name;
         std::int32_t level = 0;
+        std::size_t hash = 0;  // of the name, taken once for every analysis that files it
     };
     static Key KeyOf(const CLogDetail& entry);
     // AddEntry with the key read already (a process and its thread both take the entry).
@@ -112,8 +113,16 @@ public:
     static std::string_view ObjectCallName(std::string_view message);
 
 private:
-    CBSFN& FindOrCreate(std::string_view name);
+    CBSFN& FindOrCreate(std::string_view name, std::size_t hash);
+    void Index(CBSFN* function, std::size_t hash);
     const CSondarSettings& m_settings;
+    // m_functions by name hash, open addressing: a lookup costs no hashing of
+    // its own and no walk through the map's nodes.
+    struct Slot {
+        std::size_t hash = 0;
+        CBSFN* function = nullptr;  // null: free
+    };
+    std::vector<Slot> m_slots;
 };
 
 // Average in microseconds: total / calls, truncated; 0 without calls or time.

@@ -1,39 +1,66 @@
 #include "analysis/SQLAnalysis.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "text/Cp1252.h"
 
 namespace sondar {
 
+namespace {
+
+std::size_t StorageHash(const void* storage) {
+    const auto p = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(storage));
+    return static_cast<std::size_t>(p * 0x9E3779B97F4A7C15ull >> 20);
+}
+
+}  // namespace
+
 std::size_t CSQLAnalysis::Lookup(std::string_view table) {
-    if (auto known = m_byStorage.find(table.data());
-        known != m_byStorage.end() && m_tables[known->second].m_name.size() == table.size()) {
-        return known->second;
-    }
     auto [byName, added] = m_byName.try_emplace(ToUpper(table), m_tables.size());
     if (added) m_tables.push_back({std::string(table)});
-    m_byStorage[table.data()] = byName->second;
     return byName->second;
+}
+
+void CSQLAnalysis::Remember(const void* storage, std::size_t record) {
+    // At most half full, so a probe always ends at a free slot.
+    if (2 * (m_storages + 1) > m_byStorage.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(64, 2 * m_byStorage.size()));
+        old.swap(m_byStorage);
+        m_storages = 0;
+        for (const Slot& s : old) {
+            if (s.record != kFree) Remember(s.storage, s.record);
+        }
+    }
+    const std::size_t mask = m_byStorage.size() - 1;
+    std::size_t i = StorageHash(storage) & mask;
+    while (m_byStorage[i].record != kFree)
+        i = (i + 1) & mask;
+    m_byStorage[i] = {storage, record};
+    ++m_storages;
+}
+
+std::size_t CSQLAnalysis::Find(const CLogDetail& statement) {
+    // No record: the empty name, as is an empty text, whose storage is null too.
+    const void* storage = statement.m_extra ? statement.m_extra->m_sqlTable.id() : nullptr;
+    if (!m_byStorage.empty()) {
+        const std::size_t mask = m_byStorage.size() - 1;
+        for (std::size_t i = StorageHash(storage) & mask;; i = (i + 1) & mask) {
+            const Slot& slot = m_byStorage[i];
+            if (slot.record == kFree) break;
+            if (slot.storage == storage) return slot.record;
+        }
+    }
+    const std::size_t record = Lookup(statement.SqlTable());
+    Remember(storage, record);
+    return record;
 }
 
 void CSQLAnalysis::AddEntry(const CLogDetail* entry) {
     if (entry->m_kind != EntryKind::SqlStatement) return;
-    const std::string_view table = entry->SqlTable();
     // Names that differ only in case never both get a record, so at most one
-    // record matches: the one filed under the upper-cased name. Interned names
-    // repeat their storage, so a name seen before is not even folded again.
-    const auto hash = reinterpret_cast<std::uintptr_t>(table.data()) >> 2;
-    const auto isTable = [&](const Recent& r) {
-        return r.first == table.data() && r.second < m_tables.size() &&
-               m_tables[r.second].m_name.size() == table.size();
-    };
-    const std::size_t hit =
-        m_recent.Get(hash, isTable,
-                     [&] {
-                         return Recent{table.data(), Lookup(table)};
-                     })
-            .second;
+    // record matches: the one filed under the upper-cased name.
+    const std::size_t hit = Find(*entry);
     CSQLTable& record = m_tables[hit];
     switch (entry->m_sqlVerb) {
         case 1:

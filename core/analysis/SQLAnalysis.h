@@ -10,7 +10,6 @@
 
 #include "base/FrontList.h"
 #include "base/LogDetail.h"
-#include "base/RecentCache.h"
 
 namespace sondar {
 
@@ -37,13 +36,21 @@ public:
     FrontList<CLogDetail*> m_longStatements;
 
 private:
-    // The record of each upper-cased name, and of each name's storage, with a
-    // small cache in front as a few tables take most statements.
+    // The record of each upper-cased name, and of each name's storage: a text's
+    // storage never holds another text, and interned names repeat theirs, so a
+    // name seen before is found by its address alone, without reading it, in a
+    // flat table of every storage seen (each reading thread interns a table once).
     std::unordered_map<std::string, std::size_t> m_byName;
-    std::unordered_map<const char*, std::size_t> m_byStorage;
-    using Recent = std::pair<const char*, std::size_t>;  // a name's storage, its record
-    RecentCache<Recent, 64> m_recent;
-    std::size_t Lookup(std::string_view table);  // the record of a name, made on first sight
+    struct Slot {
+        const void* storage = nullptr;
+        std::size_t record = kFree;
+    };
+    static constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+    std::vector<Slot> m_byStorage;
+    std::size_t m_storages = 0;                     // slots in use
+    std::size_t Find(const CLogDetail& statement);  // its table's record, made on first sight
+    std::size_t Lookup(std::string_view table);     // by name
+    void Remember(const void* storage, std::size_t record);
 };
 
 }  // namespace sondar

@@ -20,6 +20,10 @@ std::size_t CountOf(const std::deque<Batch>& batches) {
     return n;
 }
 
+bool IsBsfn(EntryKind k) {
+    return k == EntryKind::BsfnCall || k == EntryKind::BsfnReturn;
+}
+
 }  // namespace
 
 ProcessFiler::ProcessFiler(unsigned threads) {
@@ -57,7 +61,7 @@ void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries, cons
     if (added) lane.process = &process;  // read by filing threads without the lock
     m_waiting += entries.size();
     lane.halves[static_cast<int>(Half::Process)].queued.push_back(
-        {std::move(entries), first, base, {}});
+        {std::move(entries), first, base, {}, {}});
     MakeReady(lane, Half::Process);
 }
 
@@ -90,7 +94,12 @@ void ProcessFiler::FileProcessHalf(Lane& lane, std::deque<Batch>& batches) {
             CLogDetail* e = batch.entries[i];
             e->m_index = batch.base + static_cast<std::uint32_t>(e - batch.first);
             batch.durations.at = i;
-            FileInProcessAnalyses(*lane.process, e, CBSFNAnalysis::KeyOf(*e));
+            if (IsBsfn(e->m_kind)) {
+                batch.keys.push_back(CBSFNAnalysis::KeyOf(*e));
+                FileInProcessAnalyses(*lane.process, e, batch.keys.back());
+            } else {
+                FileInProcessAnalyses(*lane.process, e, {});
+            }
         }
     }
     bsfn.m_deferred = nullptr;
@@ -99,6 +108,7 @@ void ProcessFiler::FileProcessHalf(Lane& lane, std::deque<Batch>& batches) {
 void ProcessFiler::FileThreadHalf(Lane& lane, std::deque<Batch>& batches) {
     for (const Batch& batch : batches) {
         auto write = batch.durations.writes.begin();
+        auto key = batch.keys.begin();
         const auto end = batch.durations.writes.end();
         const std::size_t n = batch.entries.size();
         for (std::size_t i = 0; i < n; ++i) {
@@ -107,7 +117,9 @@ void ProcessFiler::FileThreadHalf(Lane& lane, std::deque<Batch>& batches) {
             for (; write != end && write->at == i; ++write)
                 write->call->m_duration = write->seconds;
             CLogDetail* e = batch.entries[i];
-            FileInThread(*lane.process, e, CBSFNAnalysis::KeyOf(*e), lane.gaps);
+            // The gap rule turns only Plain entries into gaps: the kind is still the one filed.
+            FileInThread(*lane.process, e, IsBsfn(e->m_kind) ? *key++ : CBSFNAnalysis::Key{},
+                         lane.gaps);
         }
     }
 }

@@ -47,6 +47,9 @@ private:
         const CLogDetail* first;
         std::uint32_t base;
         CBSFNAnalysis::DeferredDurations durations;  // from the process half
+        // The keys of the batch's calls and returns in order, read by the process
+        // half so the thread half does not read their text again.
+        std::vector<CBSFNAnalysis::Key> keys;
     };
     enum class Half { Process, Threads };
     struct Stage {

@@ -1,8 +1,13 @@
 #include "documents/DocumentArea.h"
 
+#include "views/ViewSetup.h"
+
 #include <QApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace sondar::gui {
 
@@ -53,10 +58,34 @@ QTabWidget* CDocumentArea::AddGroup() {
             emit LayoutChanged();
         }
     });
+    AddDocumentList(*group);
     connect(group, &QTabWidget::tabCloseRequested, this,
             [this, group](int index) { emit CloseRequested(group->widget(index)); });
     addWidget(group);
     return group;
+}
+
+// The menu at the right edge of a group's tabs: its documents, the shown one checked.
+void CDocumentArea::AddDocumentList(QTabWidget& group) {
+    QToolButton* button =
+        MenuButton(group, QStringLiteral("DocumentList"), QStringLiteral("Documents"));
+    // On window colour like the tabs, not on the area's dark background.
+    button->setAutoFillBackground(true);
+    button->setBackgroundRole(QPalette::Window);
+    QMenu* menu = button->menu();
+    connect(menu, &QMenu::aboutToShow, this, [this, &group, menu] {
+        menu->clear();
+        for (int i = 0; i < group.count(); ++i) {
+            QAction* item = menu->addAction(group.tabText(i));
+            item->setCheckable(true);
+            item->setChecked(i == group.currentIndex());
+            connect(item, &QAction::triggered, this,
+                    [this, window = QPointer<QWidget>(group.widget(i))] {
+                        if (window) Activate(window);
+                    });
+        }
+    });
+    group.setCornerWidget(button, Qt::TopRightCorner);
 }
 
 bool CDocumentArea::CanAddGroup(Qt::Orientation stacking) const {

@@ -42,6 +42,7 @@ signals:
 
 private:
     QTabWidget* AddGroup();
+    void AddDocumentList(QTabWidget& group);
     QTabWidget* GroupOf(QWidget* window) const;
 
     QTabWidget* m_active = nullptr;

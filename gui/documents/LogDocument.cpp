@@ -169,6 +169,7 @@ void CLogDocument::AnalyzeDone(std::shared_ptr<LoadOutcome> outcome) {
     // A failed open keeps the old model; anything else replaces it.
     if (outcome->model) emit ModelAboutToChange();
     m_doc.TakeLoad(std::move(*outcome));
+    m_frame->ThreadView()->setFocus();
     emit Analyzed();
 }
 

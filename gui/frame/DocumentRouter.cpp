@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -57,8 +58,12 @@ void CDocumentRouter::Connect() {
     });
     connect(m_frame.Panes().Find(), &CFindPane::FindRequested, this, &CDocumentRouter::Find);
     connect(m_frame.Panes().Find(), &CFindPane::HitActivated, this, &CDocumentRouter::GoToHit);
-    connect(&m_frame.Menus(), &CMenus::RecentFileChosen, this,
-            [this](const QString& path) { Open(path); });
+    connect(&m_frame.Menus(), &CMenus::RecentFileChosen, this, [this](const QString& path) {
+        // A recent file that no longer opens leaves the list.
+        Open(path, [this, path](OpenOutcome outcome) {
+            if (outcome == OpenOutcome::Failed) m_frame.RemoveRecentFile(path);
+        });
+    });
     on(ID_NEW_HORZ_TAB_GROUP, [this] { m_frame.Documents().NewGroup(Qt::Vertical); });
     on(ID_NEW_VERT_TAB_GROUP, [this] { m_frame.Documents().NewGroup(Qt::Horizontal); });
     on(ID_WINDOW_MANAGER, [this] { ManageWindows(); });
@@ -72,20 +77,25 @@ void CDocumentRouter::Connect() {
     };
     on(ID_NEXT_PANE, otherView);
     on(ID_PREV_PANE, otherView);
-    connect(&m_frame.Documents(), &CDocumentArea::LayoutChanged, this, [this] {
+    auto groupCommands = [this] {
         // "New Horizontal Tab Group" stacks groups one above the other.
         m_frame.Action(ID_NEW_HORZ_TAB_GROUP)
             ->setEnabled(m_frame.Documents().CanAddGroup(Qt::Vertical));
         m_frame.Action(ID_NEW_VERT_TAB_GROUP)
             ->setEnabled(m_frame.Documents().CanAddGroup(Qt::Horizontal));
-    });
+    };
+    groupCommands();  // off in the empty frame, also on a user toolbar
+    connect(&m_frame.Documents(), &CDocumentArea::LayoutChanged, this, groupCommands);
     connect(&m_frame.Documents(), &CDocumentArea::CurrentChanged, this,
             &CDocumentRouter::ActiveChanged);
     connect(&m_frame.Documents(), &CDocumentArea::CloseRequested, this,
             [this](QWidget* window) { Close(DocumentOf(window)); });
 }
 
-void CDocumentRouter::Open(const QString& path, std::function<void(OpenOutcome)> then) {
+void CDocumentRouter::Open(const QString& given, std::function<void(OpenOutcome)> then) {
+    // The full path: the title and the recent-file list must not depend on
+    // the directory the program was started from.
+    const QString path = given.isEmpty() ? given : QFileInfo(given).absoluteFilePath();
     auto document = std::make_unique<CLogDocument>(m_settings, *m_notifier, &m_frame);
     CLogDocument* opening = document.get();
     m_pending.push_back(std::move(document));
@@ -191,7 +201,9 @@ void CDocumentRouter::Find(const QString& text) {
     if (!document || document->Loading()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const CLogModel& model = document->Doc().Model();
-    m_frame.Panes().Find()->Hits().SetHits(&model, FindEntries(model, ToCp1252(text)));
+    CFindPane& pane = *m_frame.Panes().Find();
+    pane.Hits().SetHits(&model, FindEntries(model, ToCp1252(text)));
+    pane.AdaptColumns(model.m_format);
     m_findDocument = document;
     QApplication::restoreOverrideCursor();
 }

@@ -11,6 +11,7 @@
 #include "panes/Pane.h"
 #include "panes/PaneSet.h"
 #include "resources/ImageStrips.h"
+#include "views/ViewSetup.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -130,15 +131,9 @@ QToolBar* CMainFrame::MakeToolbar(const QString& title, const QString& objectNam
 
 // The small drop-down at a toolbar's end that offers "Customize...".
 void CMainFrame::AddCustomizeButton(QToolBar& toolbar) {
-    auto* button = new QToolButton(&toolbar);
-    button->setObjectName(QStringLiteral("CustomizeButton"));
-    button->setArrowType(Qt::DownArrow);
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolTip(QStringLiteral("Customize"));
-    auto* menu = new QMenu(button);
-    menu->addAction(Action(ID_VIEW_CUSTOMIZE));
-    button->setMenu(menu);
+    QToolButton* button =
+        MenuButton(toolbar, QStringLiteral("CustomizeButton"), QStringLiteral("Customize"));
+    button->menu()->addAction(Action(ID_VIEW_CUSTOMIZE));
     toolbar.addWidget(button);
 }
 
@@ -287,6 +282,13 @@ void CMainFrame::AddRecentFile(const QString& path) {
     files.prepend(path);
     while (files.size() > kRecentFileCount)
         files.removeLast();
+    m_store.SetRecentFiles(files);
+    m_menus->SetRecentFiles(files);
+}
+
+void CMainFrame::RemoveRecentFile(const QString& path) {
+    QStringList files = m_store.RecentFiles();
+    if (files.removeAll(path) == 0) return;
     m_store.SetRecentFiles(files);
     m_menus->SetRecentFiles(files);
 }

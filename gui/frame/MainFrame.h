@@ -57,6 +57,7 @@ public:
     void ApplyDefaultLayout();
     void SaveLayout();
     void AddRecentFile(const QString& path);
+    void RemoveRecentFile(const QString& path);
     CMenus& Menus() const { return *m_menus; }
     CDocumentRouter& Router() const { return *m_router; }
     const CSondarSettings& Settings() const { return m_settings; }

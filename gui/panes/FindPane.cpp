@@ -1,6 +1,7 @@
 #include "panes/FindPane.h"
 
 #include "frame/Commands.h"
+#include "model/LogModel.h"
 #include "models/FindModel.h"
 #include "resources/ImageStrips.h"
 #include "views/ViewSetup.h"
@@ -52,12 +53,28 @@ CFindPane::CFindPane(QWidget* parent)
     setWidget(body);
 
     connect(m_find, &QAction::triggered, this, [this] { emit FindRequested(m_field->text()); });
+    // Enter searches wherever the pane's focus is: the field, the list or the bar.
     connect(m_field, &QLineEdit::returnPressed, m_find, &QAction::trigger);
+    m_results->installEventFilter(this);
+    m_toolbar->installEventFilter(this);
     connect(m_results, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { emit HitActivated(index.row()); });
 }
 
+void CFindPane::AdaptColumns(std::uint32_t format) {
+    if (const CLogModel* shown = m_model->Model()) format = shown->m_format;
+    m_model->SetFormat(format);
+    m_results->setColumnWidth(1, format == 1 ? 0 : 60);
+}
+
 bool CFindPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_field && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_find->trigger();
+            return true;
+        }
+    }
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_V && key->modifiers() == Qt::ControlModifier) {

@@ -4,6 +4,8 @@
 
 #include "panes/Pane.h"
 
+#include <cstdint>
+
 class QLineEdit;
 class QTreeView;
 class QToolBar;
@@ -21,6 +23,9 @@ public:
     QTreeView* Results() const { return m_results; }
     QAction* FindAction() const { return m_find; }
     CFindModel& Hits() const { return *m_model; }
+    // Columns for a log of `format` (a JAS log's hits name their user and
+    // have no thread); hits on show keep the columns of their own log.
+    void AdaptColumns(std::uint32_t format);
 
 signals:
     // The user asked for a search of the active document.

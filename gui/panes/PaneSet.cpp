@@ -121,10 +121,7 @@ void CPaneSet::ApplyDefaultLayout() {
 }
 
 void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, std::uint32_t format) {
-    // The hits of a JAS log name their user and have no thread.
-    QTreeView* hits = m_find->Results();
-    m_find->Hits().SetFormat(format);
-    hits->setColumnWidth(1, format == 1 ? 0 : 60);
+    m_find->AdaptColumns(format);
 
     if (node == nullptr) {
         ClearAnalysisPanes();

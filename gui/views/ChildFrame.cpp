@@ -5,14 +5,20 @@
 #include "models/ThreadTreeModel.h"
 #include "resources/ImageStrips.h"
 #include "text/Cp1252.h"
+#include "views/ViewSetup.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace sondar::gui {
+
+namespace {
+constexpr int kWriteMessageCommand = 32815;
+}
 
 CThreadView::CThreadView(QWidget* parent) : QTreeView(parent), m_tree(new CThreadTreeModel(this)) {
     setObjectName(QStringLiteral("ThreadView"));
@@ -32,6 +38,29 @@ CThreadView::CThreadView(QWidget* parent) : QTreeView(parent), m_tree(new CThrea
 const CThreadTreeModel::Node* CThreadView::Selected() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? nullptr : m_tree->NodeAt(rows.front());
+}
+
+void CThreadView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::RightButton) {
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    const CThreadTreeModel::Node* node = m_tree->NodeAt(indexAt(event->position().toPoint()));
+    if (node && node->m_kind == CThreadTreeModel::Kind::Thread)
+        setCurrentIndex(indexAt(event->position().toPoint()));
+    event->accept();
+}
+
+void CThreadView::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint at;
+    const CThreadTreeModel::Node* node = m_tree->NodeAt(MenuTarget(*this, *event, at));
+    if (!node || node->m_kind != CThreadTreeModel::Kind::Thread) return;
+    QMenu menu(QStringLiteral("Thread"), this);
+    // Writing a message into a running process' log comes with the live-process tools.
+    QAction* write = menu.addAction(QStringLiteral("Write Message"));
+    write->setProperty("commandId", kWriteMessageCommand);
+    write->setEnabled(false);
+    menu.exec(at);
 }
 
 void CThreadView::RemoveSelection() {
@@ -117,14 +146,15 @@ void CDetailView::CopyParms() {
 
 void CDetailView::contextMenuEvent(QContextMenuEvent* event) {
     // Only a parameter line, or the "PARMS IN" group that carries the first one, has a menu.
-    const std::uint32_t node = m_detail->NodeOf(indexAt(event->pos()));
+    QPoint at;
+    const std::uint32_t node = m_detail->NodeOf(MenuTarget(*this, *event, at));
     const CLogDetail* entry = node == CCallTree::kNone ? nullptr : m_detail->Tree().Entry(node);
     if (!entry || entry->m_kind != EntryKind::ParamIn) return;
     setCurrentIndex(m_detail->IndexOf(node));
-    QMenu menu(this);
+    QMenu menu(QStringLiteral("Copy"), this);
     menu.addAction(QStringLiteral("Copy Parms"), this, &CDetailView::CopyParms)
         ->setProperty("commandId", 32798);
-    menu.exec(event->globalPos());
+    menu.exec(at);
 }
 
 CChildFrame::CChildFrame(const QFont& detailFont, QWidget* parent)

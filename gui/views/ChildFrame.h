@@ -38,6 +38,12 @@ public:
 signals:
     void SelectionChanged();
 
+protected:
+    // The right button selects a thread node and leaves every other node's
+    // selection alone; only a thread node has a menu.
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     CThreadTreeModel* m_tree;
     const CSondarDoc* m_doc = nullptr;

@@ -1,6 +1,10 @@
 #include "views/ViewSetup.h"
 
+#include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace sondar::gui {
@@ -28,9 +32,36 @@ void SetUpTreeView(QTreeView& view) {
     view.setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
+QModelIndex MenuTarget(const QTreeView& view, const QContextMenuEvent& event, QPoint& at) {
+    if (event.reason() == QContextMenuEvent::Mouse) {
+        at = event.globalPos();
+        return view.indexAt(event.pos());
+    }
+    const QModelIndex current = view.currentIndex();
+    at = view.viewport()->mapToGlobal(view.visualRect(current).center());
+    return current;
+}
+
+QToolButton* MenuButton(QWidget& parent, const QString& objectName, const QString& tooltip) {
+    auto* button = new QToolButton(&parent);
+    button->setObjectName(objectName);
+    button->setArrowType(Qt::DownArrow);
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolTip(tooltip);
+    button->setMenu(new QMenu(button));
+    return button;
+}
+
 QFont SettingsFont(const std::string& faceName, int height) {
     QFont font(QString::fromStdString(faceName).left(31));
-    if (height > 0) font.setPixelSize(height);
+    if (height <= 0) return font;
+    // The height is the whole character cell, ascent and descent, in pixels:
+    // the largest pixel size whose lines fit in it.
+    int size = height;
+    font.setPixelSize(size);
+    while (size > 1 && QFontMetrics(font).height() > height)
+        font.setPixelSize(--size);
     return font;
 }
 

@@ -3,11 +3,16 @@
 // behaviour, so views differ only in their models.
 
 #include <QFont>
+#include <QModelIndex>
+#include <QPoint>
 
 #include <string>
 #include <vector>
 
+class QContextMenuEvent;
+class QToolButton;
 class QTreeView;
+class QWidget;
 
 namespace sondar::gui {
 
@@ -16,6 +21,13 @@ namespace sondar::gui {
 void SetUpListView(QTreeView& view, const std::vector<int>& widths);
 // A tree with expand buttons and lines.
 void SetUpTreeView(QTreeView& view);
+
+// Where a context menu points: the row under the mouse, or the current row
+// when the menu key asked; `at` becomes the place to open the menu.
+QModelIndex MenuTarget(const QTreeView& view, const QContextMenuEvent& event, QPoint& at);
+
+// A small drop-down arrow button that opens its own (empty) menu.
+QToolButton* MenuButton(QWidget& parent, const QString& objectName, const QString& tooltip);
 
 // The text font of the settings: the face (cut to 31 characters, as the
 // face-name limit of the program's files) at a cell height in pixels.

@@ -178,6 +178,26 @@ TEST_F(BSFNAnalysisTest, MeasuresMatchedCalls) {
     EXPECT_TRUE(analysis.m_longCalls.empty());
 }
 
+TEST_F(BSFNAnalysisTest, ManyFunctionsEachMatchTheirOwnReturns) {
+    // Enough names to grow the lookup several times, all open at once, returned
+    // in reverse, then called again once the lookup has grown.
+    constexpr int kNames = 300;
+    const auto name = [](int i) { return "B" + std::to_string(i * 7919 % 100003); };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < kNames; ++i)
+            analysis.AddEntry(log.Call(name(i), 1, (round * 1000 + i + 1) * kSecond));
+        for (int i = kNames - 1; i >= 0; --i)
+            analysis.AddEntry(
+                log.Return(name(i), 1, (round * 1000 + 2 * kNames - i + 1) * kSecond));
+    }
+    ASSERT_EQ(analysis.m_functions.size(), static_cast<std::size_t>(kNames));
+    for (int i = 0; i < kNames; ++i) {
+        const auto& f = Function(name(i));
+        ASSERT_EQ(f.m_instances.size(), 2u) << name(i);
+        EXPECT_EQ(f.m_total, 2 * (2 * kNames - 2 * i) * kSecond) << name(i);
+    }
+}
+
 TEST_F(BSFNAnalysisTest, ReturnWithoutCallMakesAnEmptyRecord) {
     analysis.AddEntry(log.Return("B1111111", 1, 5 * kSecond));
     const auto& f = Function("B1111111");

@@ -71,6 +71,27 @@ TEST_F(SQLAnalysisTest, TablesMatchIgnoringCaseAndKeepTheFirstSpelling) {
                                                 {"TABLEA ", 1, 0, 0, 0}}));
 }
 
+TEST_F(SQLAnalysisTest, ManyTablesEachStoredSeveralTimesKeepTheirOwnCounts) {
+    // Each name stored apart per round and spelled in another case from the
+    // second, as readers intern their own copies: every copy finds one record.
+    constexpr int kTables = 500;
+    const auto lower = [](int i) { return "proddta.f" + std::to_string(4000 + i); };
+    const auto upper = [](int i) { return "PRODDTA.F" + std::to_string(4000 + i); };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < kTables; ++i) {
+            const std::string table = round == 0 ? lower(i) : upper(i);
+            analysis.AddEntry(Statement(table, round == 2 ? kDelete : kSelect));
+        }
+        for (int i = kTables - 1; i >= 0; i -= 3)
+            analysis.AddEntry(Statement(round == 0 ? lower(i) : upper(i), kUpdate));
+    }
+    ASSERT_EQ(analysis.m_tables.size(), static_cast<std::size_t>(kTables));
+    for (int i = 0; i < kTables; ++i) {
+        const int updates = (kTables - 1 - i) % 3 == 0 ? 3 : 0;
+        EXPECT_EQ(Rows(analysis)[i], Row(lower(i), 2, 0, updates, 1)) << i;
+    }
+}
+
 TEST_F(SQLAnalysisTest, OtherStatementsMakeAnEmptyRowAndOtherKindsNothing) {
     analysis.AddEntry(Statement("", 0));  // ALTER, DROP, CREATE
     analysis.AddEntry(Statement("PRODDTA.F4211", kSelect, EntryKind::SqlEnd));

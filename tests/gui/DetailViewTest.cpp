@@ -29,6 +29,7 @@ private slots:
     void processShowsEveryThreadPrefixed();
     void rawDataFollowsTheSelection();
     void copyParms();
+    void errorBelowAndUbeLines();
     void cleanupTestCase() { m_frame.reset(); }
 
 private:
@@ -203,6 +204,54 @@ void DetailViewTest::copyParms() {
         view.CopyParms();
         QCOMPARE(QApplication::clipboard()->text(), expected);
     }
+}
+
+// A call that returned 0 over a nested call that returned 2, a call that
+// returned 3 (marks nothing above it), an event-rule block and UBE lines.
+void DetailViewTest::errorBelowAndUbeLines() {
+    test::CFrameFixture f;
+    CLogDocument* document = f.Open(QStringLiteral(SONDAR_GUI_FIXTURES "/nested-calls.log"));
+    QVERIFY(document);
+    CThreadView& threads = *document->Frame()->ThreadView();
+    CThreadTreeModel& tree = threads.Tree();
+    CDetailModel& detail = document->Frame()->DetailView()->Detail();
+    QAbstractItemModelTester tester(&detail,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QStringList shown;
+    for (int p = 0; p < tree.rowCount(); ++p) {
+        const QModelIndex process = tree.index(p, 0);
+        for (int t = 0; t < tree.rowCount(process); ++t) {
+            threads.selectionModel()->select(
+                tree.index(t, 0, process),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            shown.append(tree.index(t, 0, process).data().toString());
+            shown += Printed(detail);
+        }
+    }
+    const QString call = QStringLiteral(
+        "Calling Business function %1 from %2 for JDE. Application Name [P01], Version "
+        "[ZJDE0001] (BSFNLevel = %3)");
+    const QString ube = QStringLiteral(
+        "[21] Sep 22 10:00:00.%1 - 100/7 WRK:Starting jdeCallObject              \t--UBE--[%2]-- "
+        "R0001 ZJDE0001 Do %3");
+    const QStringList expected{
+        "Thread - 7 (0.007900)", "[6] 10:00:00.000300    Form:  W01A - Post Button Clicked",
+        "  [10] 10:00:00.001000    (0.004000) " + call.arg("Outer", "Level 1", "1"),
+        "    [4] PARMS IN", "      [4] IN->[  1] mnFirst                          [1]",
+        "      [4] IN->[  2] szSecond                         [TWO]",
+        "    [0] 10:00:00.002000    (0.002500) " + call.arg("Inner", "Outer", "2"),
+        "      [4] PARMS IN", "        [4] IN->[  1] szOnly                           [X]",
+        "      [3] 10:00:00.003000    (0.000500) SELECT * FROM PRODDTA.F0101 WHERE ( ABAN8 = 1 )",
+        "      [5] PARMS OUT", "        [5] OUT->[  1] szOnly                          [Y]",
+        "      [0] 10:00:00.004500    Return value is 2 for Inner. (BSFNLevel = 2)",
+        "    [2] 10:00:00.005000    Return value is 0 for Outer. (BSFNLevel = 1)",
+        // The event-rule end has no gap: no node, but it closes the block.
+        "[0] 10:00:00.006000    (0.000500) " + call.arg("Stopped", "Level 1", "1"),
+        "  [0] 10:00:00.006500    Return value is 3 for Stopped. (BSFNLevel = 1)",
+        "[0] 10:00:00.007000    JDB9900401 - Failed to initialize db request",
+        "Thread - 0 (0.002300)", "[21] UBE", "  " + ube.arg("000200", "1", "Init Section"),
+        "  " + ube.arg("002500", "2", "Section: Detail")};
+    QCOMPARE(shown, expected);
 }
 
 QTEST_MAIN(DetailViewTest)

@@ -19,6 +19,9 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -44,6 +47,8 @@ private slots:
     void failedOpens();
     void cancelledOpenDiscardsTheDocument();
     void cancelledAnalyzeKeepsTheDocument();
+    void relativePathIsMadeFull();
+    void contextMenusAndTheRightButton();
     void selectionPointsThePanesAtTheNode();
     void switchingDocumentsRefillsThePanes();
     void commandLineFileThatCannotOpenEndsStartUp();
@@ -186,6 +191,85 @@ void DocumentTest::cancelledAnalyzeKeepsTheDocument() {
     // Whatever was read stays on show, with its tree.
     QCOMPARE(document->Frame()->ThreadView()->Tree().rowCount(),
              int(document->Doc().Model().m_processes.size()));
+}
+
+void DocumentTest::relativePathIsMadeFull() {
+    Fixture f;
+    // The fixture works in its own temporary directory.
+    QVERIFY(QFile::copy(kKernelSample, f.temp.Path("here.log")));
+    CLogDocument* document = f.Open("here.log");
+    QVERIFY(document);
+    const QString full = QFileInfo(f.temp.Path("here.log")).absoluteFilePath();
+    QCOMPARE(document->Title(), full);
+    QCOMPARE(f.store->RecentFiles(), QStringList({full}));
+
+    // "Analyze" hands the focus to the thread tree.
+    bool analyzed = false;
+    connect(document, &CLogDocument::Analyzed, this, [&analyzed] { analyzed = true; });
+    document->Frame()->DetailView()->setFocus();
+    f.frame->Action(ID_ANALYZE)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(analyzed, 10000);
+    QTRY_VERIFY(document->Frame()->ThreadView()->hasFocus());
+}
+
+namespace {
+// The texts of the popup a context menu event opens on `view`, or none.
+QStringList ContextMenuOf(QAbstractItemView& view, const QModelIndex& index,
+                          QContextMenuEvent::Reason reason = QContextMenuEvent::Mouse) {
+    QStringList items;
+    QTimer::singleShot(0, [&items] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            items.append(menu->title());
+            for (QAction* action : menu->actions())
+                items.append(action->text() + (action->isEnabled() ? "" : " (off)"));
+            menu->close();
+        }
+    });
+    const QPoint at = view.visualRect(index).center();
+    QContextMenuEvent event(reason, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    QTest::qWait(10);  // lets the timer run when no menu opened
+    return items;
+}
+}  // namespace
+
+void DocumentTest::contextMenusAndTheRightButton() {
+    Fixture f;
+    CLogDocument* document = f.Open(kKernelSample);
+    QVERIFY(document);
+    CThreadView& tree = *document->Frame()->ThreadView();
+    const QModelIndex process = tree.Tree().index(0, 0);
+    const QModelIndex thread = tree.Tree().index(0, 0, process);
+    QVERIFY(thread.isValid());
+
+    QTest::mousePress(tree.viewport(), Qt::RightButton, {}, tree.visualRect(process).center());
+    QVERIFY(!tree.Selected());
+    QCOMPARE(ContextMenuOf(tree, process), QStringList());
+
+    QTest::mousePress(tree.viewport(), Qt::RightButton, {}, tree.visualRect(thread).center());
+    QVERIFY(tree.Selected());
+    QCOMPARE(tree.Selected()->m_kind, CThreadTreeModel::Kind::Thread);
+    QCOMPARE(ContextMenuOf(tree, thread), QStringList({"Thread", "Write Message (off)"}));
+
+    // The menu key asks about the current node, wherever the mouse is.
+    tree.setCurrentIndex(process);
+    QCOMPARE(ContextMenuOf(tree, thread, QContextMenuEvent::Keyboard), QStringList());
+    tree.setCurrentIndex(thread);
+    QCOMPARE(ContextMenuOf(tree, process, QContextMenuEvent::Keyboard),
+             QStringList({"Thread", "Write Message (off)"}));
+
+    // In the detail view only a parameter group or line has the Copy menu.
+    CDetailView& detail = *document->Frame()->DetailView();
+    const QModelIndex event = detail.model()->index(0, 0);
+    const QModelIndex call = detail.model()->index(0, 0, detail.model()->index(0, 0, event));
+    const QModelIndex parms = detail.model()->index(0, 0, call);
+    QCOMPARE(parms.data().toString(), QString("PARMS IN"));
+    detail.expandAll();
+    QCOMPARE(ContextMenuOf(detail, call), QStringList());
+    QCOMPARE(ContextMenuOf(detail, parms), QStringList({"Copy", "Copy Parms"}));
+    detail.setCurrentIndex(detail.model()->index(1, 0, parms));
+    QCOMPARE(ContextMenuOf(detail, call, QContextMenuEvent::Keyboard),
+             QStringList({"Copy", "Copy Parms"}));
 }
 
 namespace {

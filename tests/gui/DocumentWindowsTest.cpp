@@ -14,12 +14,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace sondar;
 using namespace sondar::gui;
@@ -34,6 +36,7 @@ private slots:
     void closeAndCloseAll();
     void tabGroups();
     void windowsDialog();
+    void documentListAtTheTabs();
     void recentFilesReopen();
 };
 
@@ -73,6 +76,7 @@ void DocumentWindowsTest::tabGroups() {
     CDocumentArea& area = f.frame->Documents();
     QAction* horizontal = f.frame->Action(ID_NEW_HORZ_TAB_GROUP);
     QAction* vertical = f.frame->Action(ID_NEW_VERT_TAB_GROUP);
+    QVERIFY(!horizontal->isEnabled() && !vertical->isEnabled());  // the empty frame
     QVERIFY(f.Open(kKernelSample));
     QVERIFY(!horizontal->isEnabled() && !vertical->isEnabled());  // one tab: nothing to move
     CLogDocument* jas = f.Open(kJasSample);
@@ -123,6 +127,22 @@ void DocumentWindowsTest::windowsDialog() {
     QCOMPARE(f.frame->Router().Active(), kernel);
 }
 
+void DocumentWindowsTest::documentListAtTheTabs() {
+    Fixture f;
+    CLogDocument* kernel = f.Open(kKernelSample);
+    QVERIFY(f.Open(kJasSample));
+    auto* list = f.frame->Documents().findChild<QToolButton*>("DocumentList");
+    QVERIFY(list && list->isVisible());
+    QMenu* menu = list->menu();
+    emit menu->aboutToShow();
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items.append(action->text() + (action->isChecked() ? " *" : ""));
+    QCOMPARE(items, QStringList({kKernelSample, kJasSample + " *"}));
+    menu->actions().front()->trigger();
+    QCOMPARE(f.frame->Router().Active(), kernel);
+}
+
 void DocumentWindowsTest::recentFilesReopen() {
     Fixture f;
     QVERIFY(f.Open(kJasSample));
@@ -142,6 +162,20 @@ void DocumentWindowsTest::recentFilesReopen() {
     QTRY_COMPARE_WITH_TIMEOUT(f.frame->Documents().DocumentCount(), 1, 10000);
     QCOMPARE(f.frame->windowTitle(), kJasSample + " - Sondar");
     QCOMPARE(f.store->RecentFiles(), QStringList({kJasSample, kKernelSample}));
+
+    // A recent file that is gone says so and leaves the list.
+    const QString gone = f.temp.Path("gone.log");
+    QVERIFY(QFile::copy(kKernelSample, gone));
+    QVERIFY(f.Open(gone));
+    f.frame->Action(ID_CLOSE_ALL)->trigger();
+    QVERIFY(QFile::remove(gone));
+    QCOMPARE(f.store->RecentFiles().front(), gone);
+    for (QAction* action : file->actions())
+        if (CommandIdOf(action) == ID_FILE_MRU_FIRST) action->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(f.store->RecentFiles(), QStringList({kJasSample, kKernelSample}),
+                              10000);
+    QCOMPARE(f.notifier.m_texts, QStringList({"Failed to open file."}));
+    QCOMPARE(f.frame->Documents().DocumentCount(), 0);
 }
 
 QTEST_MAIN(DocumentWindowsTest)

@@ -35,6 +35,8 @@ private slots:
     void doubleClickGoesToTheEntry();
     void jasHitsNameTheirUser();
     void hitsGoWithTheirDocument();
+    void hitsKeepTheColumnsOfTheirLog();
+    void enterInTheListSearches();
     void withoutDocumentFindDoesNothing();
     void pasteAppendsToTheSearchText();
     void rawDataCopiesTheSelection();
@@ -155,6 +157,57 @@ void FindTest::hitsGoWithTheirDocument() {
     f.frame->Action(ID_FILE_CLOSE)->trigger();
     QCOMPARE(f.Find().Hits().rowCount(), 0);
     QVERIFY(!f.frame->Router().FindDocument());
+}
+
+void FindTest::hitsKeepTheColumnsOfTheirLog() {
+    Fixture f;
+    CLogDocument* kernel = f.Open(kKernelSample);
+    QVERIFY(kernel);
+    f.Search("select");
+    CFindModel& hits = f.Find().Hits();
+    QTreeView* list = f.Find().Results();
+    QVERIFY(hits.rowCount() > 0);
+
+    // A JAS log coming to the front does not relabel the kernel log's process ids.
+    CLogDocument* jas = f.Open(kJasSample);
+    QVERIFY(jas);
+    CThreadView& users = *jas->Frame()->ThreadView();
+    users.selectionModel()->select(users.Tree().index(0, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(hits.headerData(0, Qt::Horizontal).toString(), QString("Process"));
+    QCOMPARE(list->columnWidth(1), 60);
+
+    // The JAS log's own hits, shown while the kernel log is in front.
+    f.Search("select");
+    QCOMPARE(hits.headerData(0, Qt::Horizontal).toString(), QString("User"));
+    f.frame->Documents().Activate(kernel->Frame());
+    QCOMPARE(f.frame->Router().Active(), kernel);
+    QCOMPARE(hits.headerData(0, Qt::Horizontal).toString(), QString("User"));
+    QCOMPARE(list->columnWidth(1), 0);
+
+    // With the hits gone the columns follow the log in front again.
+    f.frame->Router().Close(jas);
+    QCOMPARE(hits.rowCount(), 0);
+    f.frame->Documents().Activate(kernel->Frame());
+    CThreadView& tree = *kernel->Frame()->ThreadView();
+    tree.selectionModel()->select(tree.Tree().index(0, 0),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(hits.headerData(0, Qt::Horizontal).toString(), QString("Process"));
+    QCOMPARE(list->columnWidth(1), 60);
+}
+
+void FindTest::enterInTheListSearches() {
+    Fixture f;
+    QVERIFY(f.Open(kKernelSample));
+    f.Search("select");
+    const int selects = f.Find().Hits().rowCount();
+    QVERIFY(selects > 0);
+    f.Find().Field()->setText("calling");
+    QTreeView* list = f.Find().Results();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Enter);
+    QVERIFY(f.Find().Hits().rowCount() > 0);
+    QVERIFY(f.Find().Hits().index(0, 2).data().toString().contains("Calling"));
 }
 
 void FindTest::withoutDocumentFindDoesNothing() {

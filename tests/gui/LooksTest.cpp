@@ -5,8 +5,10 @@
 #include "frame/Looks.h"
 #include "frame/MainFrame.h"
 #include "resources/ImageStrips.h"
+#include "views/ViewSetup.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QStyle>
 #include <QTest>
 
@@ -19,6 +21,8 @@ private slots:
     void initTestCase() { InitResources(); }
     void looksStoredAndApplied();
     void looksAreDistinct();
+    void fontHeightIsTheCellHeight_data();
+    void fontHeightIsTheCellHeight();
 };
 
 void LooksTest::looksStoredAndApplied() {
@@ -55,6 +59,24 @@ void LooksTest::looksAreDistinct() {
             100);
     QVERIFY(LookFor(ID_LOOK_VS_2008).m_palette().color(QPalette::Window).lightness() > 200);
     QCOMPARE(LookFor(4711).m_id, 210);
+}
+
+void LooksTest::fontHeightIsTheCellHeight_data() {
+    QTest::addColumn<int>("height");
+    QTest::newRow("stored default") << 14;
+    QTest::newRow("small") << 9;
+    QTest::newRow("large") << 40;
+}
+
+// The settings' font height is the whole line: ascent and descent fit in it.
+void LooksTest::fontHeightIsTheCellHeight() {
+    QFETCH(int, height);
+    const QFont font = SettingsFont("Courier New", height);
+    QVERIFY(font.pixelSize() > 0);
+    QVERIFY(QFontMetrics(font).height() <= height);
+    QFont larger = font;
+    larger.setPixelSize(font.pixelSize() + 1);
+    QVERIFY(QFontMetrics(larger).height() > height);  // the largest that fits
 }
 
 QTEST_MAIN(LooksTest)
