@@ -4,6 +4,8 @@
 // them back in file order to file them and returns them to be filled again.
 // A job has `bytes`, `endOffset`, `error` (set by `Read` when it fails) and
 // `done`; `prepare` readies a job for its next run of lines, on the reading thread.
+// A job with `Release()` gives its buffers back once the file is all read.
+// `State` and `stopped` are the workers' (JobWorkers).
 
 #include <condition_variable>
 #include <cstdint>
@@ -21,15 +23,15 @@
 
 namespace sondar {
 
-template <class Job, void (*Read)(Job&)>
+template <class Job, auto Read, class State = NoWorkerState>
 class JobPipeline {
 public:
     JobPipeline(ByteSource& source, std::size_t jobBytes, unsigned workers,
-                std::function<void(Job&)> prepare)
+                std::function<void(Job&)> prepare, std::function<void(State&)> stopped = {})
         : m_prepare(std::move(prepare)),
           m_depth(workers + 2),
           m_chunker(source, jobBytes),
-          m_pool(workers) {
+          m_pool(workers, std::move(stopped)) {
         m_reader = std::thread([this] { ReadAll(); });
     }
     ~JobPipeline() {
@@ -63,7 +65,12 @@ public:
     void Done(Job* job) {
         {
             std::lock_guard lock(m_mutex);
-            m_spare.push_back(job);
+            // After the last read the buffers only add to the load's peak.
+            if (m_readerDone) {
+                Release(*job);
+            } else {
+                m_spare.push_back(job);
+            }
         }
         m_changed.notify_all();
     }
@@ -73,6 +80,10 @@ public:
     }
 
 private:
+    static void Release(Job& job) {
+        if constexpr (requires { job.Release(); }) job.Release();
+    }
+
     // A spare job, or a new one while fewer than the depth exist; null on stop.
     Job* TakeJob() {
         std::unique_lock lock(m_mutex);
@@ -99,8 +110,14 @@ private:
                 {
                     std::lock_guard lock(m_mutex);
                     m_bytesRead = m_chunker.BytesRead();
-                    if (more) m_ordered.push_back(job);
                     m_readerDone = !more;
+                    if (more) {
+                        m_ordered.push_back(job);
+                    } else {
+                        Release(*job);
+                        for (Job* spare : m_spare)
+                            Release(*spare);
+                    }
                 }
                 if (more) m_pool.Submit(job);
                 m_changed.notify_all();
@@ -127,7 +144,7 @@ private:
     bool m_readerDone = false;
     std::exception_ptr m_readError;
     // Declared after the jobs: the workers finish every job before the jobs go.
-    JobWorkers<Job, Read> m_pool;
+    JobWorkers<Job, Read, State> m_pool;
     std::thread m_reader;
 };
 

@@ -1,21 +1,28 @@
 #pragma once
 // Worker threads that read jobs in order of submission, for the threaded loads.
 // A job has a `done` flag, set under the pool's lock once `Read` has run on it.
+// With a `State`, each worker owns one, read into as `Read(job, state)`, and
+// `stopped` sees each once the workers have stopped, however the load ended.
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace sondar {
 
-template <class Job, void (*Read)(Job&)>
+struct NoWorkerState {};
+
+template <class Job, auto Read, class State = NoWorkerState>
 class JobWorkers {
 public:
-    explicit JobWorkers(unsigned n) {
+    explicit JobWorkers(unsigned n, std::function<void(State&)> stopped = {})
+        : m_stopped(std::move(stopped)), m_states(n) {
         for (unsigned i = 0; i < n; ++i)
-            m_threads.emplace_back([this] { Run(); });
+            m_threads.emplace_back([this, i] { Run(m_states[i]); });
     }
     ~JobWorkers() {
         {
@@ -25,6 +32,10 @@ public:
         m_wake.notify_all();
         for (auto& t : m_threads)
             t.join();
+        if (m_stopped) {
+            for (State& state : m_states)
+                m_stopped(state);
+        }
     }
     JobWorkers(const JobWorkers&) = delete;
     JobWorkers& operator=(const JobWorkers&) = delete;
@@ -42,7 +53,7 @@ public:
     }
 
 private:
-    void Run() {
+    void Run(State& state) {
         for (;;) {
             Job* job;
             {
@@ -52,7 +63,11 @@ private:
                 job = m_queue.front();
                 m_queue.pop_front();
             }
-            Read(*job);
+            if constexpr (std::is_same_v<State, NoWorkerState>) {
+                Read(*job);
+            } else {
+                Read(*job, state);
+            }
             {
                 std::lock_guard lock(m_mutex);
                 job->done = true;
@@ -61,6 +76,8 @@ private:
         }
     }
 
+    std::function<void(State&)> m_stopped;
+    std::vector<State> m_states;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_finished;

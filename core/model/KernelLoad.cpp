@@ -1,16 +1,13 @@
 #include "model/KernelLoad.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <exception>
-#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "model/JobPipeline.h"
 #include "model/KernelLine.h"
-#include "model/LineChunker.h"
 #include "model/LineJob.h"
 #include "model/LineReader.h"
 #include "model/LogLoad.h"
@@ -47,137 +44,6 @@ void Commit(LogLoad& load, LineJob& job, ProcessFiler& filer, SharedPools& pools
     model.m_hasUbe = model.m_hasUbe || job.result.hasUbe;
 }
 
-// Jobs in file order: a reading thread cuts the file and hands the jobs to
-// the workers; the calling thread takes them back in order and queues their
-// entries for the filing threads.
-class Pipeline {
-public:
-    Pipeline(LogLoad& load, ByteSource& source, unsigned workers)
-        : m_base(KernelStateOf(load.Model())),
-          m_column(load.Model().m_messageColumn),
-          m_depth(workers + 2),
-          m_pools(load.Model()),
-          m_chunker(source, load.Options().jobBytes),
-          m_pool(workers, m_pools) {
-        m_base.hasUbe = false;
-        m_reader = std::thread([this] { ReadAll(); });
-    }
-    ~Pipeline() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        m_reader.join();
-    }
-    Pipeline(const Pipeline&) = delete;
-    Pipeline& operator=(const Pipeline&) = delete;
-
-    // The next job in file order once its lines are read; null after the last.
-    LineJob* Next() {
-        LineJob* job;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return !m_ordered.empty() || m_readerDone; });
-            if (m_ordered.empty()) {
-                if (m_readError) std::rethrow_exception(m_readError);
-                return nullptr;
-            }
-            job = m_ordered.front();
-            m_ordered.pop_front();
-        }
-        m_pool.WaitFor(*job);
-        return job;
-    }
-    // A filed job goes back to be filled again; `column` is the message column
-    // the lines after it start with.
-    void Done(LineJob* job, std::int32_t column) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_column = column;
-            // After the last read the buffers only add to the load's peak.
-            if (m_readerDone) {
-                job->Release();
-            } else {
-                m_spare.push_back(job);
-            }
-        }
-        m_changed.notify_all();
-    }
-    SharedPools& Pools() { return m_pools; }
-    std::uint64_t BytesRead() {
-        std::lock_guard lock(m_mutex);
-        return m_bytesRead;
-    }
-
-private:
-    void ReadAll() {
-        try {
-            for (;;) {
-                LineJob* job;
-                {
-                    std::unique_lock lock(m_mutex);
-                    m_changed.wait(lock, [&] {
-                        return m_stop || !m_spare.empty() || m_jobs.size() < m_depth;
-                    });
-                    if (m_stop) return;
-                    if (m_spare.empty()) {
-                        m_jobs.push_back(std::make_unique<LineJob>());
-                        job = m_jobs.back().get();
-                    } else {
-                        job = m_spare.back();
-                        m_spare.pop_back();
-                    }
-                    job->Reset();
-                    job->pools = &m_pools;
-                    // Read with the column known now; the filing thread checks it.
-                    job->assumed = m_base;
-                    job->assumed.messageColumn = m_column;
-                }
-                const bool more = m_chunker.Next(*job);
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_bytesRead = m_chunker.BytesRead();
-                    if (!more) {
-                        m_readerDone = true;
-                        job->Release();
-                        for (LineJob* spare : m_spare)
-                            spare->Release();
-                    } else {
-                        m_ordered.push_back(job);
-                    }
-                }
-                if (more) m_pool.Submit(job);
-                m_changed.notify_all();
-                if (!more) return;
-            }
-        } catch (...) {
-            std::lock_guard lock(m_mutex);
-            m_readError = std::current_exception();
-            m_readerDone = true;
-            m_changed.notify_all();
-        }
-    }
-
-    KernelLineState m_base;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::int32_t m_column;
-    const std::size_t m_depth;
-    SharedPools m_pools;
-    LineChunker m_chunker;  // used by the reading thread only
-    std::vector<std::unique_ptr<LineJob>> m_jobs;
-    std::deque<LineJob*> m_ordered;
-    std::vector<LineJob*> m_spare;
-    std::uint64_t m_bytesRead = 0;
-    bool m_stop = false;
-    bool m_readerDone = false;
-    std::exception_ptr m_readError;
-    // Declared after the jobs: the workers finish every job before the jobs go.
-    LineJobWorkers m_pool;
-    std::thread m_reader;
-};
-
 // Waits for the filing threads and puts the timing gaps of every process into
 // the model's list, in file order.
 void FinishFiling(CLogModel& model, ProcessFiler& filer) {
@@ -195,13 +61,29 @@ void FinishFiling(CLogModel& model, ProcessFiler& filer) {
 bool LoadKernelLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, unsigned workers) {
     CLogModel& model = load.Model();
     ProcessFiler filer(std::clamp(workers / 2, 1u, 4u));
-    Pipeline pipeline(load, source, workers);
+    SharedPools pools(model);
+    KernelLineState base = KernelStateOf(model);
+    base.hasUbe = false;
+    // The message column the lines after the last filed job start with.
+    std::atomic<std::int32_t> column = model.m_messageColumn;
+    auto prepare = [&](LineJob& job) {
+        job.Reset();
+        job.pools = &pools;
+        // Read with the column known now; the filing thread checks it.
+        job.assumed = base;
+        job.assumed.messageColumn = column.load(std::memory_order_relaxed);
+    };
+    // However the load ends, the entries filed keep their messages.
+    auto keep = [&pools](MessageStore& messages) { pools.Keep(messages.Arena()); };
+    JobPipeline<LineJob, ReadLineJob, MessageStore> pipeline(source, load.Options().jobBytes,
+                                                             workers, prepare, keep);
     const std::uint64_t step = load.Options().progressStep;
     std::uint64_t nextReport = step;
     while (LineJob* job = pipeline.Next()) {
-        Commit(load, *job, filer, pipeline.Pools());
+        Commit(load, *job, filer, pools);
         const std::uint64_t read = job->endOffset;
-        pipeline.Done(job, model.m_messageColumn);
+        column.store(model.m_messageColumn, std::memory_order_relaxed);
+        pipeline.Done(job);
         const bool report = read >= nextReport;
         if (report) nextReport = read + step;
         if (report ? !load.Report(read, fileSize) : load.StopAsked()) {

@@ -16,11 +16,10 @@ class LineChunker {
 public:
     LineChunker(ByteSource& source, std::size_t jobBytes);
 
-    // Fills the job's bytes with the next run of whole lines of about the job
-    // size. False at the end of the data: the last, unterminated piece shorter
-    // than a whole line is never handed out, as the line reader drops it too.
-    bool Next(LineJob& job) { return Next(job.bytes, job.endOffset); }
-    // The same for any job: `endOffset` is the bytes of the file read up to its end.
+    // Fills `bytes` with the next run of whole lines of about the job size;
+    // `endOffset` is the bytes of the file read up to its end. False at the end
+    // of the data: the last, unterminated piece shorter than a whole line is
+    // never handed out, as the line reader drops it too.
     bool Next(ByteBuffer& bytes, std::uint64_t& endOffset);
     std::uint64_t BytesRead() const { return m_offset; }
 

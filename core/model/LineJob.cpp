@@ -114,23 +114,4 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
     }
 }
 
-void LineJobWorkers::Run(MessageStore& messages) {
-    for (;;) {
-        LineJob* job;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
-            if (m_queue.empty()) return;
-            job = m_queue.front();
-            m_queue.pop_front();
-        }
-        ReadLineJob(*job, messages);
-        {
-            std::lock_guard lock(m_mutex);
-            job->done = true;
-        }
-        m_finished.notify_all();
-    }
-}
-
 }  // namespace sondar

@@ -2,15 +2,11 @@
 // The unit of work of a threaded kernel load: a run of whole raw lines, read
 // into entries on a worker thread, filed in file order on the calling one.
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <new>
-#include <mutex>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -83,53 +79,5 @@ struct LineJob {
 
 // Reads the job's lines into entries; their messages go to `messages`.
 void ReadLineJob(LineJob& job, MessageStore& messages);
-
-// Worker threads taking jobs in order of submission. Each stores the messages
-// it reads in a store of its own, which the model takes over once they stop.
-class LineJobWorkers {
-public:
-    LineJobWorkers(unsigned n, SharedPools& pools) : m_pools(pools), m_stores(n) {
-        for (unsigned i = 0; i < n; ++i)
-            m_threads.emplace_back([this, i] { Run(m_stores[i]); });
-    }
-    ~LineJobWorkers() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        for (auto& t : m_threads)
-            t.join();
-        // However the load ends, the entries filed keep their messages.
-        for (MessageStore& store : m_stores)
-            m_pools.Keep(store.Arena());
-    }
-    LineJobWorkers(const LineJobWorkers&) = delete;
-    LineJobWorkers& operator=(const LineJobWorkers&) = delete;
-
-    void Submit(LineJob* job) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_queue.push_back(job);
-        }
-        m_wake.notify_one();
-    }
-    void WaitFor(LineJob& job) {
-        std::unique_lock lock(m_mutex);
-        m_finished.wait(lock, [&] { return job.done; });
-    }
-
-private:
-    void Run(MessageStore& messages);
-
-    SharedPools& m_pools;
-    std::vector<MessageStore> m_stores;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_finished;
-    std::deque<LineJob*> m_queue;
-    bool m_stopping = false;
-    std::vector<std::thread> m_threads;
-};
 
 }  // namespace sondar

@@ -222,6 +222,9 @@ TEST_F(LoadLogTest, ReportsProgressAndStopsWhenAsked) {
         ASSERT_EQ(part.result, LoadResult::Stopped);
         EXPECT_GT(part.model->m_entries.size(), 0u);
         EXPECT_LT(part.model->m_entries.size(), 20001u);
+        // The entries read before the stop keep their messages once the readers are gone.
+        const EntryList& kept = part.model->m_entries;
+        EXPECT_EQ(kept[kept.size() - 1]->m_message.view(), "Entering JDB_Fetch");
         // The post-pass ran on what was read.
         EXPECT_EQ(part.model->m_processes[0]->m_end, TimeOfDay(9, 0, 1, 0));
 
