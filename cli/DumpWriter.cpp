@@ -31,8 +31,8 @@ void Entry(JsonWriter& json, const CLogDetail& e) {
     json.BeginObject();
     json.Field("kind", ToNumber(e.m_kind));
     json.Field("time", e.m_timeOfDay);
-    json.Field("day", e.m_day);
-    json.Field("month", e.m_month.view());
+    json.Field("day", e.Day());
+    json.Field("month", e.Month().view());
     json.Field("hour", e.Hour());
     json.Field("minute", e.Minute());
     json.Field("second", e.Second());

@@ -45,10 +45,10 @@ bool SameEntry(const CLogDetail& x, const CLogDetail& y) {
     return x.m_timeOfDay == y.m_timeOfDay && x.m_message.view() == y.m_message.view() &&
            x.m_threadName.view() == y.m_threadName.view() && x.EventText() == y.EventText() &&
            x.SqlTable() == y.SqlTable() && x.m_pid == y.m_pid && x.m_tid == y.m_tid &&
-           x.m_duration == y.m_duration && x.m_gap == y.m_gap && x.m_day == y.m_day &&
+           x.m_duration == y.m_duration && x.m_gap == y.m_gap && x.Day() == y.Day() &&
            x.Hour() == y.Hour() && x.Minute() == y.Minute() && x.Second() == y.Second() &&
            x.Microsecond() == y.Microsecond() && x.m_index == y.m_index &&
-           x.m_month.view() == y.m_month.view() && x.m_kind == y.m_kind &&
+           x.Month().view() == y.Month().view() && x.m_kind == y.m_kind &&
            x.m_sqlVerb == y.m_sqlVerb && x.m_returnValue == y.m_returnValue &&
            x.m_ubeLevel == y.m_ubeLevel && x.m_isUbe == y.m_isUbe && x.JasLevel() == y.JasLevel() &&
            x.JasUser() == y.JasUser() && x.JasComponent() == y.JasComponent() &&
@@ -178,7 +178,7 @@ void WalkModel(const CLogModel& doc) {
         CheckEntry(doc, e);
         sum += Touch(e->m_message) + Touch(e->m_threadName) + Touch(e->EventText()) +
                Touch(e->SqlTable()) + Touch(e->JasLevel()) + Touch(e->JasUser()) +
-               Touch(e->JasComponent()) + Touch(e->m_month.view());
+               Touch(e->JasComponent()) + Touch(e->Month().view());
         Check(e->m_returnValue >= 0 && e->m_returnValue <= 9);
     }
     for (const auto& process : doc.m_processes) {

@@ -3,7 +3,7 @@
 namespace sondar {
 
 // A log of a few gigabytes holds tens of millions of entries: keep them this small.
-static_assert(sizeof(void*) != 8 || sizeof(CLogDetail) <= 72);
+static_assert(sizeof(void*) != 8 || sizeof(CLogDetail) <= 64);
 
 namespace {
 constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
@@ -33,9 +33,14 @@ std::string_view MonthText::view() const {
     return kMonths.substr(m_code / 64, m_code % 64);
 }
 
+MonthText MonthText::FromSmall(std::uint8_t small) {
+    if (small == 0 || small > 12) return MonthText();
+    return MonthText(static_cast<std::uint16_t>((small - 1) * 3 * 64 + 3));
+}
+
 bool CLogExtra::IsEmpty() const {
     return m_eventText.empty() && m_sqlTable.empty() && m_jasLevel.empty() && m_jasUser.empty() &&
-           m_jasComponent.empty() && !m_ownTime;
+           m_jasComponent.empty() && !m_ownTime && !m_ownDate;
 }
 
 bool CLogExtra::operator==(const CLogExtra& o) const {
@@ -43,7 +48,8 @@ bool CLogExtra::operator==(const CLogExtra& o) const {
            m_jasLevel.id() == o.m_jasLevel.id() && m_jasUser.id() == o.m_jasUser.id() &&
            m_jasComponent.id() == o.m_jasComponent.id() && m_ownTime == o.m_ownTime &&
            m_hour == o.m_hour && m_minute == o.m_minute && m_second == o.m_second &&
-           m_microsecond == o.m_microsecond;
+           m_microsecond == o.m_microsecond && m_ownDate == o.m_ownDate && m_month == o.m_month &&
+           m_day == o.m_day;
 }
 
 void SetTimeFields(CLogExtra& extra, std::int32_t hour, std::int32_t minute, std::int32_t second,
@@ -53,6 +59,12 @@ void SetTimeFields(CLogExtra& extra, std::int32_t hour, std::int32_t minute, std
     extra.m_minute = extra.m_ownTime ? minute : 0;
     extra.m_second = extra.m_ownTime ? second : 0;
     extra.m_microsecond = extra.m_ownTime ? microsecond : 0;
+}
+
+void SetDateFields(CLogExtra& extra, MonthText month, std::int32_t day) {
+    extra.m_ownDate = !DateFits(month, day);
+    extra.m_month = extra.m_ownDate ? month : MonthText();
+    extra.m_day = extra.m_ownDate ? day : 0;
 }
 
 std::uint64_t ElapsedMicros(std::uint64_t earlier, std::uint64_t later) {

@@ -49,6 +49,18 @@ public:
     std::string_view view() const;
     operator std::string_view() const { return view(); }
 
+    // A whole month as 1 to 12 and "MONTH" as 0 fit in four bits; a piece of
+    // a month gives kPiece and is kept in full elsewhere.
+    static constexpr std::uint8_t kPiece = 15;
+    std::uint8_t Small() const {
+        // A whole month is found at a multiple of three, three letters long.
+        if (m_code == 0) return 0;
+        const unsigned at = m_code / 64u;
+        return m_code % 64u == 3 && at % 3u == 0 ? static_cast<std::uint8_t>(at / 3u + 1) : kPiece;
+    }
+    static MonthText FromSmall(std::uint8_t small);
+    bool operator==(const MonthText&) const = default;
+
 private:
     explicit MonthText(std::uint16_t code) : m_code(code) {}
     std::uint16_t m_code = 0;  // 0: "MONTH"; else offset * 64 + length
@@ -88,6 +100,11 @@ struct CLogExtra {
     std::int32_t m_minute = 0;
     std::int32_t m_second = 0;
     std::int32_t m_microsecond = 0;
+    // The date as the line wrote it, kept only when the entry cannot hold it
+    // (a piece of a month, a day beyond a byte).
+    bool m_ownDate = false;
+    MonthText m_month;
+    std::int32_t m_day = 0;
 
     bool IsEmpty() const;
     bool operator==(const CLogExtra& o) const;
@@ -98,6 +115,11 @@ constexpr bool TimeFieldsFit(std::int32_t hour, std::int32_t minute, std::int32_
                              std::int32_t microsecond) {
     return hour >= 0 && minute >= 0 && minute < 60 && second >= 0 && second < 60 &&
            microsecond >= 0 && microsecond < 1'000'000;
+}
+
+// True when the entry itself can hold the month and the day.
+inline bool DateFits(MonthText month, std::int32_t day) {
+    return month.Small() != MonthText::kPiece && day >= -128 && day <= 127;
 }
 
 // Kept small: a log of a few gigabytes holds tens of millions of these.
@@ -119,14 +141,24 @@ struct CLogDetail {
     std::uint32_t m_tid = 0;
     float m_duration = 0.0f;
     float m_gap = 0.0f;
-    std::int32_t m_day = 0;
     std::uint32_t m_index = 0;  // position in the model's entries, file order
-    MonthText m_month;
     EntryKind m_kind = EntryKind::Plain;
-    std::uint8_t m_sqlVerb = 0;     // 1 SELECT, 2 UPDATE, 3 INSERT, 4 DELETE
-    std::int8_t m_returnValue = 0;  // the single digit of a BSFN return
-    std::int8_t m_ubeLevel = 0;     // the single digit of a UBE line
-    bool m_isUbe = false;
+    std::uint8_t m_sqlVerb : 3 = 0;  // 1 SELECT, 2 UPDATE, 3 INSERT, 4 DELETE
+    bool m_isUbe : 1 = false;
+    std::uint8_t m_ubeLevel : 4 = 0;     // the single digit of a UBE line
+    std::uint8_t m_returnValue : 4 = 0;  // the single digit of a BSFN return
+
+    MonthText Month() const {
+        return m_month == MonthText::kPiece ? m_extra->m_month : MonthText::FromSmall(m_month);
+    }
+    std::int32_t Day() const { return m_month == MonthText::kPiece ? m_extra->m_day : m_day; }
+    // A date that does not fit (DateFits) is read from the extra record, which
+    // must then carry it (SetDateFields).
+    void SetDate(MonthText month, std::int32_t day) {
+        const bool fits = DateFits(month, day);
+        m_month = fits ? month.Small() : MonthText::kPiece;
+        m_day = static_cast<std::int8_t>(fits ? day : 0);
+    }
 
     std::int32_t Hour() const {
         return OwnTime() ? m_extra->m_hour : static_cast<std::int32_t>(m_timeOfDay / 3'600'000'000);
@@ -153,11 +185,18 @@ struct CLogDetail {
 
 private:
     bool OwnTime() const { return m_extra != nullptr && m_extra->m_ownTime; }
+
+    std::uint8_t m_month : 4 = 0;  // MonthText::Small(); kPiece: the date is in m_extra
+    std::int8_t m_day = 0;
 };
 
 // The extra record of an entry whose time fields were read from its line:
 // the time fields are kept only when the time of day cannot give them back.
 void SetTimeFields(CLogExtra& extra, std::int32_t hour, std::int32_t minute, std::int32_t second,
                    std::int32_t microsecond);
+
+// The extra record of an entry whose date was read from its line: the date is
+// kept only when the entry cannot hold it.
+void SetDateFields(CLogExtra& extra, MonthText month, std::int32_t day);
 
 }  // namespace sondar

@@ -16,6 +16,7 @@ std::size_t ExtraPool::Hash::operator()(const CLogExtra* x) const {
     mix(static_cast<std::size_t>(x->m_hour) * 31 + static_cast<std::size_t>(x->m_minute));
     mix(static_cast<std::size_t>(x->m_second) * 1'000'003 +
         static_cast<std::size_t>(x->m_microsecond));
+    mix(static_cast<std::size_t>(x->m_day));
     return h;
 }
 

@@ -170,7 +170,8 @@ void StoreEntries(JasJob& job, std::size_t textBytes) {
         }
         const JasHeader& h = line.header;
         const bool usual = job.headers[i] != nullptr && line.kind.eventText.empty() &&
-                           TimeFieldsFit(h.hour, h.minute, h.second, line.microsecond);
+                           TimeFieldsFit(h.hour, h.minute, h.second, line.microsecond) &&
+                           DateFits(MonthText::FromWord(h.month), h.day);
         if (usual && table.empty()) {
             e.m_extra = last->plain;
         } else if (usual) {

@@ -131,9 +131,8 @@ bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& ou
 
 void FillEntry(CLogDetail& e, const KernelLine& line) {
     e.m_kind = line.kind.kind;
-    e.m_returnValue = static_cast<std::int8_t>(line.kind.returnValue);
-    e.m_month = line.month;
-    e.m_day = line.day;
+    e.m_returnValue = static_cast<std::uint8_t>(line.kind.returnValue);
+    e.SetDate(line.month, line.day);
     e.m_timeOfDay = TimeOfDay(line.hour, line.minute, line.second, line.microsecond);
     e.m_pid = line.pid;
     e.m_tid = line.tid;
@@ -148,6 +147,7 @@ CLogExtra KernelExtra(const KernelLine& line, Text eventText, Text sqlTable) {
     extra.m_eventText = eventText;
     extra.m_sqlTable = sqlTable;
     SetTimeFields(extra, line.hour, line.minute, line.second, line.microsecond);
+    SetDateFields(extra, line.month, line.day);
     return extra;
 }
 

@@ -97,7 +97,8 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
             e.m_threadName = cache.Intern(pools, line.threadName);
             // Most lines carry nothing for an extra record.
             if (!line.kind.eventText.empty() || !line.sql.table.empty() ||
-                !TimeFieldsFit(line.hour, line.minute, line.second, line.microsecond)) {
+                !TimeFieldsFit(line.hour, line.minute, line.second, line.microsecond) ||
+                !DateFits(line.month, line.day)) {
                 e.m_extra =
                     cache.Intern(pools, KernelExtra(line, cache.Intern(pools, line.kind.eventText),
                                                     cache.Intern(pools, line.sql.table)));

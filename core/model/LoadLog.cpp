@@ -60,7 +60,9 @@ unsigned LoadWorkers(unsigned threads, std::uint64_t fileSize) {
     constexpr std::uint64_t kThreadsFrom = 4 << 20;
     if (fileSize < kThreadsFrom) return 0;
     const unsigned cores = platform::UsableCores();
-    return cores <= 1 ? 0 : std::min(cores - 1, 10u);
+    // On two or three cores a lone reading thread keeps the others waiting on
+    // it: three take turns, and the load costs less wall and CPU time.
+    return cores <= 1 ? 0 : std::clamp(cores - 1, 3u, 10u);
 }
 
 void ParseAll(LogLoad& load, LineReader& reader, std::uint64_t fileSize) {

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "model/ExtraPool.h"
 #include "model/LogModel.h"
 
 namespace sondar {
@@ -26,14 +25,24 @@ Text PoolCache::Intern(SharedPools& shared, std::string_view s) {
     if (s.empty()) return {};
     return m_texts.Get(
         std::hash<std::string_view>{}(s), [&](const Text& t) { return t.view() == s; },
-        [&] { return shared.Intern(s); });
+        [&] {
+            if (auto it = m_seenTexts.find(s); it != m_seenTexts.end()) return it->second;
+            const Text t = shared.Intern(s);
+            m_seenTexts.emplace(t.view(), t);
+            return t;
+        });
 }
 
 const CLogExtra* PoolCache::Intern(SharedPools& shared, const CLogExtra& extra) {
     if (extra.IsEmpty()) return nullptr;
     return m_extras.Get(
         ExtraPool::Hash{}(&extra), [&](const CLogExtra* x) { return x != nullptr && *x == extra; },
-        [&] { return shared.Intern(extra); });
+        [&] {
+            if (auto it = m_seenExtras.find(&extra); it != m_seenExtras.end()) return *it;
+            const CLogExtra* x = shared.Intern(extra);
+            m_seenExtras.insert(x);
+            return x;
+        });
 }
 
 }  // namespace sondar

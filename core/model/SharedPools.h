@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/LogDetail.h"
 #include "base/RecentCache.h"
 #include "base/TextStore.h"
+#include "model/ExtraPool.h"
 
 namespace sondar {
 
@@ -30,15 +33,21 @@ private:
     std::mutex m_mutex;
 };
 
-// What one reading thread interned lately; asks the shared pools on a miss.
+// What one reading thread interned: the recent ones by hash, then all it
+// has seen, and only then the shared pools, under their lock.
 class PoolCache {
 public:
     Text Intern(SharedPools& shared, std::string_view s);
     const CLogExtra* Intern(SharedPools& shared, const CLogExtra& extra);
 
 private:
+    struct SameExtra {
+        bool operator()(const CLogExtra* a, const CLogExtra* b) const { return *a == *b; }
+    };
     RecentCache<Text, 256> m_texts;
     RecentCache<const CLogExtra*, 256> m_extras;
+    std::unordered_map<std::string_view, Text> m_seenTexts;  // keys view the model's texts
+    std::unordered_set<const CLogExtra*, ExtraPool::Hash, SameExtra> m_seenExtras;
 };
 
 }  // namespace sondar

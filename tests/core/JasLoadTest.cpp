@@ -72,6 +72,15 @@ std::string AwkwardJasLog(std::uint64_t seed, bool unterminatedEnd) {
                 line = std::string("22 Sep 2013 10:00:00,000 [DEBUG ] BOB - [RUNTIME] ab") + '\0' +
                        "cd";
                 break;
+            case 5:
+            case 6: {
+                // Dates an entry keeps in its extra record, on any kind of line.
+                const char* dates[] = {"300 Sep", "-129 Sep", "22 ep", "99 Sep"};
+                line = std::string(dates[next(std::size(dates))]) +
+                       " 2013 10:00:00,000 [DEBUG ] ALICE - [JDBJ]  " +
+                       messages[next(std::size(messages))];
+                break;
+            }
             default: {
                 char head[96];
                 std::snprintf(head, sizeof head,

@@ -254,6 +254,13 @@ TEST_F(JasDocument, ReadsTheLineHeader) {
          EntryKind::Plain},
         {"1x an 2015 T14:32:11,123 [INFO] U - [C] m", 1, "an", 0, 0, 0, 0, "INFO", "U", "C", "m",
          EntryKind::Plain},
+        // Days beyond a byte and pieces of the month are kept as written.
+        {"300 ebM 2015 14:32:11,123 [INFO] U - [C] m", 300, "ebM", 14, 32, 11, 123000, "INFO", "U",
+         "C", "m", EntryKind::Plain},
+        {"-129 Dec 2015 14:32:11,123 [INFO] U - [C] m", -129, "Dec", 14, 32, 11, 123000, "INFO",
+         "U", "C", "m", EntryKind::Plain},
+        {"99 Dec 2015 14:32:11,123 [INFO] U - [C] m", 99, "Dec", 14, 32, 11, 123000, "INFO", "U",
+         "C", "m", EntryKind::Plain},
         // A zero byte ends the line's text.
         {"10 Mar 2015 14:32:11,123 [INFO] U - [C] before\0after"sv, 10, "Mar", 14, 32, 11, 123000,
          "INFO", "U", "C", "before", EntryKind::Plain},
@@ -265,8 +272,8 @@ TEST_F(JasDocument, ReadsTheLineHeader) {
         ParseJasLine(one.load, c.line);
         ASSERT_EQ(one.m_entries.size(), 1u) << c.line;
         const CLogDetail* e = one.m_entries.back();
-        EXPECT_EQ(e->m_day, c.day) << c.line;
-        EXPECT_EQ(e->m_month.view(), c.month) << c.line;
+        EXPECT_EQ(e->Day(), c.day) << c.line;
+        EXPECT_EQ(e->Month().view(), c.month) << c.line;
         EXPECT_EQ(e->Hour(), c.hour) << c.line;
         EXPECT_EQ(e->Minute(), c.minute) << c.line;
         EXPECT_EQ(e->Second(), c.second) << c.line;
@@ -314,8 +321,8 @@ TEST_F(JasDocument, KeepsALineOfOneWord) {
     // continuation line of dmseo-1390842-jas.log) is an entry without time or user.
     const CLogDetail* e = Parse("mSubText:");
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->m_day, 0);
-    EXPECT_EQ(e->m_month.view(), "MONTH");
+    EXPECT_EQ(e->Day(), 0);
+    EXPECT_EQ(e->Month().view(), "MONTH");
     EXPECT_EQ(e->m_timeOfDay, 0u);
     EXPECT_EQ(e->JasUser(), "SYSTEM LEVEL");
     EXPECT_EQ(e->m_message.view(), "");

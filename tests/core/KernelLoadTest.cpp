@@ -56,6 +56,14 @@ std::string AwkwardLog(std::uint64_t seed, bool unterminatedEnd) {
             case 5:
                 line = std::string("Jan 05 ") + time + " - 1/2 T\tab" + '\0' + "cd";
                 break;
+            case 6: {
+                // Dates an entry keeps in its extra record, on any kind of line.
+                const char* dates[] = {"Jan 300 ", "Jan -129 ", "ebM 05 ", "Dec 99 "};
+                line = dates[next(std::size(dates))] +
+                       test::KLine(time, pid, tid, messages[next(std::size(messages))]).substr(7);
+                line.pop_back();
+                break;
+            }
             default:
                 line = test::KLine(time, pid, tid, messages[next(std::size(messages))]);
                 line.pop_back();
@@ -89,6 +97,52 @@ TEST(KernelLoad, ThreadsBuildTheSameModelAsOneLineAtATime) {
                     << "seed " << seed << ", threads " << threads << ", job " << job;
             }
         }
+    }
+}
+
+// Dates the entry cannot hold itself are kept whole, by either load, next to
+// the usual ones and to lines that carry an extra record of their own.
+TEST(KernelLoad, OddDatesAreKeptAsWritten) {
+    struct Case {
+        const char* date;
+        std::int32_t day;
+        const char* month;
+    };
+    const Case cases[] = {
+        {"Jan 05", 5, "Jan"},
+        {"Dec 99", 99, "Dec"},
+        {"Jan 127", 127, "Jan"},
+        {"Jan 128", 128, "Jan"},
+        {"Jan -128", -128, "Jan"},
+        {"Jan -129", -129, "Jan"},
+        {"Feb 300", 300, "Feb"},
+        {"Mar -2147483648", -2147483647 - 1, "Mar"},
+        {"ebM 05", 5, "ebM"},
+        {"an 5x", 5, "an"},
+        {"March 05", 5, "MONTH"},
+        {"JanFebMarAprMayJunJulAugSepOctNovDec 07", 7, "JanFebMarAprMayJunJulAugSepOctNovDec"},
+    };
+    std::string log = test::KHeaderLine();
+    for (const Case& c : cases) {
+        for (const char* msg : {"Entering JDB_Fetch", "SELECT * FROM PRODDTA.F4211 WHERE 1"})
+            log += std::string(c.date) + " 09:00:01.000002 - 1200/3400 WRK:Main\t" + msg + "\n";
+    }
+    for (unsigned threads : {1u, 3u}) {
+        CSondarSettings settings;
+        CSondarDoc doc(settings);
+        doc.m_options.threads = threads;
+        doc.m_options.jobBytes = 150;
+        ASSERT_TRUE(test::LoadText(doc, log, 777));
+        const auto& entries = doc.Model().m_entries;
+        ASSERT_EQ(entries.size(), 1 + 2 * std::size(cases));
+        for (std::size_t i = 0; i < 2 * std::size(cases); ++i) {
+            const Case& c = cases[i / 2];
+            const CLogDetail* e = entries[i + 1];
+            EXPECT_EQ(e->Day(), c.day) << c.date << ", threads " << threads;
+            EXPECT_EQ(e->Month().view(), c.month) << c.date << ", threads " << threads;
+            EXPECT_EQ(e->SqlTable(), i % 2 == 1 ? "PRODDTA.F4211" : "") << c.date;
+        }
+        EXPECT_EQ(test::ModelSignature(doc.Model()), LoadSignature(log, 1, 1 << 20));
     }
 }
 

@@ -25,8 +25,8 @@ TEST(ParseKernelLine, StyleZeroWithAFixedMessageColumn) {
     Doc d(0, 36);
     const CLogDetail* e = d.Parse("Jan 05 09:07:03.000250 ** 1200/3400 Entering JDB_X");
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->m_month.view(), "Jan");
-    EXPECT_EQ(e->m_day, 5);
+    EXPECT_EQ(e->Month().view(), "Jan");
+    EXPECT_EQ(e->Day(), 5);
     EXPECT_EQ(e->Hour(), 9);
     EXPECT_EQ(e->Minute(), 7);
     EXPECT_EQ(e->Second(), 3);
@@ -113,7 +113,7 @@ TEST(ParseKernelLine, HeaderFields) {
         EXPECT_EQ(e->Microsecond(), c.microsecond) << c.line;
         EXPECT_EQ(e->m_pid, c.pid) << c.line;
         EXPECT_EQ(e->m_tid, c.tid) << c.line;
-        EXPECT_EQ(e->m_month.view(), c.month) << c.line;
+        EXPECT_EQ(e->Month().view(), c.month) << c.line;
     }
 }
 

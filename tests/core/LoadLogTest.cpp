@@ -129,7 +129,7 @@ TEST_F(LoadLogTest, NulEndsTheMessageAndLongLinesSplit) {
         "l.log", KHeaderLine() + "Jan 05 09:00:01 - 1/2 T\t" + std::string(20000, 'x') + "\n")));
     ASSERT_EQ(doc.Model().m_entries.size(), 4u);
     EXPECT_EQ(doc.Model().m_entries[1]->m_message.size(), 8192u - 24u);
-    EXPECT_EQ(doc.Model().m_entries[2]->m_month.view(), "MONTH");
+    EXPECT_EQ(doc.Model().m_entries[2]->Month().view(), "MONTH");
     EXPECT_EQ(doc.Model().m_entries[3]->m_timeOfDay, 0u);
 }
 

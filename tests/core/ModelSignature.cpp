@@ -13,7 +13,7 @@ std::string ModelSignature(const CLogModel& doc) {
         << doc.m_tabCount << ' ' << doc.m_hasUbe << '\n';
     for (CLogDetail* e : doc.m_entries) {
         out << e->m_index << ' ' << ToNumber(e->m_kind) << ' ' << e->m_timeOfDay << ' '
-            << e->m_month.view() << ' ' << e->m_day << ' ' << e->Hour() << ':' << e->Minute() << ':'
+            << e->Month().view() << ' ' << e->Day() << ' ' << e->Hour() << ':' << e->Minute() << ':'
             << e->Second() << '.' << e->Microsecond() << ' ' << e->m_pid << '/' << e->m_tid << " ["
             << e->m_threadName.view() << "] [" << e->m_message.view() << "] "
             << int{e->m_returnValue} << " [" << e->EventText() << "] " << int{e->m_sqlVerb} << " ["
