@@ -26,8 +26,8 @@ parse_options() {
     done
 }
 
-# Builds sondar-cli, sondar-gen and sondar-measure in $build (configured on
-# first use) and sets $cli (unless given), $gen and $measure.
+# Builds sondar-cli, sondar-gen, sondar-measure and the targets given in
+# $build (configured on first use) and sets $cli (unless given), $gen and $measure.
 build_tools() {
     echo "== building (Release) in $build"
     if [[ ! -f "$build/build.ninja" ]]; then
@@ -35,7 +35,7 @@ build_tools() {
         cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONDAR_TESTS=OFF \
             >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 2; }
     fi
-    ninja -C "$build" -j6 sondar-cli sondar-gen sondar-measure >"$build/build.log" 2>&1 ||
+    ninja -C "$build" -j6 sondar-cli sondar-gen sondar-measure "$@" >"$build/build.log" 2>&1 ||
         { tail -50 "$build/build.log" >&2; exit 2; }
     cli=${cli:-"$build/cli/sondar-cli"}
     gen="$build/bench/gen/sondar-gen"
