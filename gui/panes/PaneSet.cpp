@@ -1,8 +1,10 @@
 #include "panes/PaneSet.h"
 
+#include "panes/BSFNPane.h"
 #include "panes/FindPane.h"
 #include "panes/RawDataPane.h"
 #include "panes/ResultPane.h"
+#include "panes/SQLPane.h"
 #include "views/ViewSetup.h"
 
 #include "model/LogModel.h"
@@ -28,26 +30,8 @@ const ResultPaneLayout kProcesses{kProcessesPane,
                                    {"File Size (Bytes)", 100},
                                    {"User", 100},
                                    {"Env.", 100}}};
-const ResultPaneLayout kSql{
-    kSqlPane,
-    "SQL Table Access",
-    "SQLTableAccessPane",
-    true,
-    false,
-    {{"Table", 200}, {"Selects", 70}, {"Inserts", 70}, {"Updates", 70}, {"Deletes", 70}}};
 const ResultPaneLayout kCache{kCachePane, "Cache Details", "CacheDetailsPane", true,
                               true,       {{"", 300}}};
-const ResultPaneLayout kBsfn{kBsfnPane,
-                             "BSFN Calls",
-                             "BSFNCallsPane",
-                             true,
-                             false,
-                             {{"Business Function", 200},
-                              {"Calls", 70},
-                              {"Total Time", 100},
-                              {"Shortest", 100},
-                              {"Longest", 100},
-                              {"Average", 100}}};
 const ResultPaneLayout kLongTasks{
     kLongTasksPane,
     "Long Tasks",
@@ -86,9 +70,9 @@ CPaneSet::CPaneSet(QMainWindow& frame, const CSondarSettings& settings) : m_fram
     m_all = {new CResultPane(kProcesses, font, &frame),
              m_rawData,
              m_find,
-             new CResultPane(kSql, font, &frame),
+             m_sql = new CSQLPane(font, &frame),
              new CResultPane(kCache, font, &frame),
-             new CResultPane(kBsfn, font, &frame),
+             m_bsfn = new CBSFNPane(font, &frame),
              new CResultPane(kLongTasks, font, &frame),
              new CResultPane(kErrors, font, &frame),
              new CResultPane(kTimingGaps, font, &frame)};
@@ -130,21 +114,28 @@ void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, std::uint32_t for
     QString header;
     QList<int> headed{kBsfnPane, kSqlPane, kCachePane, kLongTasksPane, kErrorsPane};
     switch (node->m_kind) {
-        case CThreadTreeModel::Kind::User:
-            header = QStringLiteral(" User: %1")
-                         .arg(QString::fromStdString(
-                             ToUtf8(static_cast<const CJASUser*>(node->m_object)->m_name)));
+        case CThreadTreeModel::Kind::User: {
+            const auto* user = static_cast<const CJASUser*>(node->m_object);
+            header = QStringLiteral(" User: %1").arg(QString::fromStdString(ToUtf8(user->m_name)));
+            m_sql->Fill(user->m_sqlAnalysis);
             Result(kCachePane)->Clear();
+            m_bsfn->Fill(user->m_bsfnAnalysis);
             break;
-        case CThreadTreeModel::Kind::Process:
-            header = QStringLiteral(" Process: %1")
-                         .arg(static_cast<const CProcess*>(node->m_object)->m_pid);
+        }
+        case CThreadTreeModel::Kind::Process: {
+            const auto* process = static_cast<const CProcess*>(node->m_object);
+            header = QStringLiteral(" Process: %1").arg(process->m_pid);
+            m_sql->Fill(process->m_sqlAnalysis);
+            m_bsfn->Fill(process->m_bsfnAnalysis);
             break;
+        }
         case CThreadTreeModel::Kind::Thread: {
             const auto* thread = static_cast<const CThread*>(node->m_object);
             header =
                 QStringLiteral(" Process: %1 Thread: %2").arg(thread->m_pid).arg(thread->m_tid);
             headed.removeAll(kCachePane);  // the process' caches stay on show
+            m_sql->Fill(thread->m_sqlAnalysis);
+            m_bsfn->Fill(thread->m_bsfnAnalysis);
             break;
         }
     }

@@ -15,6 +15,8 @@ class CPane;
 class CResultPane;
 class CRawDataPane;
 class CFindPane;
+class CBSFNPane;
+class CSQLPane;
 
 class CPaneSet {
 public:
@@ -27,6 +29,8 @@ public:
     CResultPane* Result(int paneId) const;
     CRawDataPane* RawData() const { return m_rawData; }
     CFindPane* Find() const { return m_find; }
+    CBSFNPane* Bsfn() const { return m_bsfn; }
+    CSQLPane* Sql() const { return m_sql; }
 
     void ApplyDefaultLayout();
     // Empties the six analysis panes and the headers of the five that have one.
@@ -40,6 +44,8 @@ private:
     QList<CPane*> m_all;
     CRawDataPane* m_rawData = nullptr;
     CFindPane* m_find = nullptr;
+    CBSFNPane* m_bsfn = nullptr;
+    CSQLPane* m_sql = nullptr;
 };
 
 }  // namespace sondar::gui

@@ -30,23 +30,35 @@ CResultPane::CResultPane(const ResultPaneLayout& layout, const QFont& headerFont
         column->addWidget(m_header);
     }
     m_content = new QTreeView(body);
-    QStringList titles;
-    std::vector<int> widths;
-    for (const auto& [title, width] : layout.m_columns) {
-        titles.append(QString::fromLatin1(title));
-        widths.push_back(width);
-    }
-    m_model = new CColumnsModel(titles, this);
-    m_content->setModel(m_model);
-    if (layout.m_isTree)
+    if (layout.m_isTree) {
+        m_treeModel = new CColumnsModel({QString()}, this);
+        m_content->setModel(m_treeModel);
         SetUpTreeView(*m_content);
-    else
+    } else {
+        std::vector<CResultModel::Column> columns;
+        std::vector<int> widths;
+        for (const ResultPaneColumn& column : layout.m_columns) {
+            columns.push_back({QString::fromLatin1(column.m_title), column.m_key});
+            widths.push_back(column.m_width);
+        }
+        m_rows = new CResultModel(std::move(columns), this);
+        m_content->setModel(m_rows);
         SetUpListView(*m_content, widths);
+        m_goesToEntry = layout.m_goesToEntry;
+        connect(m_content, &QTreeView::doubleClicked, this, &CResultPane::Activated);
+    }
     column->addWidget(m_content);
     setWidget(body);
 }
 
-void CResultPane::Clear() {}
+void CResultPane::Clear() {
+    if (m_rows) m_rows->Clear();
+}
+
+void CResultPane::Activated(const QModelIndex& index) {
+    if (!m_goesToEntry || !index.isValid()) return;
+    if (const CLogDetail* entry = m_rows->At(index.row()).m_entry) emit GoToEntry(*entry);
+}
 
 void CResultPane::SetHeaderText(const QString& text) {
     if (m_header) m_header->setText(text);

@@ -3,6 +3,7 @@
 // naming what is shown (none on Timing Gaps), and under it the content view,
 // a list or (Cache Details) a tree. Each pane adds its records and fill rule.
 
+#include "models/ResultModel.h"
 #include "panes/Pane.h"
 
 #include <QStringList>
@@ -16,13 +17,20 @@ namespace sondar::gui {
 
 class CColumnsModel;
 
+struct ResultPaneColumn {
+    const char* m_title;
+    int m_width;  // in pixels
+    CResultModel::Key m_key = CResultModel::Key::Text;
+};
+
 struct ResultPaneLayout {
     int m_paneId;
     const char* m_caption;
     const char* m_objectName;
     bool m_hasHeader;
     bool m_isTree;
-    std::vector<std::pair<const char*, int>> m_columns;  // title, width in pixels
+    std::vector<ResultPaneColumn> m_columns;
+    bool m_goesToEntry = false;  // a double-click on a row goes to its entry
 };
 
 class CResultPane : public CPane {
@@ -31,17 +39,27 @@ public:
     CResultPane(const ResultPaneLayout& layout, const QFont& headerFont, QWidget* parent);
 
     // Removes every row; the header field is left as it is.
-    virtual void Clear();
+    void Clear();
     void SetHeaderText(const QString& text);
     QString HeaderText() const;
     bool HasHeader() const { return m_header != nullptr; }
 
     QTreeView* Content() const { return m_content; }
+    // The rows of a list pane; null for the tree.
+    CResultModel* Rows() const { return m_rows; }
+
+signals:
+    // A double-click asked for this entry; the owning document shows it.
+    void GoToEntry(const sondar::CLogDetail& entry);
 
 private:
+    void Activated(const QModelIndex& index);
+
     QLineEdit* m_header = nullptr;
     QTreeView* m_content = nullptr;
-    CColumnsModel* m_model = nullptr;
+    CColumnsModel* m_treeModel = nullptr;
+    CResultModel* m_rows = nullptr;
+    bool m_goesToEntry = false;
 };
 
 }  // namespace sondar::gui
