@@ -73,7 +73,8 @@ void Commit(Filing& f, JasJob& job, JasUserLanes& lanes, ProcessFiler& filer) {
         job.lanes[i] = static_cast<std::uint8_t>(header.user->m_number % laneCount);
         entries[i] = job.first + i;
     }
-    if (count > 0) filer.Add(FindOrCreateProcess(f.load, job.first[0]), std::move(entries), job.first, base);
+    if (count > 0)
+        filer.Add(FindOrCreateProcess(f.load, job.first[0]), std::move(entries), job.first, base);
     lanes.Add(&job);
 }
 
