@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "JsonWriter.h"
@@ -12,6 +11,7 @@
 #include "Output.h"
 #include "model/CallTree.h"
 #include "model/LogModel.h"
+#include "platform/Cores.h"
 
 namespace sondar::cli {
 namespace {
@@ -296,7 +296,7 @@ void WriteTrace(const CLogModel& doc, Output& out) {
     bool first = true;
     // Lanes are written on threads of their own and in their order.
     MakeInOrder(
-        lanes.size(), std::max(1u, std::thread::hardware_concurrency()),
+        lanes.size(), platform::UsableCores(),
         [&](std::size_t i) { return LaneWriter(clock, source, lanes[i]).Write(); },
         [&](std::string&& text) {
             std::string_view events = text;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "model/LogModel.h"
+#include "platform/Cores.h"
 #include "text/NoCaseFinder.h"
 
 namespace sondar {
@@ -53,8 +54,7 @@ void SearchRange(const EntryList& entries, const NoCaseFinder& finder, Range& ra
 unsigned SearchThreads(const FindOptions& options, std::size_t ranges) {
     unsigned threads = options.threads;
     if (threads == 0) {
-        const unsigned cores = std::thread::hardware_concurrency();
-        threads = std::clamp(cores, 1u, 8u);
+        threads = std::clamp(platform::UsableCores(), 1u, 8u);
     }
     return static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(ranges, 1)));
 }
