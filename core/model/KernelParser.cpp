@@ -42,14 +42,57 @@ void ReadIds(std::string_view t, KernelLine& h) {
     if (ScanChar(t, pos, '/') && ScanInt(t, pos, v)) h.tid = static_cast<std::uint32_t>(v);
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+std::int32_t TwoDigits(const char* p) {
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+// Nearly every line starts "Mmm DD HH:MM:SS" with a fraction of up to nine
+// digits or none, each followed by one blank: those three tokens are read at
+// their places, as the tokenizer would read them. The position after the
+// blank that ends the time, or 0 when the line starts otherwise.
+std::size_t ReadUsualStart(std::string_view line, KernelLine& h) {
+    constexpr std::size_t kTimeEnd = 15;  // "Mmm DD HH:MM:SS"
+    if (line.size() <= kTimeEnd) return 0;
+    const char* p = line.data();
+    if (IsBlank(p[0]) || IsBlank(p[1]) || IsBlank(p[2]) || !IsBlank(p[3]) || !IsDigit(p[4]) ||
+        !IsDigit(p[5]) || !IsBlank(p[6]) || !IsDigit(p[7]) || !IsDigit(p[8]) || p[9] != ':' ||
+        !IsDigit(p[10]) || !IsDigit(p[11]) || p[12] != ':' || !IsDigit(p[13]) || !IsDigit(p[14])) {
+        return 0;
+    }
+    std::size_t end = kTimeEnd;
+    std::int32_t fraction = 0;
+    if (p[end] == '.') {
+        const std::size_t digits = ++end;
+        while (end < line.size() && end - digits < 10 && IsDigit(p[end]))
+            fraction = fraction * 10 + (p[end++] - '0');
+        // No digit, or more than nine (which saturate): the tokenizer's way.
+        if (end == digits || end - digits > 9) return 0;
+    }
+    if (end >= line.size() || !IsBlank(p[end])) return 0;
+    h.month = MonthText::FromWord(line.substr(0, 3));
+    h.day = TwoDigits(p + 4);
+    h.hour = TwoDigits(p + 7);
+    h.minute = TwoDigits(p + 10);
+    h.second = TwoDigits(p + 13);
+    h.microsecond = fraction;
+    return end + 1;
+}
+
 // False when the line is skipped (no token, or the third token is no time).
 bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h) {
     // Space and tab separate the header's tokens; the thread column ends at a tab alone.
-    TokenCursor tokens(line);
+    const std::size_t usual = ReadUsualStart(line, h);
+    TokenCursor tokens(line, usual);
     std::string_view token;
-    int counter = 0;
+    int counter = usual != 0 ? 3 : 0;
     bool tabOnly = false;
-    bool any = false;
+    bool any = usual != 0;
     while (tabOnly ? tokens.Next<'\t'>(token) : tokens.Next<' ', '\t'>(token)) {
         any = true;
         switch (++counter) {

@@ -41,6 +41,8 @@ inline std::string_view Trim(std::string_view s, std::string_view front, std::st
 class TokenCursor {
 public:
     explicit TokenCursor(std::string_view line) : m_line(line) {}
+    // Goes on from `pos`, as if the tokens before it had been taken.
+    TokenCursor(std::string_view line, std::size_t pos) : m_line(line), m_pos(pos) {}
 
     // False when only separators remain.
     template <char... Separators>
