@@ -53,6 +53,8 @@ struct KernelLine {
 // Reads one raw line. False when it makes no entry (skipped, or dropped by the
 // process filter); `state` takes the line's effects either way.
 bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& out);
+// The same for a line's text: the raw line up to its first zero byte (LineText).
+bool ReadKernelText(std::string_view line, KernelLineState& state, KernelLine& out);
 
 // Sets the entry's fields that need no text store: kind, time, ids, UBE marks, verb.
 void FillEntry(CLogDetail& entry, const KernelLine& line);

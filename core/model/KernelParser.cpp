@@ -153,7 +153,10 @@ std::string_view ReadMessage(KernelLineState& state, std::string_view line) {
 }  // namespace
 
 bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& out) {
-    const std::string_view line = LineText(raw);
+    return ReadKernelText(LineText(raw), state, out);
+}
+
+bool ReadKernelText(std::string_view line, KernelLineState& state, KernelLine& out) {
     out.Reset();
     if (!ReadHeader(state, line, out)) return false;
     out.message = ReadMessage(state, line);

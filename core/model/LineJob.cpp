@@ -1,26 +1,11 @@
 #include "model/LineJob.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "model/LineReader.h"
 
 namespace sondar {
 namespace {
-
-// At most this many entries come from the bytes: every LF, every CR not
-// followed by LF, and the pieces of lines longer than the longest line.
-std::size_t MaxEntries(const ByteBuffer& bytes) {
-    const char* p = bytes.data();
-    const char* end = p + bytes.size();
-    std::size_t n = bytes.size() / LineReader::kMaxLine + 1;
-    n += static_cast<std::size_t>(std::count(p, end, '\n'));  // one vector pass, no call per line
-    if (std::memchr(p, '\r', bytes.size()) == nullptr) return n;
-    for (const char* q = p; q < end; ++q) {
-        if (*q == '\r' && (q + 1 == end || q[1] != '\n')) ++n;
-    }
-    return n;
-}
 
 // The group of the entry's process; a job holds few processes, often in runs.
 std::vector<CLogDetail*>& GroupOf(std::vector<ProcessGroup>& groups, std::uint32_t pid,
@@ -74,19 +59,24 @@ private:
 void ReadLineJob(LineJob& job, MessageStore& messages) {
     try {
         KernelLineState state = job.assumed;
+        // The lines are cut first: their count bounds the entries, which must
+        // not move once grouped, and a zero byte is looked for once, not per line.
         LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
-        const std::size_t most = MaxEntries(job.bytes);
-        job.entries.reserve(most);
+        job.lines.clear();
+        std::string_view raw;
+        while (reader.ReadLogLine(raw) != -1)
+            job.lines.push_back(raw);
+        const bool anyZero = std::memchr(job.bytes.data(), 0, job.bytes.size()) != nullptr;
+        job.entries.reserve(job.lines.size());
         SharedPools& pools = *job.pools;
         PoolCache& cache = job.cache;
-        std::string_view raw;
         KernelLine line;
         std::size_t group = 0;
         const std::uint32_t noStyle = 2;
         StoreAhead stored(messages);
-        while (reader.ReadLogLine(raw) != -1) {
+        for (const std::string_view cut : job.lines) {
             state.headerStyle = noStyle;
-            const bool keep = ReadKernelLine(raw, state, line);
+            const bool keep = ReadKernelText(anyZero ? LineText(cut) : cut, state, line);
             if (state.headerStyle != noStyle) {
                 job.styleSeen = true;
                 job.result.headerStyle = state.headerStyle;

@@ -52,10 +52,11 @@ struct ProcessGroup {
 struct LineJob {
     SharedPools* pools = nullptr;
     ByteBuffer bytes;
-    std::uint64_t endOffset = 0;  // bytes of the file read up to the end of this job
-    KernelLineState assumed;      // the state the lines were read with
-    KernelLineState result;       // the state after them
-    bool styleSeen = false;       // a line had a separator
+    std::uint64_t endOffset = 0;          // bytes of the file read up to the end of this job
+    KernelLineState assumed;              // the state the lines were read with
+    KernelLineState result;               // the state after them
+    bool styleSeen = false;               // a line had a separator
+    std::vector<std::string_view> lines;  // the raw lines in `bytes`
     std::vector<CLogDetail> entries;
     std::vector<ProcessGroup> groups;  // in order of each process' first line
     PoolCache cache;                   // kept from job to job: the texts stay in the model
@@ -65,6 +66,7 @@ struct LineJob {
     // Gives the buffers back when the job will not be filled again.
     void Release() {
         ByteBuffer().swap(bytes);
+        std::vector<std::string_view>().swap(lines);
         std::vector<ProcessGroup>().swap(groups);
     }
     void Reset() {
