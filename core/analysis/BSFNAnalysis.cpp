@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "shell/Settings.h"
+#include "text/Hash.h"
 #include "text/Scan.h"
 
 namespace sondar {
@@ -38,7 +39,7 @@ std::string_view Bracketed(std::string_view message, std::string_view marker) {
 }
 
 std::size_t HashOf(std::string_view name) {
-    return std::hash<std::string_view>{}(name);
+    return HashText(name);
 }
 
 }  // namespace

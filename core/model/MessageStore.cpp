@@ -1,11 +1,11 @@
 #include "model/MessageStore.h"
 
-#include <functional>
+#include "text/Hash.h"
 
 namespace sondar {
 
 std::size_t MessageStore::HashOf(std::string_view message) {
-    return std::hash<std::string_view>{}(message);
+    return HashText(message);
 }
 
 void MessageStore::PrefetchText(std::size_t hash) const {

@@ -1,8 +1,7 @@
 #include "model/SharedPools.h"
 
-#include <functional>
-
 #include "model/LogModel.h"
+#include "text/Hash.h"
 
 namespace sondar {
 
@@ -24,7 +23,7 @@ void SharedPools::Keep(TextArena& texts) {
 Text PoolCache::Intern(SharedPools& shared, std::string_view s) {
     if (s.empty()) return {};
     return m_texts.Get(
-        std::hash<std::string_view>{}(s), [&](const Text& t) { return t.view() == s; },
+        HashText(s), [&](const Text& t) { return t.view() == s; },
         [&] {
             if (auto it = m_seenTexts.find(s); it != m_seenTexts.end()) return it->second;
             const Text t = shared.Intern(s);

@@ -4,6 +4,7 @@
 #include "base/TextStore.h"
 #include "model/ExtraPool.h"
 #include "text/Cp1252.h"
+#include "text/Hash.h"
 #include "text/Scan.h"
 
 namespace sondar {
@@ -21,6 +22,25 @@ TEST(Cp1252, UpperCasesLettersOfTheCodePage) {
     EXPECT_EQ(ToUpper("\xE9\x9C\xFF\xDF\xF7"), "\xC9\x8C\x9F\xDF\xF7");  // é œ ÿ ß ÷
     EXPECT_TRUE(EqualsNoCase("TableA", "tablea"));
     EXPECT_FALSE(EqualsNoCase("TableA", "tableb"));
+}
+
+// Texts of every length up to past two steps: each byte counts, the length too,
+// and a text read out of a longer buffer hashes as itself.
+TEST(HashText, EveryByteAndTheLengthCount) {
+    const std::string buffer = "Calling Business function F4211FSEditLine from Level 1 xyz";
+    for (std::size_t n = 0; n <= 40; ++n) {
+        const std::string text = buffer.substr(0, n);
+        const std::size_t hash = HashText(text);
+        EXPECT_EQ(hash, HashText(std::string_view(buffer).substr(0, n))) << n;
+        if (n > 0) {
+            EXPECT_NE(hash, HashText(buffer.substr(0, n - 1))) << n;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string changed = text;
+            changed[i] ^= 0x20;
+            EXPECT_NE(hash, HashText(changed)) << n << " at " << i;
+        }
+    }
 }
 
 TEST(TextStore, StoresAndInterns) {
