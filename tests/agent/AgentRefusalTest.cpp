@@ -1,6 +1,7 @@
 // What libE1Agent.so refuses: unsafe runtime directories, a peer that is not
 // the asked process, and replies that are garbage, late, cut short or too
 // long for the caller's buffers.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -267,6 +268,19 @@ TEST(AgentRefusal, OverlongAnswersAreCutToTheBuffers) {
     EXPECT_EQ(cursor, 1u);
     EXPECT_EQ(std::count(calls.record.begin(), calls.record.begin() + 64, 0x11), 64);
     EXPECT_TRUE(calls.GuardsIntact());
+}
+
+TEST(AgentLibrary, LiesBesideTheProgramWithItsThreeEntryPoints) {
+    const std::string path = E1AGENT_LIBRARY;
+    EXPECT_EQ(path, std::string(SONDAR_GUI_DIR) + "/libE1Agent.so");
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    for (const char* name :
+         {"JDEGetSetProcInfo", "JDEClearCacheProcessor", "JDECacheFetchProcessor"})
+        EXPECT_NE(dlsym(library, name), nullptr) << name;
+    // The wire helpers stay inside the library.
+    EXPECT_EQ(dlsym(library, "_ZN6sondar5agent6EncodeERKNS0_5FrameE"), nullptr);
+    dlclose(library);
 }
 
 TEST(AgentRefusal, BadArguments) {
