@@ -2,6 +2,7 @@
 // the simulator, makes the calls one after another and prints the median.
 //
 //   sondar-agent-bench JDE_SIM [CALLS]
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     close(logFd);
     const pid_t sim = fork();
     if (sim == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
         execl(argv[1], argv[1], "--log", log, "--name", "activconsole.exe", nullptr);
         _exit(127);
     }
