@@ -97,6 +97,15 @@ void DoubleClick(CResultPane& pane, const QModelIndex& index) {
     emit pane.Content()->doubleClicked(index);
 }
 
+// The main frame with the small log open and every pane model checked.
+struct Opened {
+    Opened() : document(fixture.Open(kPanesLog)), panes(fixture.frame->Panes()), testers(panes) {}
+    test::CFrameFixture fixture;
+    CLogDocument* document;
+    CPaneSet& panes;
+    Testers testers;
+};
+
 }  // namespace
 
 class EntryPanesTest : public QObject {
@@ -113,11 +122,10 @@ private slots:
 };
 
 void EntryPanesTest::threadFillsLongTasksAndErrors() {
-    test::CFrameFixture fixture;
-    CLogDocument* document = fixture.Open(kPanesLog);
-    QVERIFY(document);
-    CPaneSet& panes = fixture.frame->Panes();
-    Testers testers(panes);
+    Opened opened;
+    QVERIFY(opened.document);
+    CLogDocument* document = opened.document;
+    CPaneSet& panes = opened.panes;
     Shown(*document).Select(0, 0);
 
     // The longest task first, though the BSFN call was listed before the statement.
@@ -154,11 +162,10 @@ void EntryPanesTest::threadFillsLongTasksAndErrors() {
 }
 
 void EntryPanesTest::processFillsCachesAndGaps() {
-    test::CFrameFixture fixture;
-    CLogDocument* document = fixture.Open(kPanesLog);
-    QVERIFY(document);
-    CPaneSet& panes = fixture.frame->Panes();
-    Testers testers(panes);
+    Opened opened;
+    QVERIFY(opened.document);
+    CLogDocument* document = opened.document;
+    CPaneSet& panes = opened.panes;
     Shown(*document).Select(0);
 
     // Every gap of the document, the latest on top; the time keeps its four blanks.
@@ -183,11 +190,10 @@ void EntryPanesTest::processFillsCachesAndGaps() {
 }
 
 void EntryPanesTest::selectionRules() {
-    test::CFrameFixture fixture;
-    CLogDocument* document = fixture.Open(kPanesLog);
-    QVERIFY(document);
-    CPaneSet& panes = fixture.frame->Panes();
-    Testers testers(panes);
+    Opened opened;
+    QVERIFY(opened.document);
+    CLogDocument* document = opened.document;
+    CPaneSet& panes = opened.panes;
     Shown shown(*document);
     shown.Select(0);
     // A sort the user made survives thread nodes: the list is not filled again.
@@ -217,15 +223,14 @@ void EntryPanesTest::selectionRules() {
 }
 
 void EntryPanesTest::jasUserColumnAndSorting() {
-    test::CFrameFixture fixture;
-    CLogDocument* kernel = fixture.Open(kPanesLog);
+    Opened opened;
+    CLogDocument* kernel = opened.document;
     QVERIFY(kernel);
-    CPaneSet& panes = fixture.frame->Panes();
-    Testers testers(panes);
+    CPaneSet& panes = opened.panes;
     Shown(*kernel).Select(0);
     QCOMPARE(panes.Cache()->Caches()->rowCount(), 1);
 
-    CLogDocument* jas = fixture.Open(test::kJasSample);
+    CLogDocument* jas = opened.fixture.Open(test::kJasSample);
     QVERIFY(jas);
     const CLogModel& model = jas->Doc().Model();
     QVERIFY(model.m_jasUsers.count("DEMO"));
@@ -256,11 +261,10 @@ void EntryPanesTest::jasUserColumnAndSorting() {
 }
 
 void EntryPanesTest::sortingBothWays() {
-    test::CFrameFixture fixture;
-    CLogDocument* document = fixture.Open(kPanesLog);
-    QVERIFY(document);
-    CPaneSet& panes = fixture.frame->Panes();
-    Testers testers(panes);
+    Opened opened;
+    QVERIFY(opened.document);
+    CLogDocument* document = opened.document;
+    CPaneSet& panes = opened.panes;
     Shown(*document).Select(0);
     CTimingGapsPane& pane = *panes.TimingGaps();
     pane.show();
@@ -292,10 +296,10 @@ void EntryPanesTest::sortingBothWays() {
 }
 
 void EntryPanesTest::doubleClickGoesToEntry() {
-    test::CFrameFixture fixture;
-    CLogDocument* document = fixture.Open(kPanesLog);
-    QVERIFY(document);
-    CPaneSet& panes = fixture.frame->Panes();
+    Opened opened;
+    QVERIFY(opened.document);
+    CLogDocument* document = opened.document;
+    CPaneSet& panes = opened.panes;
     Shown shown(*document);
     CThreadView& tree = *document->Frame()->ThreadView();
     CDetailView& detail = *document->Frame()->DetailView();
