@@ -68,6 +68,16 @@ private:
     rlimit m_old{};
 };
 
+// The small log open with its first process selected: its gaps are on show.
+CTimingGapsPane* ShowGaps(test::CFrameFixture& fixture) {
+    CLogDocument* document = fixture.Open(kPanesLog);
+    if (!document) return nullptr;
+    QTreeView& tree = *document->Frame()->ThreadView();
+    tree.selectionModel()->select(tree.model()->index(0, 0),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return fixture.frame->Panes().TimingGaps();
+}
+
 }  // namespace
 
 class GapExportTest : public QObject {
@@ -123,12 +133,9 @@ void GapExportTest::layoutByExtension() {
 
 void GapExportTest::exportWritesTheShownOrder() {
     test::CFrameFixture fixture;
-    CLogDocument* document = fixture.Open(kPanesLog);
-    QVERIFY(document);
-    QTreeView& tree = *document->Frame()->ThreadView();
-    tree.selectionModel()->select(tree.model()->index(0, 0),
-                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    CTimingGapsPane& pane = *fixture.frame->Panes().TimingGaps();
+    CTimingGapsPane* shown = ShowGaps(fixture);
+    QVERIFY(shown);
+    CTimingGapsPane& pane = *shown;
     pane.Content()->sortByColumn(2, Qt::DescendingOrder);
     QString target;
     pane.SetFileChooser([&target] { return target; });
@@ -159,12 +166,9 @@ void GapExportTest::invalidTypeOrCancelWritesNothing() {
 
 void GapExportTest::failedWriteKeepsTheOldFile() {
     test::CFrameFixture fixture;
-    CLogDocument* document = fixture.Open(kPanesLog);
-    QVERIFY(document);
-    QTreeView& tree = *document->Frame()->ThreadView();
-    tree.selectionModel()->select(tree.model()->index(0, 0),
-                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    CTimingGapsPane& pane = *fixture.frame->Panes().TimingGaps();
+    CTimingGapsPane* shown = ShowGaps(fixture);
+    QVERIFY(shown);
+    CTimingGapsPane& pane = *shown;
     const QString target = fixture.temp.Path(QStringLiteral("gaps.csv"));
     Write(target, "old gaps\r\n");
     pane.SetFileChooser([&target] { return target; });
@@ -184,12 +188,9 @@ void GapExportTest::failedWriteKeepsTheOldFile() {
 
 void GapExportTest::menuOnlyWithASelectedRow() {
     test::CFrameFixture fixture;
-    CLogDocument* document = fixture.Open(kPanesLog);
-    QVERIFY(document);
-    QTreeView& tree = *document->Frame()->ThreadView();
-    tree.selectionModel()->select(tree.model()->index(0, 0),
-                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    CTimingGapsPane& pane = *fixture.frame->Panes().TimingGaps();
+    CTimingGapsPane* shown = ShowGaps(fixture);
+    QVERIFY(shown);
+    CTimingGapsPane& pane = *shown;
     QCOMPARE(pane.ExportAction()->text(), QStringLiteral("Export"));
     QCOMPARE(pane.ExportAction()->data().toInt(), 32796);
     auto* menu = qobject_cast<QMenu*>(pane.ExportAction()->parent());
