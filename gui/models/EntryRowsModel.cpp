@@ -17,16 +17,25 @@ QStringList Titles(const std::vector<CEntryRowsModel::Column>& columns) {
     return titles;
 }
 
-// Each Windows-1252 byte as the case-folded UTF-16 unit QString compares.
-const std::array<char16_t, 256>& FoldTable() {
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
+// Each Windows-1252 byte as its rank among the case-folded UTF-16 units that
+// QString::compare ignoring case looks at: ranked texts compare byte by byte
+// (memcmp) in the order that compare gives them.
+const std::array<unsigned char, 256>& RankTable() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<char16_t, 256> folded{};
         for (int b = 0; b < 256; ++b) {
             const char byte = char(b);
             const QString text = FromCp1252(std::string_view(&byte, 1));
-            t[std::size_t(b)] = text.isEmpty() ? 0 : text.front().toCaseFolded().unicode();
+            folded[std::size_t(b)] = text.isEmpty() ? 0 : text.front().toCaseFolded().unicode();
         }
-        return t;
+        std::array<char16_t, 256> order = folded;
+        std::sort(order.begin(), order.end());
+        const auto last = std::unique(order.begin(), order.end());
+        std::array<unsigned char, 256> rank{};
+        for (std::size_t b = 0; b < 256; ++b)
+            rank[b] = static_cast<unsigned char>(std::lower_bound(order.begin(), last, folded[b]) -
+                                                 order.begin());
+        return rank;
     }();
     return table;
 }
@@ -42,17 +51,6 @@ int PrintTime(char* out, std::size_t size, const CLogDetail& entry) {
 }
 
 }  // namespace
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-    const auto& fold = FoldTable();
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t x = fold[static_cast<unsigned char>(a[i])];
-        const char16_t y = fold[static_cast<unsigned char>(b[i])];
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 QString SourceText(const CLogDetail& entry, std::uint32_t format) {
     if (format == 1) return FromCp1252(entry.JasUser());
@@ -123,56 +121,80 @@ QVariant CEntryRowsModel::Cell(int record, int column, int role) const {
 
 void CEntryRowsModel::PrepareSort(int column) {
     const Field field = m_fields[std::size_t(column)];
-    const bool printed = field == Field::Time || (field == Field::Source && m_format == 0);
-    if (!printed) return;
+    if (field == Field::Seconds) return;
+    // The keys side by side and ranked once, so a compare is one memcmp
+    // instead of two trips through the entries and their texts.
+    const auto& rank = RankTable();
     m_keyBytes.clear();
-    m_keyBytes.reserve(m_records.size() * (field == Field::Time ? 19 : 12));
     m_keyStarts.clear();
     m_keyStarts.reserve(m_records.size() + 1);
-    char text[80];
+    char printed[80];
     for (const Record& record : m_records) {
         m_keyStarts.push_back(std::uint32_t(m_keyBytes.size()));
-        const int n = field == Field::Time ? PrintTime(text, sizeof text, *record.m_entry)
-                                           : PrintSource(text, sizeof text, *record.m_entry);
-        m_keyBytes.append(text, std::size_t(std::clamp(n, 0, int(sizeof text) - 1)));
+        std::string_view text;
+        switch (field) {
+            case Field::Type:
+                text = m_typeBytes[record.m_type];
+                break;
+            case Field::Message:
+                text = record.m_entry->m_message.view();
+                break;
+            case Field::Source:
+                if (m_format == 1) {
+                    text = record.m_entry->JasUser();
+                    break;
+                }
+                text = std::string_view(
+                    printed,
+                    std::size_t(std::clamp(PrintSource(printed, sizeof printed, *record.m_entry), 0,
+                                           int(sizeof printed) - 1)));
+                break;
+            case Field::Time:
+                text = std::string_view(
+                    printed,
+                    std::size_t(std::clamp(PrintTime(printed, sizeof printed, *record.m_entry), 0,
+                                           int(sizeof printed) - 1)));
+                break;
+            case Field::Seconds:
+                break;
+        }
+        for (char byte : text)
+            m_keyBytes.push_back(static_cast<char>(rank[static_cast<unsigned char>(byte)]));
     }
     m_keyStarts.push_back(std::uint32_t(m_keyBytes.size()));
+    // The first eight key bytes as one number: most compares end there, in cache.
+    m_keyPrefixes.resize(m_records.size());
+    for (std::size_t record = 0; record < m_records.size(); ++record) {
+        const std::string_view key = KeyText(int(record));
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+        m_keyPrefixes[record] = prefix;
+    }
 }
 
 void CEntryRowsModel::SortDone() {
     m_keyBytes = {};
     m_keyStarts = {};
-}
-
-std::string_view CEntryRowsModel::KeyText(int record, Field field) const {
-    const Record& r = m_records[std::size_t(record)];
-    switch (field) {
-        case Field::Type:
-            return m_typeBytes[r.m_type];
-        case Field::Message:
-            return r.m_entry->m_message.view();
-        case Field::Source:
-            if (m_format == 1) return r.m_entry->JasUser();
-            [[fallthrough]];
-        case Field::Time: {
-            const std::uint32_t start = m_keyStarts[std::size_t(record)];
-            return std::string_view(m_keyBytes)
-                .substr(start, m_keyStarts[std::size_t(record) + 1] - start);
-        }
-        case Field::Seconds:
-            break;
-    }
-    return {};
+    m_keyPrefixes = {};
 }
 
 int CEntryRowsModel::CompareRecords(int a, int b, int column) const {
-    const Field field = m_fields[std::size_t(column)];
-    if (field == Field::Seconds) {
+    if (m_fields[std::size_t(column)] == Field::Seconds) {
         const float x = m_records[std::size_t(a)].m_seconds;
         const float y = m_records[std::size_t(b)].m_seconds;
         return x < y ? -1 : (y < x ? 1 : 0);
     }
-    return CompareNoCase(KeyText(a, field), KeyText(b, field));
+    const std::uint64_t x = m_keyPrefixes[std::size_t(a)];
+    const std::uint64_t y = m_keyPrefixes[std::size_t(b)];
+    if (x != y) return x < y ? -1 : 1;
+    const int order = KeyText(a).compare(KeyText(b));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+std::string_view CEntryRowsModel::KeyText(int record) const {
+    const std::uint32_t start = m_keyStarts[std::size_t(record)];
+    return std::string_view(m_keyBytes).substr(start, m_keyStarts[std::size_t(record) + 1] - start);
 }
 
 }  // namespace sondar::gui

@@ -50,16 +50,18 @@ protected:
 
 private:
     QString RecordText(const Record& record, Field field) const;
-    std::string_view KeyText(int record, Field field) const;
+    // A record's sort key of the column being sorted, made by PrepareSort.
+    std::string_view KeyText(int record) const;
 
     std::vector<Field> m_fields;
     std::vector<QString> m_typeNames;
     std::vector<std::string> m_typeBytes;
     std::vector<Record> m_records;
     std::uint32_t m_format = 0;
-    // Sort keys that have to be printed first ("pid/tid", the time), one run per record.
+    // While a sort runs: each record's text key, case-folded to ranked bytes.
     std::string m_keyBytes;
     std::vector<std::uint32_t> m_keyStarts;
+    std::vector<std::uint64_t> m_keyPrefixes;
 };
 
 // "%d/%d" of the process and thread ids for a kernel log, the JAS user for a JAS log.
@@ -68,7 +70,5 @@ QString SourceText(const CLogDetail& entry, std::uint32_t format);
 QString GapTimeText(const CLogDetail& entry);
 // "%08.6f" of a single-precision number of seconds.
 QString FloatSecondsText(float seconds);
-// -1, 0 or 1: two Windows-1252 texts in the order QString::compare ignoring case gives them.
-int CompareNoCase(std::string_view a, std::string_view b);
 
 }  // namespace sondar::gui
