@@ -74,8 +74,8 @@ void CCacheDoc::RefreshData() {
     int code = 0;
     QString reason;
     if (m_services.m_loader)
-        fetch->m_agent = m_services.m_loader->Load(QString::fromLatin1(CSondarApp::kAgentLibrary),
-                                                   code, reason);
+        fetch->m_agent =
+            m_services.m_loader->Load(QString::fromLatin1(CSondarApp::kAgentLibrary), code, reason);
     if (!fetch->m_agent) {
         tell("Cannot Load E1Agent.DLL");
         emit Refreshed();
@@ -91,9 +91,8 @@ void CCacheDoc::RefreshData() {
     const std::uint32_t pid =
         m_frame ? ParseProcessId(m_frame->StructureView()->ProcessText().toStdU16String())
                 : m_processId;
-    const std::uint64_t handle =
-        ParseCacheHandle((m_frame ? m_frame->StructureView()->HandleText() : m_cacheHandle)
-                             .toStdU16String());
+    const std::uint64_t handle = ParseCacheHandle(
+        (m_frame ? m_frame->StructureView()->HandleText() : m_cacheHandle).toStdU16String());
 
     m_fetch = std::move(fetch);
     m_stop.store(false);

@@ -5,6 +5,7 @@
 #include "MathNumeric.h"
 #include "cache/CacheDS.h"
 #include "cache/CacheFetch.h"
+#include "cache/CacheFrame.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,14 +25,13 @@ class INotifier;
 
 namespace sondar::gui {
 
-class CCacheFrame;
 class CCacheRecordsModel;
 class ILibraryLoader;
 
 // What a browser needs of the application.
 struct CacheServices {
     INotifier* m_notifier = nullptr;
-    ILibraryLoader* m_loader = nullptr;      // loads the agent afresh for each fetch
+    ILibraryLoader* m_loader = nullptr;         // loads the agent afresh for each fetch
     FormatMathNumericFn m_formatter = nullptr;  // null: MATH_NUMERIC cells read "N/A"
     std::function<bool(std::uint32_t pid, const std::string& handle)> m_isCacheAvailable;
     // Shows "Define Cache Structure" for the structure; true when confirmed.

@@ -41,8 +41,7 @@ QVariant CCacheRecordsModel::data(const QModelIndex& index, int role) const {
     return FormatValue(member, MemberBytes(member, record, m_offsets[column]), m_formatter);
 }
 
-QVariant CCacheRecordsModel::headerData(int section, Qt::Orientation orientation,
-                                        int role) const {
+QVariant CCacheRecordsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         std::size_t(section) >= m_members.size())
         return {};
