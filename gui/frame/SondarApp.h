@@ -15,6 +15,7 @@ class INotifier;
 
 namespace sondar::gui {
 
+class CCacheBrowsers;
 class CMainFrame;
 class CSettingsStore;
 
@@ -30,6 +31,8 @@ public:
     void ExitInstance();
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
+    // The cache browsers, once start-up loaded the number formatter.
+    CCacheBrowsers* CacheBrowsers() const { return m_cacheBrowsers; }
     const CSondarSettings& Settings() const { return m_settings; }
     bool HasProcessInfo() const { return m_processInfo != nullptr; }
     bool HasNumberFormatter() const { return m_formatMathNumeric != nullptr; }
@@ -43,6 +46,7 @@ private:
     void LoadAgentLibrary();
     void LoadKernelLibrary();
     void ConnectCommands();
+    void CreateCacheBrowsers();
     void OnAbout();
 
     INotifier& m_notifier;
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<ILibrary> m_kernel;
     void* m_formatMathNumeric = nullptr;
     std::unique_ptr<CMainFrame> m_frame;
+    CCacheBrowsers* m_cacheBrowsers = nullptr;  // owned by the frame
     bool m_startFailed = false;
 };
 
