@@ -69,10 +69,9 @@ std::size_t ReadUsualStart(std::string_view line, KernelLine& h) {
     std::int32_t fraction = 0;
     if (p[end] == '.') {
         const std::size_t digits = ++end;
-        while (end < line.size() && end - digits < 10 && IsDigit(p[end]))
+        while (end < line.size() && end - digits < 9 && IsDigit(p[end]))
             fraction = fraction * 10 + (p[end++] - '0');
-        // No digit, or more than nine (which saturate): the tokenizer's way.
-        if (end == digits || end - digits > 9) return 0;
+        if (end == digits) return 0;  // no digit: the tokenizer's way, as after a tenth one
     }
     if (end >= line.size() || !IsBlank(p[end])) return 0;
     h.month = MonthText::FromWord(line.substr(0, 3));
@@ -84,14 +83,58 @@ std::size_t ReadUsualStart(std::string_view line, KernelLine& h) {
     return end + 1;
 }
 
+// One to nine digits at `pos`: the position after them, or 0.
+std::size_t ReadDigits(std::string_view line, std::size_t pos, std::uint32_t& value) {
+    const std::size_t start = pos;
+    value = 0;
+    while (pos < line.size() && pos - start < 9 && IsDigit(line[pos]))
+        value = value * 10 + static_cast<std::uint32_t>(line[pos++] - '0');
+    return pos == start || (pos < line.size() && IsDigit(line[pos])) ? 0 : pos;
+}
+
+// After the usual start, the usual "- " or "** " and "pid/tid" with a blank
+// after it, read as the tokenizer would. The position after that blank, or 0.
+std::size_t ReadUsualIds(std::string_view line, std::size_t pos, KernelLine& h,
+                         std::uint32_t& style) {
+    const std::string_view rest = line.substr(pos);
+    if (rest.starts_with("- ") || rest.starts_with("-\t")) {
+        style = 1;
+        pos += 2;
+    } else if (rest.starts_with("** ") || rest.starts_with("**\t")) {
+        style = 0;
+        pos += 3;
+    } else {
+        return 0;
+    }
+    std::uint32_t pid = 0;
+    std::uint32_t tid = 0;
+    pos = ReadDigits(line, pos, pid);
+    if (pos == 0 || pos >= line.size() || line[pos] != '/') return 0;
+    pos = ReadDigits(line, pos + 1, tid);
+    if (pos == 0 || pos >= line.size() || !IsBlank(line[pos])) return 0;
+    h.pid = pid;
+    h.tid = tid;
+    return pos + 1;
+}
+
 // False when the line is skipped (no token, or the third token is no time).
 bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h) {
-    // Space and tab separate the header's tokens; the thread column ends at a tab alone.
-    const std::size_t usual = ReadUsualStart(line, h);
-    TokenCursor tokens(line, usual);
-    std::string_view token;
+    std::size_t usual = ReadUsualStart(line, h);
     int counter = usual != 0 ? 3 : 0;
     bool tabOnly = false;
+    if (usual != 0) {
+        std::uint32_t style = 0;
+        if (const std::size_t ids = ReadUsualIds(line, usual, h, style); ids != 0) {
+            state.headerStyle = style;
+            if (style == 0) return true;
+            usual = ids;
+            counter = 5;
+            tabOnly = true;
+        }
+    }
+    // Space and tab separate the header's tokens; the thread column ends at a tab alone.
+    TokenCursor tokens(line, usual);
+    std::string_view token;
     bool any = usual != 0;
     while (tabOnly ? tokens.Next<'\t'>(token) : tokens.Next<' ', '\t'>(token)) {
         any = true;

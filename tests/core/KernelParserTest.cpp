@@ -54,6 +54,11 @@ TEST(ParseKernelLine, StyleOneWithAThreadColumn) {
         "Sep 22 16:36:42.440295 - 4576/3268 WRK:Init Remote User  \tEntering JDB_InitUser ");
     EXPECT_EQ(e->m_threadName.view(), "WRK:Init Remote User  ");  // spaces kept up to the tab
     EXPECT_EQ(e->m_message.view(), "Entering JDB_InitUser");      // trailing space trimmed
+    // The column starts right after the blank that ends the ids; tabs before it are skipped.
+    EXPECT_EQ(d.Parse("Sep 22 16:36:42 - 1/2  Two  spaces\tm")->m_threadName.view(),
+              " Two  spaces");
+    EXPECT_EQ(d.Parse("Sep 22 16:36:42 - 1/2 \t\tT\tm")->m_threadName.view(), "T");
+    EXPECT_EQ(d.Parse("Sep 22 16:36:42 -\t1/2\tT\tm")->m_threadName.view(), "T");
 }
 
 TEST(ParseKernelLine, MarkerLineSetsTheMessageColumn) {
@@ -114,6 +119,13 @@ TEST(ParseKernelLine, HeaderFields) {
         {"Sep 22 08:21:05", true, 8, 21, 5, 0, 0, 0, "Sep"},
         {"Sepx 22 08:21:05 ** 1/2", true, 8, 21, 5, 0, 1, 2, "MONTH"},
         {"anF 22 08:21:05 ** 1/2", true, 8, 21, 5, 0, 1, 2, "anF"},
+        {"Sep 22 08:21:05 **\t12345/678\tm", true, 8, 21, 5, 0, 12345, 678, "Sep"},
+        {"Sep 22 08:21:05 - 1/2", true, 8, 21, 5, 0, 1, 2, "Sep"},
+        {"Sep 22 08:21:05 -  1/2 T", true, 8, 21, 5, 0, 1, 2, "Sep"},
+        {"Sep 22 08:21:05 - 9999999999/2 T", true, 8, 21, 5, 0, 2147483647, 2, "Sep"},
+        {"Sep 22 08:21:05 - 1/2x T", true, 8, 21, 5, 0, 1, 2, "Sep"},
+        {"Sep 22 08:21:05 - 1/ T", true, 8, 21, 5, 0, 1, 0, "Sep"},
+        {"Sep 22 08:21:05 -x 1/2 T", true, 8, 21, 5, 0, 0, 0, "Sep"},
     };
     for (const auto& c : cases) {
         Doc d;
