@@ -13,6 +13,9 @@ namespace sondar {
 class CLogModel;
 class LogLoad;
 
+// A line that holds this anywhere is a UBE line.
+inline constexpr std::string_view kUbeMark = "--UBE--";
+
 // What format detection learnt and what the lines change as they are read.
 struct KernelLineState {
     std::int32_t tabCount = 0;
@@ -54,7 +57,9 @@ struct KernelLine {
 // process filter); `state` takes the line's effects either way.
 bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& out);
 // The same for a line's text: the raw line up to its first zero byte (LineText).
-bool ReadKernelText(std::string_view line, KernelLineState& state, KernelLine& out);
+// `mayBeUbe` false says the line holds no "--UBE--" (its job holds none).
+bool ReadKernelText(std::string_view line, KernelLineState& state, KernelLine& out,
+                    bool mayBeUbe = true);
 
 // Sets the entry's fields that need no text store: kind, time, ids, UBE marks, verb.
 void FillEntry(CLogDetail& entry, const KernelLine& line);

@@ -199,11 +199,11 @@ bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& ou
     return ReadKernelText(LineText(raw), state, out);
 }
 
-bool ReadKernelText(std::string_view line, KernelLineState& state, KernelLine& out) {
+bool ReadKernelText(std::string_view line, KernelLineState& state, KernelLine& out, bool mayBeUbe) {
     out.Reset();
     if (!ReadHeader(state, line, out)) return false;
     out.message = ReadMessage(state, line);
-    if (Contains(line, "--UBE--", 2)) {
+    if (mayBeUbe && Contains(line, kUbeMark, 2)) {
         state.hasUbe = true;
         out.isUbe = true;
         out.message = line;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/LineReader.h"
+#include "text/Search.h"
 
 namespace sondar {
 namespace {
@@ -66,7 +67,9 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
         std::string_view raw;
         while (reader.ReadLogLine(raw) != -1)
             job.lines.push_back(raw);
-        const bool anyZero = std::memchr(job.bytes.data(), 0, job.bytes.size()) != nullptr;
+        const std::string_view all(job.bytes.data(), job.bytes.size());
+        const bool anyZero = std::memchr(all.data(), 0, all.size()) != nullptr;
+        const bool anyUbe = Contains(all, kUbeMark, 2);
         job.entries.reserve(job.lines.size());
         SharedPools& pools = *job.pools;
         PoolCache& cache = job.cache;
@@ -76,7 +79,7 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
         StoreAhead stored(messages);
         for (const std::string_view cut : job.lines) {
             state.headerStyle = noStyle;
-            const bool keep = ReadKernelText(anyZero ? LineText(cut) : cut, state, line);
+            const bool keep = ReadKernelText(anyZero ? LineText(cut) : cut, state, line, anyUbe);
             if (state.headerStyle != noStyle) {
                 job.styleSeen = true;
                 job.result.headerStyle = state.headerStyle;
