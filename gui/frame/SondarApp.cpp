@@ -9,6 +9,8 @@
 #include "frame/MainFrame.h"
 #include "frame/SettingsStore.h"
 #include "model/DocumentViews.h"
+#include "panes/CachePane.h"
+#include "panes/PaneSet.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -96,7 +98,14 @@ void CSondarApp::CreateCacheBrowsers() {
                                const QString& instanceName, CCacheDS& structure) {
         return CCacheDlg::Define(parent, m_notifier, cacheName, instanceName, structure);
     };
-    m_cacheBrowsers = new CCacheBrowsers(*m_frame, std::move(services));
+    m_cacheBrowsers = new CCacheBrowsers(*m_frame, services);
+    CCachePane& caches = *m_frame->Panes().Cache();
+    caches.SetCacheProbe(services.m_isCacheAvailable);
+    QObject::connect(&caches, &CCachePane::BrowseDataRequested, m_cacheBrowsers,
+                     [browsers = m_cacheBrowsers](const CCacheAnalysis::CCache& cache) {
+                         browsers->BrowseData(cache.m_processId, cache.m_handle, cache.m_name,
+                                              cache.m_instance);
+                     });
 }
 
 void CSondarApp::ConnectCommands() {
