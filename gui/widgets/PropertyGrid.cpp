@@ -1,5 +1,6 @@
 #include "widgets/PropertyGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -91,6 +92,9 @@ QVariant CGridProperty::data(int column, int role) const {
         font.setBold(true);
         return font;
     }
+    // Group rows stand out over the full width, as section headings.
+    if (role == Qt::BackgroundRole && m_group)
+        return QApplication::palette().brush(QPalette::Button);
     return QTreeWidgetItem::data(column, role);
 }
 
@@ -100,7 +104,6 @@ CPropertyGrid::CPropertyGrid(QWidget* parent) : QWidget(parent) {
     m_tree->setColumnCount(2);
     m_tree->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
     m_tree->setHeaderHidden(true);
-    m_tree->setAlternatingRowColors(true);
     m_tree->setUniformRowHeights(true);
     m_tree->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_tree->setItemDelegate(new CValueDelegate(*tree));
