@@ -76,7 +76,7 @@ CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, Q
     AddCustomizeButton(*m_cacheBar);
 
     CreateStatusBar();
-    m_panes = std::make_unique<CPaneSet>(*this, m_settings);
+    m_panes = std::make_unique<CPaneSet>(*this, m_settings, *m_ownNotifier);
     for (int id : kDocumentCommands)
         Action(id)->setEnabled(false);
     for (int id : kLaterFeatures)
@@ -101,6 +101,7 @@ CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, Q
 
 void CMainFrame::SetNotifier(INotifier* notifier) {
     m_router->SetNotifier(notifier ? notifier : m_ownNotifier.get());
+    m_panes->SetNotifier(notifier ? notifier : m_ownNotifier.get());
 }
 
 INotifier& CMainFrame::OwnNotifier() const {

@@ -96,6 +96,8 @@ QPushButton* Button(const CSettings& dialog, const char* name) {
 void ConfigSettingsTest::gridShowsBothGroupsAsTabled() {
     CSettingsFixture f;
     CSettings& dialog = f.Open();
+    // No QAbstractItemModelTester here: Qt 6.4's own QTreeWidget model fails its
+    // child-index check with any nested item, so the grid is checked row by row.
     QCOMPARE(dialog.windowTitle(), QStringLiteral("JDE Settings"));
 
     const QString level = QString::fromStdString(f.config->m_debugLevel);
