@@ -37,7 +37,7 @@ constexpr int kCacheButtons[] = {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
 constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,   ID_ANALYZE,        ID_CLEAR_DEBUG_FILE,
                                      ID_OPEN_AS_TEXT, ID_WINDOW_MANAGER, ID_CLOSE_ALL,
                                      ID_NEXT_PANE,    ID_PREV_PANE};
-constexpr int kLaterFeatures[] = {ID_OPTIONS, ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
+constexpr int kLaterFeatures[] = {ID_OPTIONS};
 
 QString UserToolbarObjectName(int id) {
     return QStringLiteral("UserToolbar%1").arg(id);
@@ -81,6 +81,8 @@ CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, Q
         Action(id)->setEnabled(false);
     for (int id : kLaterFeatures)
         Action(id)->setEnabled(false);
+    for (int id : {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA})
+        Action(id)->setEnabled(false);
 
     m_look = m_store.ApplicationLook();
     ApplyLook(m_look);
@@ -113,6 +115,8 @@ CMainFrame::~CMainFrame() {
     // menus that are already gone.
     m_documents->disconnect(this);
     m_documents->disconnect(m_router);
+    // No pane row may point into a document's model once it is gone.
+    m_panes->ClearAnalysisPanes();
     delete m_router;
 }
 
@@ -160,7 +164,12 @@ void CMainFrame::SetDocumentKind(DocumentKind kind) {
     const bool log = kind == DocumentKind::Log;
     for (int id : kDocumentCommands)
         Action(id)->setEnabled(log);
-    if (!log) SetDocumentTitle(QString());
+    // Every document window can be closed; the Cache commands need a browser.
+    for (int id : {ID_FILE_CLOSE, ID_CLOSE_ALL})
+        Action(id)->setEnabled(kind != DocumentKind::None);
+    for (int id : {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA})
+        Action(id)->setEnabled(kind == DocumentKind::Cache);
+    if (kind == DocumentKind::None) SetDocumentTitle(QString());
 }
 
 void CMainFrame::SetDocumentTitle(const QString& title) {

@@ -1,6 +1,8 @@
 #include "frame/SondarApp.h"
 
+#include "cache/CacheBrowsers.h"
 #include "dialogs/AboutDialog.h"
+#include "dialogs/CacheStructureDialog.h"
 #include "dialogs/ConvertDates.h"
 #include "dialogs/GlobalTables.h"
 #include "dialogs/JdeSettings.h"
@@ -52,6 +54,7 @@ bool CSondarApp::InitInstance(const QStringList& arguments) {
         });
     }
     LoadKernelLibrary();
+    CreateCacheBrowsers();
     return true;
 }
 
@@ -88,6 +91,18 @@ void CSondarApp::LoadKernelLibrary() {
     m_formatMathNumeric = m_kernel->Resolve("FormatMathNumeric", error);
     if (m_formatMathNumeric == nullptr)
         m_notifier.Notify("GetProcAddressFailed for ormatMathNumeric", kKernelLibrary);
+}
+
+void CSondarApp::CreateCacheBrowsers() {
+    CacheServices services;
+    services.m_notifier = &m_notifier;
+    services.m_loader = &m_loader;
+    services.m_formatter = reinterpret_cast<FormatMathNumericFn>(m_formatMathNumeric);
+    services.m_define = [this](QWidget* parent, const QString& cacheName,
+                               const QString& instanceName, CCacheDS& structure) {
+        return CCacheDlg::Define(parent, m_notifier, cacheName, instanceName, structure);
+    };
+    m_cacheBrowsers = new CCacheBrowsers(*m_frame, std::move(services));
 }
 
 void CSondarApp::ConnectCommands() {

@@ -16,6 +16,7 @@ class INotifier;
 
 namespace sondar::gui {
 
+class CCacheBrowsers;
 class CMainFrame;
 class CSettingsStore;
 
@@ -31,6 +32,8 @@ public:
     void ExitInstance();
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
+    // The cache browsers, once start-up loaded the number formatter.
+    CCacheBrowsers* CacheBrowsers() const { return m_cacheBrowsers; }
     const CSondarSettings& Settings() const { return m_settings; }
     const config::JdeConfig& JdeConfiguration() const { return m_jdeConfig; }
     bool HasProcessInfo() const { return m_processInfo != nullptr; }
@@ -45,6 +48,7 @@ private:
     void LoadAgentLibrary();
     void LoadKernelLibrary();
     void ConnectCommands();
+    void CreateCacheBrowsers();
     void OnAbout();
     void OnGlobalTables();
     void OnConvertDates();
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<ILibrary> m_kernel;
     void* m_formatMathNumeric = nullptr;
     std::unique_ptr<CMainFrame> m_frame;
+    CCacheBrowsers* m_cacheBrowsers = nullptr;  // owned by the frame
     bool m_startFailed = false;
 };
 
