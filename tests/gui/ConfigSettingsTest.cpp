@@ -182,6 +182,9 @@ void ConfigSettingsTest::okAfterChangingDebugFileWritesOneKey() {
     CJDEPropSetting* debugFile = dialog.Find({"JDE.INI", "DEBUG", "DebugFile"});
     EditInPlace(dialog, *debugFile, QStringLiteral("C:\\temp\\jdedebug.log"));
     QCOMPARE(debugFile->Value(), QStringLiteral("C:\\temp\\jdedebug.log"));
+    // Enter ends the edit, not the dialog.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), 0);
     QVERIFY(debugFile->IsModified());
     QVERIFY(debugFile->data(1, Qt::FontRole).value<QFont>().bold());
     QVERIFY(!dialog.Find({"JDE.INI", "DEBUG", "JobFile"})->data(1, Qt::FontRole).isValid());
