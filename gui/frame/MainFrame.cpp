@@ -37,7 +37,7 @@ constexpr int kCacheButtons[] = {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
 constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,   ID_ANALYZE,        ID_CLEAR_DEBUG_FILE,
                                      ID_OPEN_AS_TEXT, ID_WINDOW_MANAGER, ID_CLOSE_ALL,
                                      ID_NEXT_PANE,    ID_PREV_PANE};
-constexpr int kLaterFeatures[] = {ID_GLOBAL_TABLES, ID_CONVERT_DATES, ID_JDE_SETTINGS, ID_OPTIONS};
+constexpr int kLaterFeatures[] = {ID_OPTIONS};
 
 QString UserToolbarObjectName(int id) {
     return QStringLiteral("UserToolbar%1").arg(id);
