@@ -10,6 +10,7 @@
 #include "frame/SettingsStore.h"
 #include "panes/Pane.h"
 #include "panes/PaneSet.h"
+#include "panes/ProcessesPane.h"
 #include "resources/ImageStrips.h"
 #include "views/ViewSetup.h"
 
@@ -37,8 +38,8 @@ constexpr int kCacheButtons[] = {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
 constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,   ID_ANALYZE,        ID_CLEAR_DEBUG_FILE,
                                      ID_OPEN_AS_TEXT, ID_WINDOW_MANAGER, ID_CLOSE_ALL,
                                      ID_NEXT_PANE,    ID_PREV_PANE};
-constexpr int kLaterFeatures[] = {ID_GLOBAL_TABLES, ID_CONVERT_DATES,    ID_JDE_SETTINGS,
-                                  ID_OPTIONS,       ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
+constexpr int kLaterFeatures[] = {ID_GLOBAL_TABLES, ID_CONVERT_DATES, ID_JDE_SETTINGS,
+                                  ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
 
 QString UserToolbarObjectName(int id) {
     return QStringLiteral("UserToolbar%1").arg(id);
@@ -78,6 +79,7 @@ CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, Q
 
     CreateStatusBar();
     m_panes = std::make_unique<CPaneSet>(*this, m_settings);
+    m_panes->Processes()->SetNotifier(m_ownNotifier.get());
     for (int id : kDocumentCommands)
         Action(id)->setEnabled(false);
     for (int id : kLaterFeatures)
@@ -102,6 +104,7 @@ CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, Q
 
 void CMainFrame::SetNotifier(INotifier* notifier) {
     m_router->SetNotifier(notifier ? notifier : m_ownNotifier.get());
+    m_panes->Processes()->SetNotifier(notifier ? notifier : m_ownNotifier.get());
 }
 
 INotifier& CMainFrame::OwnNotifier() const {

@@ -2,6 +2,7 @@
 
 #include "panes/BSFNPane.h"
 #include "panes/FindPane.h"
+#include "panes/ProcessesPane.h"
 #include "panes/RawDataPane.h"
 #include "panes/ResultPane.h"
 #include "panes/SQLPane.h"
@@ -18,18 +19,6 @@ namespace sondar::gui {
 
 namespace {
 
-const ResultPaneLayout kProcesses{kProcessesPane,
-                                  "JDE Processes",
-                                  "ProcessesPane",
-                                  false,
-                                  false,
-                                  {{"Process", 100},
-                                   {"Image Name", 120},
-                                   {"Tracing", 100},
-                                   {"Debug File", 300},
-                                   {"File Size (Bytes)", 100},
-                                   {"User", 100},
-                                   {"Env.", 100}}};
 const ResultPaneLayout kCache{kCachePane, "Cache Details", "CacheDetailsPane", true,
                               true,       {{"", 300}}};
 const ResultPaneLayout kLongTasks{
@@ -67,7 +56,7 @@ CPaneSet::CPaneSet(QMainWindow& frame, const CSondarSettings& settings) : m_fram
     const QFont font = SettingsFont(settings.m_fontName, settings.m_fontHeight);
     m_rawData = new CRawDataPane(font, &frame);
     m_find = new CFindPane(&frame);
-    m_all = {new CResultPane(kProcesses, font, &frame),
+    m_all = {m_processes = new CProcessesPane(settings, &frame),
              m_rawData,
              m_find,
              m_sql = new CSQLPane(font, &frame),

@@ -17,9 +17,11 @@ class CRawDataPane;
 class CFindPane;
 class CBSFNPane;
 class CSQLPane;
+class CProcessesPane;
 
 class CPaneSet {
 public:
+    // `settings` must outlive the panes: the JDE Processes pane reads them at each refresh.
     CPaneSet(QMainWindow& frame, const CSondarSettings& settings);
 
     // In creation order: JDE Processes, Raw Data, Find, SQL Table Access,
@@ -31,6 +33,7 @@ public:
     CFindPane* Find() const { return m_find; }
     CBSFNPane* Bsfn() const { return m_bsfn; }
     CSQLPane* Sql() const { return m_sql; }
+    CProcessesPane* Processes() const { return m_processes; }
 
     void ApplyDefaultLayout();
     // Empties the six analysis panes and the headers of the five that have one.
@@ -46,6 +49,7 @@ private:
     CFindPane* m_find = nullptr;
     CBSFNPane* m_bsfn = nullptr;
     CSQLPane* m_sql = nullptr;
+    CProcessesPane* m_processes = nullptr;
 };
 
 }  // namespace sondar::gui
