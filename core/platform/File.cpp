@@ -137,6 +137,10 @@ bool TruncateFile(const std::string& path) {
 }
 
 std::int64_t WritableFileSize(const std::string& path) {
+    // The path comes from another program: only a regular file is opened, so
+    // a device or a FIFO named there is never touched.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
     const off_t end = ::lseek(fd, 0, SEEK_END);

@@ -27,8 +27,8 @@ void RemoveFile(const std::string& path);
 // Truncates the file to length 0. False when it cannot be opened for writing.
 bool TruncateFile(const std::string& path);
 
-// The length of the file opened for reading and writing, 64-bit; -1 when it
-// cannot be opened so.
+// The length of a regular file opened for reading and writing, 64-bit; -1
+// when it is not a regular file or cannot be opened so.
 std::int64_t WritableFileSize(const std::string& path);
 
 // A file opened for appending raw bytes: every write lands at the end as it

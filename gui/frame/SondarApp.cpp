@@ -55,6 +55,11 @@ bool CSondarApp::InitInstance(const QStringList& arguments) {
 }
 
 void CSondarApp::ExitInstance() {
+    // No refresh may call into the library once it is gone.
+    if (m_frame) {
+        m_frame->Panes().Processes()->SetAgent({});
+        m_frame->Panes().Processes()->StopTimer();
+    }
     m_processInfo = nullptr;
     m_agent.reset();
     m_formatMathNumeric = nullptr;

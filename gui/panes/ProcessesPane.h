@@ -46,6 +46,7 @@ public:
     void Refresh();
     // Stops timer 356 and, with auto refresh on, starts it with the refresh rate.
     void RestartTimer();
+    void StopTimer() { m_timer.stop(); }
 
     QTableView* List() const { return m_list; }
     CProcessRowsModel& Rows() const { return *m_rows; }
