@@ -116,14 +116,20 @@ TEST_F(ProcessListTest, FileSizesAre64BitAndGroupedByThousands) {
         test::AddFake(100 + i, std::u16string(path.begin(), path.end()));
         processes.push_back({100 + i, "activconsole.exe"});
     }
+    // Missing, a directory, a device: -1, and the device is never opened.
+    const std::string folder = dir.string();
     test::AddFake(200, u"/no/such/dir/jde.log");
-    processes.push_back({200, "activconsole.exe"});
+    test::AddFake(201, std::u16string(folder.begin(), folder.end()));
+    test::AddFake(202, u"/dev/null");
+    for (std::uint32_t pid : {200u, 201u, 202u})
+        processes.push_back({pid, "activconsole.exe"});
 
     const auto rows = list.Refresh(processes, kApps, kAgent, {});
-    ASSERT_EQ(rows.size(), std::size(cases) + 1);
+    ASSERT_EQ(rows.size(), std::size(cases) + 3);
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(rows[i].m_fileSize, cases[i].second) << cases[i].first;
-    EXPECT_EQ(rows.back().m_fileSize, "-1");
+    for (std::size_t i = std::size(cases); i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].m_fileSize, "-1") << rows[i].m_debugFile;
 }
 
 TEST_F(ProcessListTest, GroupThousandsKeepsTheSign) {
