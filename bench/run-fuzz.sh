@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Fuzzes the kernel and JAS line parsers and the whole loader with libFuzzer
-# (clang, AddressSanitizer, UndefinedBehaviorSanitizer), each target for a
-# bounded time, all targets at once.
+# Fuzzes the kernel and JAS line parsers, the whole loader and the cache
+# definition (.cds) reader with libFuzzer (clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer), each target for a bounded time, all at once.
 #
 #   bench/run-fuzz.sh [--time SECONDS] [--jobs N] [--target NAME]... [--build-dir DIR]
 #                     [--no-setup]
 #
 # --time is per target (default 60); --jobs runs N fuzzing processes per target
 # (libFuzzer's fork mode; default 1). Targets: FuzzKernelLine, FuzzJasLine,
-# FuzzLoadLog (default all). Inputs that crash, hang (10 s) or exhaust memory
-# are saved as bench/fuzz/crashes/TARGET-crash-HASH (or -timeout-, -oom-, -leak-);
-# replay one with `BUILD/bench/fuzz/TARGET FILE`. The growing corpus stays in
-# BUILD/fuzz-corpus. Exits 0 when nothing was found, 1 when something was.
+# FuzzLoadLog, FuzzCdsFile (default all). Inputs that crash, hang (10 s) or
+# exhaust memory are saved as bench/fuzz/crashes/TARGET-crash-HASH (or
+# -timeout-, -oom-, -leak-); replay one with `BUILD/bench/fuzz/TARGET FILE`.
+# The growing corpus stays in BUILD/fuzz-corpus. Exits 0 when nothing was
+# found, 1 when something was.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -37,7 +38,7 @@ while [[ $# -gt 0 ]]; do
         *) echo "unknown option: $1" >&2; usage ;;
     esac
 done
-[[ ${#targets[@]} -gt 0 ]] || targets=(FuzzKernelLine FuzzJasLine FuzzLoadLog)
+[[ ${#targets[@]} -gt 0 ]] || targets=(FuzzKernelLine FuzzJasLine FuzzLoadLog FuzzCdsFile)
 
 if [[ $setup == 1 && -x "$root/scripts/setup.sh" ]]; then
     SONDAR_WITH_FUZZ=1 "$root/scripts/setup.sh"
@@ -58,7 +59,7 @@ ninja -C "$build" >"$build/build.log" 2>&1 || { tail -50 "$build/build.log" >&2;
 # set-ups in front: tab column in the "-" style, nothing learnt, a message column.
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds/load" "$seeds/line"
+mkdir -p "$seeds/load" "$seeds/line" "$seeds/cds"
 cp "$root"/bench/fuzz/corpus/* "$seeds/load/"
 for seed in 1 2 3; do
     "$build/bench/gen/sondar-gen" --kind kernel --size $((seed * 1500)) --seed $seed \
@@ -71,6 +72,12 @@ for f in "$seeds"/load/*; do
     for i in "${!prefixes[@]}"; do
         { printf "${prefixes[$i]}"; cat "$f"; } >"$seeds/line/$(basename "$f").$i"
     done
+done
+
+# The .cds seeds: the shipped definition files and the reader's own test files.
+cp "$root"/bench/fuzz/cds-corpus/*.cds "$seeds/cds/"
+for f in "$root"/samples/*.cds; do
+    [[ -e $f ]] && cp "$f" "$seeds/cds/"
 done
 
 crashes="$root/bench/fuzz/crashes"
@@ -87,6 +94,9 @@ for t in "${targets[@]}"; do
     if [[ $t == FuzzLoadLog ]]; then
         kind=load
         max_len=32768
+    elif [[ $t == FuzzCdsFile ]]; then
+        kind=cds
+        max_len=4096
     fi
     mkdir -p "$build/fuzz-corpus/$t"
     fork=()

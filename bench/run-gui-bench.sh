@@ -10,7 +10,9 @@
 #
 # Targets: open at most 1.3 times sondar-cli, busiest thread under 0.5 s,
 # busiest process under 1 s, Find under 0.5 s, peak RSS at most 1.6 times the
-# file size. Exits 0 when every target is met, 1 when one is missed, 2 on an error.
+# file size. Then runs sondar-pane-bench offscreen: the Long Tasks and Timing
+# Gaps panes on 200,000 rows each (fill, a numeric and a text sort, each under
+# 0.3 s). Exits 0 when every target is met, 1 when one is missed, 2 on an error.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -37,8 +39,9 @@ while [[ $# -gt 0 ]]; do
 done
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
 
-build_tools sondar-gui-bench
+build_tools sondar-gui-bench sondar-pane-bench
 bench="$build/bench/gui/sondar-gui-bench"
+panes="$build/bench/gui/sondar-pane-bench"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sondar-gui-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -69,4 +72,9 @@ echo "sondar-cli report:  $cli_wall s"
 echo "== the desktop program, offscreen"
 status=0
 QT_QPA_PLATFORM=offscreen "$bench" --cli-seconds "$cli_wall" "${find_args[@]}" "$log" || status=$?
+
+echo "== the analysis panes on 200,000 rows, offscreen"
+pane_status=0
+QT_QPA_PLATFORM=offscreen taskset -c 0,1 "$panes" --rows 200000 || pane_status=$?
+((pane_status > status)) && status=$pane_status
 exit "$status"

@@ -22,6 +22,16 @@ constexpr std::int32_t kProcInfoReadSignOn = 3;   // fills user and environment
 constexpr std::int32_t kCacheFetchNext = 0;  // *cursor != 0 after the call: a record was written
 constexpr std::int32_t kCacheCheck = 1;      // result 0: the cache exists
 
+// Non-zero results of libE1Agent.so, one per reason.
+constexpr std::int32_t kAgentBadArgument = 1;    // a null buffer, a bad mode or size
+constexpr std::int32_t kAgentNoEndpoint = 2;     // no endpoint for the pid, or nobody listens
+constexpr std::int32_t kAgentUnsafeDir = 3;      // runtime directory not ours, not 0700, a symlink
+constexpr std::int32_t kAgentPeerMismatch = 4;   // the answering process is another pid or user
+constexpr std::int32_t kAgentTimedOut = 5;       // no complete reply within the time-out
+constexpr std::int32_t kAgentBadReply = 6;       // malformed, wrong version, oversized or cut short
+constexpr std::int32_t kAgentRefused = 7;        // the process answered with an error status
+constexpr std::int32_t kAgentConnectFailed = 8;  // any other socket failure
+
 std::int32_t JDEGetSetProcInfo(std::uint32_t pid, char16_t* debugFile, char16_t* user,
                                char16_t* environment, void* extra, std::int32_t mode,
                                std::int32_t* tracing);

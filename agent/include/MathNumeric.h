@@ -15,10 +15,16 @@
 //   46      2    currency decimals (unused)
 //   48      2    precision (unused)
 //
-// FormatMathNumeric writes the value as UTF-16 text into a 128-byte buffer:
-// an optional '-', the integer digits (at least "0"), then '.' and the
-// decimal digits when the decimal position is above 0. It never writes more
-// than 64 UTF-16 units, the last of which stays 0.
+// FormatMathNumeric zero-fills the 128-byte buffer, then writes the value as
+// UTF-16 text: '-' for a negative value other than zero, the integer digits
+// without leading zeros (at least "0"), then '.' and exactly "decimal position"
+// decimal digits when it is above 0 (zeros in front when the digits are
+// fewer: "5" with position 3 is "0.005"). It never writes more than 64 UTF-16
+// units, the last of which stays 0.
+//
+// A record holds no valid number, and the text stays empty, when a digit byte
+// is not '0'..'9', the 33 digit bytes hold no zero, the sign is other than
+// '-', ' ' or 0, or the decimal position is below 0 or above 32.
 
 #include <cstdint>
 

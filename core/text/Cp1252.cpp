@@ -46,6 +46,16 @@ void AppendCodePoint(std::string& out, char32_t cp) {
 
 }  // namespace
 
+std::u16string ToUtf16(std::string_view cp1252) {
+    std::u16string out;
+    out.reserve(cp1252.size());
+    for (char ch : cp1252) {
+        const auto b = static_cast<unsigned char>(ch);
+        out.push_back(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t{b});
+    }
+    return out;
+}
+
 void AppendUtf8(std::string& out, std::string_view cp1252) {
     for (char ch : cp1252) {
         const auto b = static_cast<unsigned char>(ch);

@@ -11,6 +11,8 @@ namespace sondar {
 // Appends the Windows-1252 text as UTF-8.
 void AppendUtf8(std::string& out, std::string_view cp1252);
 std::string ToUtf8(std::string_view cp1252);
+// The Windows-1252 text as UTF-16.
+std::u16string ToUtf16(std::string_view cp1252);
 
 // The locale-aware upper case of one Windows-1252 character (é -> É, œ -> Œ, ÿ -> Ÿ).
 char UpperChar(char c);

@@ -12,6 +12,7 @@
 #include "panes/FindPane.h"
 #include "panes/PaneSet.h"
 #include "panes/RawDataPane.h"
+#include "panes/ResultPane.h"
 #include "views/ChildFrame.h"
 
 #include <QAction>
@@ -58,6 +59,9 @@ void CDocumentRouter::Connect() {
     });
     connect(m_frame.Panes().Find(), &CFindPane::FindRequested, this, &CDocumentRouter::Find);
     connect(m_frame.Panes().Find(), &CFindPane::HitActivated, this, &CDocumentRouter::GoToHit);
+    for (int id : {kCachePane, kLongTasksPane, kErrorsPane, kTimingGapsPane})
+        connect(m_frame.Panes().Result(id), &CResultPane::GoToEntry, this,
+                &CDocumentRouter::GoToEntry);
     connect(&m_frame.Menus(), &CMenus::RecentFileChosen, this, [this](const QString& path) {
         // A recent file that no longer opens leaves the list.
         Open(path, [this, path](OpenOutcome outcome) {
@@ -216,9 +220,22 @@ void CDocumentRouter::GoToHit(int row) {
     m_findDocument->SelectEntry(*hit);
 }
 
+// The document whose model holds the entry: a pane may still show rows of
+// another document than the active one (the caches stay on a thread node).
+void CDocumentRouter::GoToEntry(const CLogDetail& entry) {
+    for (const auto& document : m_documents) {
+        const CLogModel& model = document->Doc().Model();
+        if (entry.m_index >= model.m_entries.size() || model.m_entries[entry.m_index] != &entry)
+            continue;
+        m_frame.Documents().Activate(document->Frame());
+        document->SelectEntry(entry);
+        return;
+    }
+}
+
 void CDocumentRouter::UpdatePanes(CLogDocument* document) {
     m_frame.Panes().UpdatePanes(document->Frame()->ThreadView()->Selected(),
-                                document->Doc().Model().m_format);
+                                document->Doc().Model());
 }
 
 }  // namespace sondar::gui

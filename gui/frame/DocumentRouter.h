@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace sondar {
+struct CLogDetail;
 class INotifier;
 struct CSondarSettings;
 }  // namespace sondar
@@ -55,6 +56,7 @@ private:
     void ManageWindows();
     void ForgetHitsOf(const CLogDocument* document);
     void GoToHit(int row);
+    void GoToEntry(const CLogDetail& entry);
     CLogDocument* DocumentOf(const QWidget* window) const;
 
     CMainFrame& m_frame;

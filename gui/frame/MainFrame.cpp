@@ -10,7 +10,6 @@
 #include "frame/SettingsStore.h"
 #include "panes/Pane.h"
 #include "panes/PaneSet.h"
-#include "panes/ProcessesPane.h"
 #include "resources/ImageStrips.h"
 #include "views/ViewSetup.h"
 
@@ -38,8 +37,7 @@ constexpr int kCacheButtons[] = {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
 constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,   ID_ANALYZE,        ID_CLEAR_DEBUG_FILE,
                                      ID_OPEN_AS_TEXT, ID_WINDOW_MANAGER, ID_CLOSE_ALL,
                                      ID_NEXT_PANE,    ID_PREV_PANE};
-constexpr int kLaterFeatures[] = {ID_GLOBAL_TABLES, ID_CONVERT_DATES, ID_JDE_SETTINGS,
-                                  ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
+constexpr int kLaterFeatures[] = {ID_GLOBAL_TABLES, ID_CONVERT_DATES, ID_JDE_SETTINGS};
 
 QString UserToolbarObjectName(int id) {
     return QStringLiteral("UserToolbar%1").arg(id);
@@ -78,11 +76,12 @@ CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, Q
     AddCustomizeButton(*m_cacheBar);
 
     CreateStatusBar();
-    m_panes = std::make_unique<CPaneSet>(*this, m_settings);
-    m_panes->Processes()->SetNotifier(m_ownNotifier.get());
+    m_panes = std::make_unique<CPaneSet>(*this, m_settings, *m_ownNotifier);
     for (int id : kDocumentCommands)
         Action(id)->setEnabled(false);
     for (int id : kLaterFeatures)
+        Action(id)->setEnabled(false);
+    for (int id : {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA})
         Action(id)->setEnabled(false);
 
     m_look = m_store.ApplicationLook();
@@ -104,7 +103,7 @@ CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, Q
 
 void CMainFrame::SetNotifier(INotifier* notifier) {
     m_router->SetNotifier(notifier ? notifier : m_ownNotifier.get());
-    m_panes->Processes()->SetNotifier(notifier ? notifier : m_ownNotifier.get());
+    m_panes->SetNotifier(notifier ? notifier : m_ownNotifier.get());
 }
 
 INotifier& CMainFrame::OwnNotifier() const {
@@ -116,6 +115,8 @@ CMainFrame::~CMainFrame() {
     // menus that are already gone.
     m_documents->disconnect(this);
     m_documents->disconnect(m_router);
+    // No pane row may point into a document's model once it is gone.
+    m_panes->ClearAnalysisPanes();
     delete m_router;
 }
 
@@ -163,7 +164,12 @@ void CMainFrame::SetDocumentKind(DocumentKind kind) {
     const bool log = kind == DocumentKind::Log;
     for (int id : kDocumentCommands)
         Action(id)->setEnabled(log);
-    if (!log) SetDocumentTitle(QString());
+    // Every document window can be closed; the Cache commands need a browser.
+    for (int id : {ID_FILE_CLOSE, ID_CLOSE_ALL})
+        Action(id)->setEnabled(kind != DocumentKind::None);
+    for (int id : {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA})
+        Action(id)->setEnabled(kind == DocumentKind::Cache);
+    if (kind == DocumentKind::None) SetDocumentTitle(QString());
 }
 
 void CMainFrame::SetDocumentTitle(const QString& title) {

@@ -26,6 +26,8 @@ CMenus::CMenus(QMainWindow& frame, CActions& actions, std::function<void(QMenu&)
 
     m_session = bar->addMenu(QStringLiteral("Session"));
     add(m_session, {ID_ANALYZE, ID_CLEAR_DEBUG_FILE, ID_OPEN_AS_TEXT});
+    m_cache = bar->addMenu(QStringLiteral("Cache"));
+    add(m_cache, {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA});
 
     QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
     add(tools, {ID_GLOBAL_TABLES, ID_CONVERT_DATES, ID_JDE_SETTINGS, ID_OPTIONS});
@@ -58,9 +60,9 @@ CMenus::CMenus(QMainWindow& frame, CActions& actions, std::function<void(QMenu&)
 }
 
 void CMenus::SetDocumentKind(DocumentKind kind) {
-    const bool log = kind == DocumentKind::Log;
-    m_session->menuAction()->setVisible(log);
-    m_window->menuAction()->setVisible(log);
+    m_session->menuAction()->setVisible(kind == DocumentKind::Log);
+    m_cache->menuAction()->setVisible(kind == DocumentKind::Cache);
+    m_window->menuAction()->setVisible(kind != DocumentKind::None);
 }
 
 void CMenus::SetRecentFiles(const QStringList& files) {

@@ -1,6 +1,7 @@
 #pragma once
 // The frame's menu bar. With no document it is menu 128; a log document
-// adds "Session" after "&File" and "&Window" before "&Help" (menu 130).
+// adds "Session" after "&File" and "&Window" before "&Help" (menu 130);
+// a cache browser "Cache" in place of "Session" (menu 334).
 
 #include <QObject>
 #include <QStringList>
@@ -15,7 +16,7 @@ namespace sondar::gui {
 
 class CActions;
 
-enum class DocumentKind { None, Log };
+enum class DocumentKind { None, Log, Cache };
 
 class CMenus final : public QObject {
     Q_OBJECT
@@ -34,6 +35,7 @@ signals:
 private:
     QMenu* m_file;
     QMenu* m_session;
+    QMenu* m_cache;
     QMenu* m_window;
     QMenu* m_docking;
     QAction* m_recentStart;  // the separator the recent files follow

@@ -1,6 +1,8 @@
 #include "frame/SondarApp.h"
 
+#include "cache/CacheBrowsers.h"
 #include "dialogs/AboutDialog.h"
+#include "dialogs/CacheStructureDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "documents/OpenOutcome.h"
 #include "frame/Commands.h"
@@ -51,6 +53,7 @@ bool CSondarApp::InitInstance(const QStringList& arguments) {
         });
     }
     LoadKernelLibrary();
+    CreateCacheBrowsers();
     return true;
 }
 
@@ -92,6 +95,21 @@ void CSondarApp::LoadKernelLibrary() {
     m_formatMathNumeric = m_kernel->Resolve("FormatMathNumeric", error);
     if (m_formatMathNumeric == nullptr)
         m_notifier.Notify("GetProcAddressFailed for ormatMathNumeric", kKernelLibrary);
+}
+
+void CSondarApp::CreateCacheBrowsers() {
+    CacheServices services;
+    services.m_notifier = &m_notifier;
+    services.m_loader = &m_loader;
+    services.m_formatter = reinterpret_cast<FormatMathNumericFn>(m_formatMathNumeric);
+    services.m_isCacheAvailable = [this](std::uint32_t pid, const std::string& handle) {
+        return IsCacheAvailable(pid, QString::fromStdString(handle));
+    };
+    services.m_define = [this](QWidget* parent, const QString& cacheName,
+                               const QString& instanceName, CCacheDS& structure) {
+        return CCacheDlg::Define(parent, m_notifier, cacheName, instanceName, structure);
+    };
+    m_cacheBrowsers = new CCacheBrowsers(*m_frame, std::move(services));
 }
 
 void CSondarApp::ConnectCommands() {

@@ -17,6 +17,7 @@ class INotifier;
 
 namespace sondar::gui {
 
+class CCacheBrowsers;
 class CMainFrame;
 class CSettingsStore;
 
@@ -43,6 +44,8 @@ public:
     void SetOptionsPrompt(OptionsPrompt prompt) { m_optionsPrompt = std::move(prompt); }
 
     CMainFrame* MainFrame() const { return m_frame.get(); }
+    // The cache browsers, once start-up loaded the number formatter.
+    CCacheBrowsers* CacheBrowsers() const { return m_cacheBrowsers; }
     const CSondarSettings& Settings() const { return m_settings; }
     bool HasProcessInfo() const { return m_processInfo != nullptr; }
     bool HasNumberFormatter() const { return m_formatMathNumeric != nullptr; }
@@ -58,6 +61,7 @@ private:
     void ConnectCommands();
     void ConnectProcesses();
     std::optional<CSondarSettings> AskOptions();
+    void CreateCacheBrowsers();
     void OnAbout();
 
     INotifier& m_notifier;
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<ILibrary> m_kernel;
     void* m_formatMathNumeric = nullptr;
     std::unique_ptr<CMainFrame> m_frame;
+    CCacheBrowsers* m_cacheBrowsers = nullptr;  // owned by the frame
     bool m_startFailed = false;
     OptionsPrompt m_optionsPrompt;
 };

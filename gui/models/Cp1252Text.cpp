@@ -10,7 +10,7 @@ QString FromCp1252(std::string_view text) {
     return QString::fromStdString(ToUtf8(text));
 }
 
-std::string ToCp1252(const QString& text) {
+std::string ToCp1252(const QString& text, char missing) {
     // The inverse of the engine's own decoding, made once.
     static const QHash<char16_t, char> bytes = [] {
         QHash<char16_t, char> map;
@@ -24,7 +24,7 @@ std::string ToCp1252(const QString& text) {
     std::string out;
     out.reserve(std::size_t(text.size()));
     for (QChar c : text)
-        out.push_back(bytes.value(c.unicode(), '\0'));
+        out.push_back(bytes.value(c.unicode(), missing));
     return out;
 }
 

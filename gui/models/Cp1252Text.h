@@ -9,7 +9,8 @@
 namespace sondar::gui {
 
 QString FromCp1252(std::string_view text);
-// A character Windows-1252 lacks becomes a zero byte, which no log text holds.
-std::string ToCp1252(const QString& text);
+// A character Windows-1252 lacks becomes `missing`: by default a zero byte,
+// which no log text holds.
+std::string ToCp1252(const QString& text, char missing = '\0');
 
 }  // namespace sondar::gui

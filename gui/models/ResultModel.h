@@ -1,10 +1,9 @@
 #pragma once
-// The rows of an analysis list, made once per fill: each row keeps its cell
-// texts, a raw key per column for sorting and, where it leads somewhere, the
-// entry it came from. Views read the texts through data(); no widget items.
+// The rows of a short analysis list (one per function or table), made once
+// per fill: each row keeps its cell texts and a raw key per column for
+// sorting. Views read the texts through data(); no widget items.
 
-#include <QAbstractTableModel>
-#include <QStringList>
+#include "models/ListModel.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,12 +14,9 @@ struct CLogDetail;
 
 namespace sondar::gui {
 
-class CResultModel final : public QAbstractTableModel {
+class CResultModel final : public CListModel {
     Q_OBJECT
 public:
-    // The raw value a column sorts by: its text, or the number as qlonglong / qulonglong.
-    static constexpr int kSortRole = Qt::UserRole + 1;
-
     enum class Key { Text, Signed, Unsigned };
     struct Column {
         QString m_title;
@@ -36,21 +32,18 @@ public:
 
     void SetRows(std::vector<Row> rows);
     void Clear();
-    const Row& At(int row) const { return m_rows[std::size_t(row)]; }
-    void SetTitle(int column, const QString& title);
+    // The row shown at `row`.
+    const Row& At(int row) const { return m_rows[std::size_t(RecordOf(row))]; }
 
     // -1, 0 or 1: the order of two rows by a column's key, equal keys equal.
     int Compare(const Row& a, const Row& b, int column) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+protected:
+    QVariant Cell(int record, int column, int role) const override;
+    int CompareRecords(int a, int b, int column) const override;
 
 private:
-    std::vector<Column> m_columns;
+    std::vector<Key> m_keys;
     std::vector<Row> m_rows;
 };
 

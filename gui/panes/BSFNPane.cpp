@@ -2,8 +2,7 @@
 
 #include "analysis/BSFNAnalysis.h"
 #include "models/Cp1252Text.h"
-
-#include <cstdio>
+#include "models/EntryRowsModel.h"
 
 namespace sondar::gui {
 
@@ -24,10 +23,7 @@ const ResultPaneLayout kLayout{kBsfnPane,
 
 QString SecondsText(std::uint64_t micros) {
     // Single precision on purpose: long times lose their last digits as the figures always did.
-    const float seconds = static_cast<float>(micros) / 1000000.0f;
-    char text[64];
-    std::snprintf(text, sizeof text, "%08.6f", static_cast<double>(seconds));
-    return QString::fromLatin1(text);
+    return FloatSecondsText(MicrosToSeconds(micros));
 }
 
 CBSFNPane::CBSFNPane(const QFont& headerFont, QWidget* parent)

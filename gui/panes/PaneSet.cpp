@@ -1,11 +1,15 @@
 #include "panes/PaneSet.h"
 
 #include "panes/BSFNPane.h"
+#include "panes/CachePane.h"
+#include "panes/ErrorPane.h"
 #include "panes/FindPane.h"
+#include "panes/LongTasksPane.h"
 #include "panes/ProcessesPane.h"
 #include "panes/RawDataPane.h"
 #include "panes/ResultPane.h"
 #include "panes/SQLPane.h"
+#include "panes/TimingGapsPane.h"
 #include "views/ViewSetup.h"
 
 #include "model/LogModel.h"
@@ -19,29 +23,6 @@ namespace sondar::gui {
 
 namespace {
 
-const ResultPaneLayout kCache{kCachePane, "Cache Details", "CacheDetailsPane", true,
-                              true,       {{"", 300}}};
-const ResultPaneLayout kLongTasks{
-    kLongTasksPane,
-    "Long Tasks",
-    "LongTasksPane",
-    true,
-    false,
-    {{"Process/Thread", 100}, {"Task Type", 70}, {"Duration", 100}, {"Message", 600}}};
-const ResultPaneLayout kErrors{kErrorsPane,
-                               "Errors/Warnings",
-                               "ErrorsWarningsPane",
-                               true,
-                               false,
-                               {{"Process/Thread", 100}, {"Error Type", 70}, {"Message", 600}}};
-const ResultPaneLayout kTimingGaps{
-    kTimingGapsPane,
-    "Timing Gaps",
-    "TimingGapsPane",
-    false,
-    false,
-    {{"Process/Thread", 100}, {"Time Stamp", 120}, {"Gap Duration", 100}, {"Message", 600}}};
-
 // The panes whose header field names the shown process, thread or user.
 constexpr int kHeaderPanes[] = {kBsfnPane, kSqlPane, kCachePane, kLongTasksPane, kErrorsPane};
 constexpr int kAnalysisPanes[] = {kSqlPane,       kCachePane,  kBsfnPane,
@@ -52,7 +33,8 @@ constexpr int kTabOrder[] = {kSqlPane,     kTimingGapsPane, kFindPane,   kLongTa
 
 }  // namespace
 
-CPaneSet::CPaneSet(QMainWindow& frame, const CSondarSettings& settings) : m_frame(frame) {
+CPaneSet::CPaneSet(QMainWindow& frame, const CSondarSettings& settings, INotifier& notifier)
+    : m_frame(frame) {
     const QFont font = SettingsFont(settings.m_fontName, settings.m_fontHeight);
     m_rawData = new CRawDataPane(font, &frame);
     m_find = new CFindPane(&frame);
@@ -60,11 +42,18 @@ CPaneSet::CPaneSet(QMainWindow& frame, const CSondarSettings& settings) : m_fram
              m_rawData,
              m_find,
              m_sql = new CSQLPane(font, &frame),
-             new CResultPane(kCache, font, &frame),
+             m_cache = new CCachePane(font, notifier, &frame),
              m_bsfn = new CBSFNPane(font, &frame),
-             new CResultPane(kLongTasks, font, &frame),
-             new CResultPane(kErrors, font, &frame),
-             new CResultPane(kTimingGaps, font, &frame)};
+             m_longTasks = new CLongTasksPane(font, &frame),
+             m_errors = new CErrorPane(font, &frame),
+             m_timingGaps = new CTimingGapsPane(&frame)};
+    m_timingGaps->SetNotifier(&notifier);
+    m_processes->SetNotifier(&notifier);
+}
+
+void CPaneSet::SetNotifier(INotifier* notifier) {
+    m_timingGaps->SetNotifier(notifier);
+    m_processes->SetNotifier(notifier);
 }
 
 CPane* CPaneSet::ById(int paneId) const {
@@ -93,7 +82,8 @@ void CPaneSet::ApplyDefaultLayout() {
     m_frame.resizeDocks({processes}, {200}, Qt::Vertical);
 }
 
-void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, std::uint32_t format) {
+void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, const CLogModel& model) {
+    const std::uint32_t format = model.m_format;
     m_find->AdaptColumns(format);
 
     if (node == nullptr) {
@@ -107,15 +97,22 @@ void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, std::uint32_t for
             const auto* user = static_cast<const CJASUser*>(node->m_object);
             header = QStringLiteral(" User: %1").arg(QString::fromStdString(ToUtf8(user->m_name)));
             m_sql->Fill(user->m_sqlAnalysis);
-            Result(kCachePane)->Clear();
+            m_cache->Clear();
             m_bsfn->Fill(user->m_bsfnAnalysis);
+            m_longTasks->Fill(user->m_bsfnAnalysis, user->m_sqlAnalysis, format);
+            m_errors->Fill(user->m_errors, format);
+            m_timingGaps->Fill(model.m_timingGaps, format);
             break;
         }
         case CThreadTreeModel::Kind::Process: {
             const auto* process = static_cast<const CProcess*>(node->m_object);
             header = QStringLiteral(" Process: %1").arg(process->m_pid);
             m_sql->Fill(process->m_sqlAnalysis);
+            m_cache->Fill(process->m_cacheAnalysis);
             m_bsfn->Fill(process->m_bsfnAnalysis);
+            m_longTasks->Fill(process->m_bsfnAnalysis, process->m_sqlAnalysis, format);
+            m_errors->Fill(process->m_errors, format);
+            m_timingGaps->Fill(model.m_timingGaps, format);
             break;
         }
         case CThreadTreeModel::Kind::Thread: {
@@ -125,6 +122,8 @@ void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, std::uint32_t for
             headed.removeAll(kCachePane);  // the process' caches stay on show
             m_sql->Fill(thread->m_sqlAnalysis);
             m_bsfn->Fill(thread->m_bsfnAnalysis);
+            m_longTasks->Fill(thread->m_bsfnAnalysis, thread->m_sqlAnalysis, format);
+            m_errors->Fill(thread->m_errors, format);
             break;
         }
     }

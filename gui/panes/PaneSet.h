@@ -9,6 +9,11 @@
 
 class QMainWindow;
 
+namespace sondar {
+class CLogModel;
+class INotifier;
+}  // namespace sondar
+
 namespace sondar::gui {
 
 class CPane;
@@ -17,12 +22,17 @@ class CRawDataPane;
 class CFindPane;
 class CBSFNPane;
 class CSQLPane;
+class CCachePane;
+class CLongTasksPane;
+class CErrorPane;
+class CTimingGapsPane;
 class CProcessesPane;
 
 class CPaneSet {
 public:
-    // `settings` must outlive the panes: the JDE Processes pane reads them at each refresh.
-    CPaneSet(QMainWindow& frame, const CSondarSettings& settings);
+    // `notifier` hears what goes wrong while the panes are made. `settings`
+    // must outlive the panes: the JDE Processes pane reads them at each refresh.
+    CPaneSet(QMainWindow& frame, const CSondarSettings& settings, INotifier& notifier);
 
     // In creation order: JDE Processes, Raw Data, Find, SQL Table Access,
     // Cache Details, BSFN Calls, Long Tasks, Errors/Warnings, Timing Gaps.
@@ -33,14 +43,21 @@ public:
     CFindPane* Find() const { return m_find; }
     CBSFNPane* Bsfn() const { return m_bsfn; }
     CSQLPane* Sql() const { return m_sql; }
+    CCachePane* Cache() const { return m_cache; }
+    CLongTasksPane* LongTasks() const { return m_longTasks; }
+    CErrorPane* Errors() const { return m_errors; }
+    CTimingGapsPane* TimingGaps() const { return m_timingGaps; }
     CProcessesPane* Processes() const { return m_processes; }
+    // Who hears of what the panes' own commands could not do (the gap export,
+    // the JDE Processes pane's agent calls).
+    void SetNotifier(INotifier* notifier);
 
     void ApplyDefaultLayout();
     // Empties the six analysis panes and the headers of the five that have one.
     void ClearAnalysisPanes();
     // Points the panes at the node selected in a document's thread tree (none:
-    // they are emptied); `format` is the document's log format.
-    void UpdatePanes(const CThreadTreeModel::Node* node, std::uint32_t format);
+    // they are emptied); `model` is the document's.
+    void UpdatePanes(const CThreadTreeModel::Node* node, const CLogModel& model);
 
 private:
     QMainWindow& m_frame;
@@ -49,6 +66,10 @@ private:
     CFindPane* m_find = nullptr;
     CBSFNPane* m_bsfn = nullptr;
     CSQLPane* m_sql = nullptr;
+    CCachePane* m_cache = nullptr;
+    CLongTasksPane* m_longTasks = nullptr;
+    CErrorPane* m_errors = nullptr;
+    CTimingGapsPane* m_timingGaps = nullptr;
     CProcessesPane* m_processes = nullptr;
 };
 

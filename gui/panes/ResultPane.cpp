@@ -14,7 +14,8 @@ constexpr int kHeaderHeight = 20;
 constexpr int kHeaderGap = 2;
 }  // namespace
 
-CResultPane::CResultPane(const ResultPaneLayout& layout, const QFont& headerFont, QWidget* parent)
+CResultPane::CResultPane(const ResultPaneLayout& layout, const QFont& headerFont, QWidget* parent,
+                         QAbstractItemModel* content)
     : CPane(layout.m_paneId, QString::fromLatin1(layout.m_caption),
             QString::fromLatin1(layout.m_objectName), parent) {
     auto* body = new QWidget(this);
@@ -30,9 +31,10 @@ CResultPane::CResultPane(const ResultPaneLayout& layout, const QFont& headerFont
         column->addWidget(m_header);
     }
     m_content = new QTreeView(body);
+    if (content) content->setParent(this);
     if (layout.m_isTree) {
-        m_treeModel = new CColumnsModel({QString()}, this);
-        m_content->setModel(m_treeModel);
+        if (!content) content = m_treeModel = new CColumnsModel({QString()}, this);
+        m_content->setModel(content);
         SetUpTreeView(*m_content);
     } else {
         std::vector<CResultModel::Column> columns;
@@ -41,12 +43,12 @@ CResultPane::CResultPane(const ResultPaneLayout& layout, const QFont& headerFont
             columns.push_back({QString::fromLatin1(column.m_title), column.m_key});
             widths.push_back(column.m_width);
         }
-        m_rows = new CResultModel(std::move(columns), this);
-        m_content->setModel(m_rows);
+        if (!content) content = m_rows = new CResultModel(std::move(columns), this);
+        m_content->setModel(content);
         SetUpListView(*m_content, widths);
-        m_goesToEntry = layout.m_goesToEntry;
-        connect(m_content, &QTreeView::doubleClicked, this, &CResultPane::Activated);
     }
+    m_goesToEntry = layout.m_goesToEntry;
+    connect(m_content, &QTreeView::doubleClicked, this, &CResultPane::Activated);
     column->addWidget(m_content);
     setWidget(body);
 }
@@ -55,9 +57,13 @@ void CResultPane::Clear() {
     if (m_rows) m_rows->Clear();
 }
 
+const CLogDetail* CResultPane::EntryOfRow(const QModelIndex& index) const {
+    return m_rows ? m_rows->At(index.row()).m_entry : nullptr;
+}
+
 void CResultPane::Activated(const QModelIndex& index) {
     if (!m_goesToEntry || !index.isValid()) return;
-    if (const CLogDetail* entry = m_rows->At(index.row()).m_entry) emit GoToEntry(*entry);
+    if (const CLogDetail* entry = EntryOfRow(index)) emit GoToEntry(*entry);
 }
 
 void CResultPane::SetHeaderText(const QString& text) {

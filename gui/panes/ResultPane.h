@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class QAbstractItemModel;
 class QLineEdit;
 class QTreeView;
 
@@ -36,10 +37,13 @@ struct ResultPaneLayout {
 class CResultPane : public CPane {
     Q_OBJECT
 public:
-    CResultPane(const ResultPaneLayout& layout, const QFont& headerFont, QWidget* parent);
+    // `content` is the pane's own model (taken over); without one a list gets
+    // stored rows from the layout's columns and the tree an empty model.
+    CResultPane(const ResultPaneLayout& layout, const QFont& headerFont, QWidget* parent,
+                QAbstractItemModel* content = nullptr);
 
     // Removes every row; the header field is left as it is.
-    void Clear();
+    virtual void Clear();
     void SetHeaderText(const QString& text);
     QString HeaderText() const;
     bool HasHeader() const { return m_header != nullptr; }
@@ -51,6 +55,10 @@ public:
 signals:
     // A double-click asked for this entry; the owning document shows it.
     void GoToEntry(const sondar::CLogDetail& entry);
+
+protected:
+    // The entry a double-clicked row leads to, or null.
+    virtual const CLogDetail* EntryOfRow(const QModelIndex& index) const;
 
 private:
     void Activated(const QModelIndex& index);

@@ -1,3 +1,4 @@
+#include "PaneTestSupport.h"
 #include "TestSupport.h"
 
 #include "analysis/BSFNAnalysis.h"
@@ -19,40 +20,12 @@
 
 using namespace sondar;
 using namespace sondar::gui;
+using test::Cells;
+using test::ClickHeader;
+using test::Column;
+using test::Headers;
 
 namespace {
-
-// Every cell of a list, row by row, cells joined by '|'.
-QStringList Cells(const QAbstractItemModel& model) {
-    QStringList lines;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model.columnCount(); ++column)
-            cells.append(model.index(row, column).data().toString());
-        lines.append(cells.join('|'));
-    }
-    return lines;
-}
-
-QStringList Column0(const QAbstractItemModel& model) {
-    QStringList names;
-    for (int row = 0; row < model.rowCount(); ++row)
-        names.append(model.index(row, 0).data().toString());
-    return names;
-}
-
-QStringList Headers(const QAbstractItemModel& model) {
-    QStringList titles;
-    for (int column = 0; column < model.columnCount(); ++column)
-        titles.append(model.headerData(column, Qt::Horizontal).toString());
-    return titles;
-}
-
-void ClickHeader(QTreeView& view, int column) {
-    QHeaderView* header = view.header();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
-}
 
 // A function with its instances; matched calls count toward the times.
 void AddFunction(CBSFNAnalysis& analysis, const std::string& name, int calls, std::uint64_t total,
@@ -184,27 +157,27 @@ void ResultPanesTest::headerClicksSortBothWays() {
     QTreeView& view = *pane.Content();
     // Calls: numeric, so 10 comes after 2; a second click reverses.
     ClickHeader(view, 1);
-    QCOMPARE(Column0(*pane.Rows()), QStringList({"gamma", "beta", "Alpha"}));
+    QCOMPARE(Column(*pane.Rows(), 0), QStringList({"gamma", "beta", "Alpha"}));
     QCOMPARE(view.header()->sortIndicatorSection(), 1);
     QCOMPARE(view.header()->sortIndicatorOrder(), Qt::AscendingOrder);
     ClickHeader(view, 1);
-    QCOMPARE(Column0(*pane.Rows()), QStringList({"Alpha", "beta", "gamma"}));
+    QCOMPARE(Column(*pane.Rows(), 0), QStringList({"Alpha", "beta", "gamma"}));
     QCOMPARE(view.header()->sortIndicatorOrder(), Qt::DescendingOrder);
     // Names ignore case; another column starts ascending again.
     ClickHeader(view, 0);
-    QCOMPARE(Column0(*pane.Rows()), QStringList({"Alpha", "beta", "gamma"}));
+    QCOMPARE(Column(*pane.Rows(), 0), QStringList({"Alpha", "beta", "gamma"}));
     QCOMPARE(view.header()->sortIndicatorOrder(), Qt::AscendingOrder);
     ClickHeader(view, 0);
-    QCOMPARE(Column0(*pane.Rows()), QStringList({"gamma", "beta", "Alpha"}));
+    QCOMPARE(Column(*pane.Rows(), 0), QStringList({"gamma", "beta", "Alpha"}));
     // A function without a matched call has shortest 0 and comes first.
     ClickHeader(view, 3);
-    QCOMPARE(Column0(*pane.Rows()), QStringList({"beta", "Alpha", "gamma"}));
+    QCOMPARE(Column(*pane.Rows(), 0), QStringList({"beta", "Alpha", "gamma"}));
     // A refill comes in fill order, whatever the mark still shows.
     pane.Fill(analysis);
     QStringList filled;
     for (const auto& [name, function] : analysis.m_functions)
         filled.append(QString::fromStdString(name));
-    QCOMPARE(Column0(*pane.Rows()), filled);
+    QCOMPARE(Column(*pane.Rows(), 0), filled);
 }
 
 void ResultPanesTest::strictOrderOnEqualKeys() {
@@ -219,14 +192,14 @@ void ResultPanesTest::strictOrderOnEqualKeys() {
     const QModelIndex kept = pane.Rows()->index(2, 0);
     const QPersistentModelIndex t3(kept);
     pane.Rows()->sort(1, Qt::AscendingOrder);
-    QCOMPARE(Column0(*pane.Rows()), QStringList({"T1", "T3", "T2", "t1"}));
+    QCOMPARE(Column(*pane.Rows(), 0), QStringList({"T1", "T3", "T2", "t1"}));
     QCOMPARE(t3.row(), 1);
     pane.Rows()->sort(1, Qt::DescendingOrder);
-    QCOMPARE(Column0(*pane.Rows()), QStringList({"T2", "t1", "T1", "T3"}));
+    QCOMPARE(Column(*pane.Rows(), 0), QStringList({"T2", "t1", "T1", "T3"}));
     pane.Rows()->sort(1, Qt::DescendingOrder);
-    QCOMPARE(Column0(*pane.Rows()), QStringList({"T2", "t1", "T1", "T3"}));
+    QCOMPARE(Column(*pane.Rows(), 0), QStringList({"T2", "t1", "T1", "T3"}));
     pane.Rows()->sort(0, Qt::DescendingOrder);
-    QCOMPARE(Column0(*pane.Rows()), QStringList({"T3", "T2", "t1", "T1"}));
+    QCOMPARE(Column(*pane.Rows(), 0), QStringList({"T3", "T2", "t1", "T1"}));
     const CResultModel& rows = *pane.Rows();
     QCOMPARE(rows.Compare(rows.At(2), rows.At(3), 0), 0);
     QCOMPARE(rows.Compare(rows.At(0), rows.At(1), 1), -1);

@@ -34,8 +34,10 @@ namespace {
 
 class CFakeLibrary final : public ILibrary {
 public:
-    explicit CFakeLibrary(QStringList symbols) : m_symbols(std::move(symbols)) {}
+    CFakeLibrary(QStringList symbols, QHash<QString, void*> entryPoints)
+        : m_symbols(std::move(symbols)), m_entryPoints(std::move(entryPoints)) {}
     void* Resolve(const char* symbol, int& error) override {
+        if (void* entry = m_entryPoints.value(QLatin1String(symbol))) return entry;
         if (m_symbols.contains(QLatin1String(symbol))) return this;
         error = kProcNotFound;
         return nullptr;
@@ -43,6 +45,7 @@ public:
 
 private:
     QStringList m_symbols;
+    QHash<QString, void*> m_entryPoints;
 };
 
 }  // namespace
@@ -54,7 +57,7 @@ std::unique_ptr<ILibrary> CFakeLoader::Load(const QString& fileName, int& error,
         reason = fileName + QStringLiteral(": cannot open shared object file");
         return nullptr;
     }
-    return std::make_unique<CFakeLibrary>(m_symbols);
+    return std::make_unique<CFakeLibrary>(m_symbols, m_entryPoints);
 }
 
 std::unique_ptr<CMainFrame> ShownFrame(CSettingsStore& store) {

@@ -6,6 +6,7 @@
 #include "frame/SettingsStore.h"
 #include "model/DocumentViews.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -49,7 +50,8 @@ public:
 
     QStringList m_present;
     QStringList m_symbols;
-    QStringList m_loaded;  // the order in which loads were asked for
+    QHash<QString, void*> m_entryPoints;  // symbols that resolve to real functions
+    QStringList m_loaded;                 // the order in which loads were asked for
 };
 
 // The bundled sample logs.

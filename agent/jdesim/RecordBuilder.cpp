@@ -1,0 +1,56 @@
+#include "RecordBuilder.h"
+
+#include <string>
+
+namespace sondar::jdesim {
+
+RecordBuilder& RecordBuilder::Le(std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        m_bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    return *this;
+}
+
+RecordBuilder& RecordBuilder::Chars(std::string_view text, int count) {
+    for (int i = 0; i < count; ++i)
+        m_bytes.push_back(i + 1 < count && static_cast<std::size_t>(i) < text.size()
+                              ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)])
+                              : 0);
+    return *this;
+}
+
+RecordBuilder& RecordBuilder::JChars(std::u16string_view text, int count) {
+    for (int i = 0; i < count; ++i)
+        Le(i + 1 < count && static_cast<std::size_t>(i) < text.size()
+               ? text[static_cast<std::size_t>(i)]
+               : 0,
+           2);
+    return *this;
+}
+
+// Digits at 0 (zero-terminated), sign at 33, decimal position at 36, length
+// at 38, currency code at 42: the kernel's 50-byte record.
+RecordBuilder& RecordBuilder::Math(std::int64_t scaled, int decimals) {
+    const bool negative = scaled < 0;
+    std::string digits = std::to_string(negative ? -scaled : scaled);
+    if (digits.size() > 32) digits.resize(32);
+    const std::size_t at = m_bytes.size();
+    m_bytes.resize(at + 50, 0);
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        m_bytes[at + i] = static_cast<std::uint8_t>(digits[i]);
+    m_bytes[at + 33] = negative ? '-' : 0;
+    m_bytes[at + 36] = static_cast<std::uint8_t>(decimals);
+    m_bytes[at + 38] = static_cast<std::uint8_t>(digits.size());
+    m_bytes[at + 42] = 'U';
+    m_bytes[at + 43] = 'S';
+    m_bytes[at + 44] = 'D';
+    m_bytes[at + 46] = 2;
+    return *this;
+}
+
+RecordBuilder& RecordBuilder::Date(int year, int month, int day) {
+    Short(static_cast<std::int16_t>(year));
+    Short(static_cast<std::int16_t>(month));
+    return Short(static_cast<std::int16_t>(day));
+}
+
+}  // namespace sondar::jdesim

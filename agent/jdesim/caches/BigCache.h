@@ -1,0 +1,22 @@
+typedef struct {
+    int nIndex;
+    unsigned long nKey;
+    long nNegative;
+    short nShort;
+    char cFlag;
+    char szCode[11];
+    JCHAR szDescription[31];
+    MATH_NUMERIC mnWhole;
+    MATH_NUMERIC mnThousandths;
+    MATH_NUMERIC mnNegative;
+    JDEDATE jdVaried;
+    JDEDATE jdFixed;
+    bool bOdd;
+    BOOL bTrue;
+    VOID idRef;
+    int nPercent;
+    JCHAR szUser[11];
+    char szBranch[13];
+    short nPeriod;
+    MATH_NUMERIC mnRate;
+} BIG_RECORD;

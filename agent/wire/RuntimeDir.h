@@ -1,0 +1,25 @@
+#pragma once
+// The per-user directory that holds the agent endpoints: only its owner may
+// enter it, so an endpoint found there was made by that user.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace sondar::agent {
+
+// $XDG_RUNTIME_DIR/sondar-agent when that variable names a directory of this
+// user, else /tmp/sondar-agent-<uid>.
+std::string RuntimeDirPath();
+
+enum class DirCheck { Ok, Missing, Unsafe };
+// Ok only for a real directory (not a symlink) of this user with mode 0700.
+DirCheck CheckRuntimeDir(const std::string& path);
+
+// Creates the directory 0700 when missing, then checks it; false with
+// `error` set when it is missing or unsafe afterwards.
+bool EnsureRuntimeDir(const std::string& path, std::string& error);
+
+std::string EndpointPath(const std::string& dir, pid_t pid);
+
+}  // namespace sondar::agent

@@ -1,0 +1,43 @@
+#pragma once
+// Reading every record of a live cache through the agent's fetch function:
+// one existence check, then one call per record until the cursor says no more.
+
+#include "E1Agent.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace sondar::gui {
+
+// The records of one fetch, back to back, each `m_recordSize` bytes.
+struct FetchedRecords {
+    std::int32_t m_recordSize = 0;
+    std::size_t m_count = 0;
+    std::vector<unsigned char> m_bytes;
+
+    const unsigned char* Record(std::size_t row) const {
+        return m_bytes.data() + row * std::size_t(m_recordSize);
+    }
+};
+
+enum class FetchResult { Fetched, InvalidCache, Stopped };
+
+// Calls `fetch` in check mode, then in fetch mode until the cursor is 0. The
+// record buffer is zeroed once, not between records, as the agent expects. A
+// stop keeps the records fetched so far. `progress` sees the count now and then.
+FetchResult FetchRecords(JDECacheFetchProcessorFn fetch, std::uint32_t pid, std::uint64_t handle,
+                         std::int32_t recordSize, FetchedRecords& out,
+                         const std::atomic<bool>* stop = nullptr,
+                         const std::function<void(std::size_t)>& progress = {});
+
+// The "Process" field as a decimal integer: blanks, a sign and digits, up to
+// the first other character; 0 without digits.
+std::uint32_t ParseProcessId(std::u16string_view text);
+// The "Handle" field as an unsigned 64-bit hexadecimal number, "0x" allowed,
+// up to the first other character; 0 without digits.
+std::uint64_t ParseCacheHandle(std::u16string_view text);
+
+}  // namespace sondar::gui

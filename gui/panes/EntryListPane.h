@@ -1,0 +1,34 @@
+#pragma once
+// A pane whose rows are entries of the log (Long Tasks, Errors/Warnings,
+// Timing Gaps): column 0 names each row's source, "Process/Thread" or
+// "User" by log format, and a double-click goes to the row's entry.
+
+#include "models/EntryRowsModel.h"
+#include "panes/ResultPane.h"
+
+namespace sondar::gui {
+
+class CEntryListPane : public CResultPane {
+    Q_OBJECT
+public:
+    // The layout's column titles and widths; `fields` says what each column shows.
+    CEntryListPane(const ResultPaneLayout& layout,
+                   const std::vector<CEntryRowsModel::Field>& fields,
+                   std::vector<QString> typeNames, const QFont& headerFont, QWidget* parent);
+
+    void Clear() override;
+    CEntryRowsModel* Entries() const { return m_entries; }
+
+protected:
+    // Clears, titles column 0 by `format`, then shows the records in their order.
+    void Show(std::vector<CEntryRowsModel::Record> records, std::uint32_t format);
+    const CLogDetail* EntryOfRow(const QModelIndex& index) const override;
+
+private:
+    CEntryListPane(const ResultPaneLayout& layout, const QFont& headerFont, QWidget* parent,
+                   CEntryRowsModel* entries);
+
+    CEntryRowsModel* m_entries;
+};
+
+}  // namespace sondar::gui

@@ -1,0 +1,24 @@
+#pragma once
+// "Long Tasks": the BSFN calls and SQL statements of the selection that took
+// longer than the threshold, longest first.
+
+#include "panes/EntryListPane.h"
+
+namespace sondar {
+class CBSFNAnalysis;
+class CSQLAnalysis;
+}  // namespace sondar
+
+namespace sondar::gui {
+
+class CLongTasksPane final : public CEntryListPane {
+    Q_OBJECT
+public:
+    CLongTasksPane(const QFont& headerFont, QWidget* parent);
+
+    // The long calls, then the long statements, then sorted by "Duration"
+    // descending with the mark shown; equal durations keep that order.
+    void Fill(const CBSFNAnalysis& bsfn, const CSQLAnalysis& sql, std::uint32_t format);
+};
+
+}  // namespace sondar::gui

@@ -1,0 +1,303 @@
+#include "TestSupport.h"
+#include "cache/CacheBrowsers.h"
+#include "cache/CacheDSView.h"
+#include "cache/CacheFetch.h"
+#include "cache/CacheRecordsModel.h"
+#include "documents/DocumentArea.h"
+#include "frame/Commands.h"
+#include "frame/MainFrame.h"
+#include "frame/SondarApp.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <cstring>
+#include <mutex>
+
+using namespace sondar;
+using namespace sondar::gui;
+using namespace sondar::gui::test;
+
+namespace {
+
+// A cache as the agent would serve it: the cursor counts the records handed out.
+struct FakeCache {
+    std::uint32_t m_pid = 4242;
+    std::uint64_t m_handle = 0xA1B0;
+    bool m_exists = true;
+    std::vector<std::vector<unsigned char>> m_records;
+    std::vector<std::int32_t> m_modes;
+    std::vector<std::int32_t> m_sizes;
+};
+FakeCache g_cache;
+std::mutex g_lock;
+
+std::int32_t FakeFetch(std::uint32_t pid, std::uint64_t cache, std::uint64_t* cursor, void* record,
+                       std::int32_t recordSize, std::int32_t mode) {
+    std::lock_guard lock(g_lock);
+    g_cache.m_modes.push_back(mode);
+    g_cache.m_sizes.push_back(recordSize);
+    const bool known = g_cache.m_exists && pid == g_cache.m_pid && cache == g_cache.m_handle;
+    if (mode == kCacheCheck) return known ? 0 : 3;
+    const std::size_t next = std::size_t(*cursor);
+    if (!known || next >= g_cache.m_records.size()) {
+        *cursor = 0;
+        return 1;
+    }
+    // Only the record's own bytes are written: a shorter record leaves the rest.
+    const auto& bytes = g_cache.m_records[next];
+    std::memcpy(record, bytes.data(), std::min(bytes.size(), std::size_t(recordSize)));
+    *cursor = next + 1;
+    return 0;
+}
+
+std::vector<unsigned char> Record(const char16_t* name, std::int32_t count, int year, int month,
+                                  int day, bool flag) {
+    std::vector<unsigned char> r(22, 0);
+    for (int i = 0; i < 4 && name[i]; ++i) {
+        r[std::size_t(2 * i)] = static_cast<unsigned char>(name[i] & 0xFF);
+        r[std::size_t(2 * i + 1)] = static_cast<unsigned char>(name[i] >> 8);
+    }
+    std::memcpy(&r[8], &count, 4);
+    const std::int16_t date[3] = {std::int16_t(year), std::int16_t(month), std::int16_t(day)};
+    std::memcpy(&r[12], date, 6);
+    r[18] = flag ? 1 : 0;
+    return r;
+}
+
+// JCHAR szName[4] (8), int nCount (4), JDEDATE jdDate (6), BOOL bFlag (4): 22 bytes.
+CCacheDS Layout() {
+    CCacheDS ds;
+    ds.ParseStructure(
+        u"typedef struct { JCHAR szName[4]; int nCount; JDEDATE jdDate; BOOL bFlag; } T");
+    return ds;
+}
+
+void ResetCache() {
+    g_cache = FakeCache{};
+    g_cache.m_records = {Record(u"ABC", 7, 2008, 2, 29, true),
+                         Record(u"XY", -1, 2008, 2, 30, false)};
+}
+
+QString ShortDate(int y, int m, int d) {
+    return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat);
+}
+
+}  // namespace
+
+class CacheBrowserTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetCache(); }
+
+    void fieldsParseAsTheAgentExpects_data();
+    void fieldsParseAsTheAgentExpects();
+    void fetchChecksThenReadsUntilTheCursorEnds();
+    void recordsShowOneColumnPerMember();
+    void refreshReportsWhatStopsIt();
+    void refreshReadsTheEditedFields();
+    void browseDataOpensAWindowOnlyWhenConfirmed();
+};
+
+void CacheBrowserTest::fieldsParseAsTheAgentExpects_data() {
+    QTest::addColumn<QString>("process");
+    QTest::addColumn<uint>("pid");
+    QTest::addColumn<QString>("handle");
+    QTest::addColumn<qulonglong>("value");
+    QTest::newRow("plain") << "4242" << 4242u << "A1B0" << qulonglong(0xA1B0);
+    QTest::newRow("prefix and blanks") << "  17x" << 17u << " 0x0000A1B0" << qulonglong(0xA1B0);
+    QTest::newRow("stops at other text") << "12 34" << 12u << "0xFFg1" << qulonglong(0xFF);
+    QTest::newRow("no digits") << "abc" << 0u << "zz" << qulonglong(0);
+    QTest::newRow("0x without a digit") << "" << 0u << "0xg" << qulonglong(0);
+    QTest::newRow("full 64 bits") << "+5" << 5u << "ffffffffffffffff" << ~qulonglong(0);
+}
+
+void CacheBrowserTest::fieldsParseAsTheAgentExpects() {
+    QFETCH(QString, process);
+    QFETCH(uint, pid);
+    QFETCH(QString, handle);
+    QFETCH(qulonglong, value);
+    QCOMPARE(ParseProcessId(process.toStdU16String()), pid);
+    QCOMPARE(qulonglong(ParseCacheHandle(handle.toStdU16String())), value);
+}
+
+void CacheBrowserTest::fetchChecksThenReadsUntilTheCursorEnds() {
+    FetchedRecords records;
+    // The second record is shorter: the buffer keeps the first one's tail.
+    g_cache.m_records[1].resize(4);
+    QCOMPARE(FetchRecords(&FakeFetch, 4242, 0xA1B0, 22, records), FetchResult::Fetched);
+    QCOMPARE(g_cache.m_modes, (std::vector<std::int32_t>{1, 0, 0, 0}));
+    QCOMPARE(records.m_count, std::size_t(2));
+    QCOMPARE(std::memcmp(records.Record(1) + 4, g_cache.m_records[0].data() + 4, 18), 0);
+    QCOMPARE(records.Record(1)[0], (unsigned char)'X');
+
+    g_cache.m_modes.clear();
+    QCOMPARE(FetchRecords(&FakeFetch, 4242, 0xBEEF, 22, records), FetchResult::InvalidCache);
+    QCOMPARE(g_cache.m_modes, std::vector<std::int32_t>{1});
+    QCOMPARE(records.m_count, std::size_t(0));
+
+    // A first fetch that leaves the cursor at 0: no rows, no error.
+    g_cache.m_records.clear();
+    QCOMPARE(FetchRecords(&FakeFetch, 4242, 0xA1B0, 22, records), FetchResult::Fetched);
+    QCOMPARE(records.m_count, std::size_t(0));
+}
+
+void CacheBrowserTest::recordsShowOneColumnPerMember() {
+    CCacheRecordsModel model(nullptr);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.SetStructure(Layout());
+    QCOMPARE(model.columnCount(), 4);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("szName 2 4"));
+    QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("jdDate 6 1"));
+    QCOMPARE(model.rowCount(), 0);
+
+    FetchedRecords records;
+    FetchRecords(&FakeFetch, 4242, 0xA1B0, 22, records);
+    model.SetRecords(std::move(records));
+    QCOMPARE(model.rowCount(), 2);
+    const QStringList first = {"ABC", "7", ShortDate(2008, 2, 29), "True"};
+    const QStringList second = {"XY", "-1", QString(), "False"};  // 2008/2/30 is no date
+    for (int c = 0; c < 4; ++c) {
+        QCOMPARE(model.index(0, c).data().toString(), first[c]);
+        QCOMPARE(model.index(1, c).data().toString(), second[c]);
+    }
+
+    // A structure without members: rows that show nothing.
+    model.SetStructure(CCacheDS{});
+    QCOMPARE(model.columnCount(), 0);
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void CacheBrowserTest::refreshReportsWhatStopsIt() {
+    CRecordingNotifier notifier;
+    CFakeLoader loader;
+    CacheServices services;
+    services.m_notifier = &notifier;
+    services.m_loader = &loader;
+    CCacheDoc doc(services);
+    doc.Structure() = Layout();
+    doc.m_processId = 4242;
+    doc.m_cacheHandle = QStringLiteral("0x0000A1B0");
+    doc.m_available = true;
+    QSignalSpy refreshed(&doc, &CCacheDoc::Refreshed);
+
+    doc.RefreshData();  // no agent library
+    QCOMPARE(notifier.m_texts.value(0), QStringLiteral("Cannot Load E1Agent.DLL"));
+    QCOMPARE(loader.m_loaded, QStringList{CSondarApp::kAgentLibrary});
+
+    loader.m_present = {CSondarApp::kAgentLibrary};
+    doc.RefreshData();  // no fetch entry point
+    QCOMPARE(notifier.m_texts.value(1), QStringLiteral("Get Proc address failed"));
+    QCOMPARE(refreshed.count(), 2);
+
+    loader.m_entryPoints.insert(QStringLiteral("JDECacheFetchProcessor"),
+                                reinterpret_cast<void*>(&FakeFetch));
+    doc.RefreshData();
+    QVERIFY(refreshed.wait(5000));
+    QCOMPARE(notifier.m_texts.size(), 2);
+    QCOMPARE(doc.Records().rowCount(), 2);
+    QCOMPARE(g_cache.m_sizes.front(), 22);
+
+    // The cache went away: the rows go, the document learns it is unavailable.
+    g_cache.m_exists = false;
+    doc.RefreshData();
+    QCOMPARE(doc.Records().rowCount(), 0);
+    QVERIFY(refreshed.wait(5000));
+    QCOMPARE(notifier.m_texts.value(2), QStringLiteral("Invalid Cache"));
+    QVERIFY(!doc.m_available);
+
+    // A record too large for the agent is refused before anything is fetched.
+    g_cache.m_modes.clear();
+    doc.Structure().ParseStructure(u"typedef struct { char big[20000000]; } B");
+    doc.RefreshData();
+    QCOMPARE(notifier.m_texts.size(), 4);
+    QVERIFY(g_cache.m_modes.empty());
+}
+
+void CacheBrowserTest::refreshReadsTheEditedFields() {
+    CRecordingNotifier notifier;
+    CFakeLoader loader;
+    loader.m_present = {CSondarApp::kAgentLibrary};
+    loader.m_entryPoints.insert(QStringLiteral("JDECacheFetchProcessor"),
+                                reinterpret_cast<void*>(&FakeFetch));
+    CacheServices services;
+    services.m_notifier = &notifier;
+    services.m_loader = &loader;
+    CCacheDoc doc(services);
+    doc.Structure() = Layout();
+    doc.m_processId = 1;
+    doc.m_cacheHandle = QStringLiteral("0x1");
+    CCacheFrame* frame = doc.CreateFrame();
+    QCOMPARE(frame->StructureView()->ProcessEdit()->text(), QStringLiteral("1"));
+    QCOMPARE(frame->StructureView()->HandleEdit()->text(), QStringLiteral("0x1"));
+
+    frame->StructureView()->ProcessEdit()->setText(QStringLiteral("4242"));
+    frame->StructureView()->HandleEdit()->setText(QStringLiteral("a1b0"));
+    QSignalSpy refreshed(&doc, &CCacheDoc::Refreshed);
+    doc.RefreshData();
+    QVERIFY(refreshed.wait(5000));
+    QCOMPARE(frame->DataView()->model()->rowCount(), 2);
+    QVERIFY(notifier.m_texts.isEmpty());
+}
+
+void CacheBrowserTest::browseDataOpensAWindowOnlyWhenConfirmed() {
+    CFrameFixture fixture;
+    CFakeLoader loader;
+    bool confirm = false;
+    int asked = 0;
+    CacheServices services;
+    services.m_notifier = &fixture.notifier;
+    services.m_loader = &loader;
+    services.m_isCacheAvailable = [](std::uint32_t pid, const std::string& handle) {
+        return pid == 4242 && handle == "0x0000A1B0";
+    };
+    services.m_define = [&](QWidget*, const QString& name, const QString& instance,
+                            CCacheDS& structure) {
+        ++asked;
+        if (name != QStringLiteral("OrderCache") || instance != QStringLiteral("OrderCache_1"))
+            return false;
+        if (confirm) structure = Layout();
+        return confirm;
+    };
+    CCacheBrowsers browsers(*fixture.frame, services);
+
+    QVERIFY(!browsers.BrowseData(4242, "0x0000A1B0", "OrderCache", "OrderCache_1"));
+    QCOMPARE(asked, 1);
+    QVERIFY(browsers.Documents().empty());
+    QCOMPARE(fixture.frame->Documents().DocumentCount(), 0);
+
+    confirm = true;
+    CCacheDoc* doc = browsers.BrowseData(4242, "0x0000A1B0", "OrderCache", "OrderCache_1");
+    QVERIFY(doc);
+    QVERIFY(doc->m_available);
+    QCOMPARE(fixture.frame->Documents().DocumentCount(), 1);
+    QCOMPARE(fixture.frame->Documents().CurrentDocument(), doc->Frame());
+    QCOMPARE(fixture.frame->windowTitle(), QStringLiteral("Cache Browser: OrderCache - Sondar"));
+    QCOMPARE(fixture.frame->ActiveDocumentKind(), DocumentKind::Cache);
+    QVERIFY(fixture.Menus().contains(QStringLiteral("Cache")));
+    QVERIFY(!fixture.Menus().contains(QStringLiteral("Session")));
+    QVERIFY(fixture.frame->Action(ID_REFRESH_DATA)->isEnabled());
+    QCOMPARE(doc->Frame()->DataView()->model()->columnCount(), 4);
+
+    // The toolbar's Refresh Data acts on the active browser.
+    loader.m_present = {CSondarApp::kAgentLibrary};
+    loader.m_entryPoints.insert(QStringLiteral("JDECacheFetchProcessor"),
+                                reinterpret_cast<void*>(&FakeFetch));
+    QSignalSpy refreshed(doc, &CCacheDoc::Refreshed);
+    fixture.frame->Action(ID_REFRESH_DATA)->trigger();
+    QVERIFY(refreshed.wait(5000));
+    QCOMPARE(doc->Records().rowCount(), 2);
+
+    fixture.frame->Action(ID_FILE_CLOSE)->trigger();
+    QVERIFY(browsers.Documents().empty());
+    QCOMPARE(fixture.frame->Documents().DocumentCount(), 0);
+    QCOMPARE(fixture.frame->ActiveDocumentKind(), DocumentKind::None);
+    QVERIFY(!fixture.frame->Action(ID_REFRESH_DATA)->isEnabled());
+}
+
+QTEST_MAIN(CacheBrowserTest)
+#include "CacheBrowserTest.moc"
