@@ -24,6 +24,7 @@ const QString cacheAnalysis = QStringLiteral("Workspace/CacheAnalysis");
 const QString applicationLook = QStringLiteral("Workspace/ApplicationLook");
 const QString recentFiles = QStringLiteral("Recent File List");
 const QString layout = QStringLiteral("Workspace/WindowLayout");
+const QString jdeIni = QStringLiteral("Workspace/JdeIni");
 }  // namespace Key
 
 }  // namespace
@@ -131,6 +132,10 @@ int CSettingsStore::ApplicationLook() {
 
 void CSettingsStore::SetApplicationLook(int look) {
     m_settings->setValue(Key::applicationLook, look);
+}
+
+QString CSettingsStore::JdeIni() const {
+    return m_settings->value(Key::jdeIni).toString();
 }
 
 QStringList CSettingsStore::RecentFiles() {

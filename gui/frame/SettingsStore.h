@@ -37,6 +37,9 @@ public:
     int ApplicationLook();
     void SetApplicationLook(int look);
 
+    // The jde.ini the configuration tools use when the user names one; empty otherwise.
+    QString JdeIni() const;
+
     // The most recent first, at most four.
     QStringList RecentFiles();
     void SetRecentFiles(const QStringList& files);

@@ -3,6 +3,9 @@
 #include "cache/CacheBrowsers.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/CacheStructureDialog.h"
+#include "dialogs/ConvertDates.h"
+#include "dialogs/GlobalTables.h"
+#include "dialogs/JdeSettings.h"
 #include "dialogs/OptionsDialog.h"
 #include "documents/OpenOutcome.h"
 #include "frame/Commands.h"
@@ -10,6 +13,7 @@
 #include "frame/MainFrame.h"
 #include "frame/SettingsStore.h"
 #include "model/DocumentViews.h"
+#include "panes/CachePane.h"
 #include "panes/PaneSet.h"
 #include "panes/ProcessesPane.h"
 #include "process/AgentFunctions.h"
@@ -23,7 +27,10 @@
 namespace sondar::gui {
 
 CSondarApp::CSondarApp(INotifier& notifier, ILibraryLoader& loader, CSettingsStore& store)
-    : m_notifier(notifier), m_loader(loader), m_store(store) {}
+    : m_notifier(notifier),
+      m_loader(loader),
+      m_store(store),
+      m_jdeConfig(config::DefaultJdeLocations(store.JdeIni().toStdString())) {}
 
 CSondarApp::~CSondarApp() {
     ExitInstance();
@@ -109,12 +116,25 @@ void CSondarApp::CreateCacheBrowsers() {
                                const QString& instanceName, CCacheDS& structure) {
         return CCacheDlg::Define(parent, m_notifier, cacheName, instanceName, structure);
     };
-    m_cacheBrowsers = new CCacheBrowsers(*m_frame, std::move(services));
+    m_cacheBrowsers = new CCacheBrowsers(*m_frame, services);
+    CCachePane& caches = *m_frame->Panes().Cache();
+    caches.SetCacheProbe(services.m_isCacheAvailable);
+    QObject::connect(&caches, &CCachePane::BrowseDataRequested, m_cacheBrowsers,
+                     [browsers = m_cacheBrowsers](const CCacheAnalysis::CCache& cache) {
+                         browsers->BrowseData(cache.m_processId, cache.m_handle, cache.m_name,
+                                              cache.m_instance);
+                     });
 }
 
 void CSondarApp::ConnectCommands() {
     QObject::connect(m_frame->Action(ID_APP_ABOUT), &QAction::triggered, m_frame.get(),
                      [this] { OnAbout(); });
+    QObject::connect(m_frame->Action(ID_GLOBAL_TABLES), &QAction::triggered, m_frame.get(),
+                     [this] { OnGlobalTables(); });
+    QObject::connect(m_frame->Action(ID_CONVERT_DATES), &QAction::triggered, m_frame.get(),
+                     [this] { OnConvertDates(); });
+    QObject::connect(m_frame->Action(ID_JDE_SETTINGS), &QAction::triggered, m_frame.get(),
+                     [this] { OnJdeSettings(); });
     QObject::connect(m_frame->Action(ID_OPTIONS), &QAction::triggered, m_frame.get(),
                      [this] { OnOptions(); });
 }
@@ -176,6 +196,30 @@ void CSondarApp::OnOptions() {
 void CSondarApp::OnAbout() {
     CAboutDlg about(m_frame.get());
     about.exec();
+}
+
+void CSondarApp::OnGlobalTables() {
+    CGBLTables tables(m_jdeConfig.Locations(), m_notifier, m_frame.get());
+    tables.exec();
+}
+
+void CSondarApp::OnConvertDates() {
+    CConvertDates dates(m_notifier, m_frame.get());
+    dates.exec();
+}
+
+void CSondarApp::OnJdeSettings() {
+    ReloadJdeConfig();
+    {
+        CSettings settings(m_jdeConfig, m_notifier, m_frame.get());
+        settings.exec();
+    }
+    ReloadJdeConfig();
+}
+
+void CSondarApp::ReloadJdeConfig() {
+    if (!m_jdeConfig.m_webInfDir.empty()) m_jdeConfig.ReadJasLogProperties();
+    m_jdeConfig.ReadJdeIni();
 }
 
 }  // namespace sondar::gui

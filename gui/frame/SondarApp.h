@@ -2,6 +2,7 @@
 // The application object: starts the program in its fixed order, holds the
 // settings and the outside libraries, and handles the application commands.
 
+#include "config/JdeConfig.h"
 #include "frame/Libraries.h"
 #include "shell/Settings.h"
 
@@ -47,6 +48,7 @@ public:
     // The cache browsers, once start-up loaded the number formatter.
     CCacheBrowsers* CacheBrowsers() const { return m_cacheBrowsers; }
     const CSondarSettings& Settings() const { return m_settings; }
+    const config::JdeConfig& JdeConfiguration() const { return m_jdeConfig; }
     bool HasProcessInfo() const { return m_processInfo != nullptr; }
     bool HasNumberFormatter() const { return m_formatMathNumeric != nullptr; }
     // The log named on the command line could not be shown.
@@ -63,11 +65,17 @@ private:
     std::optional<CSondarSettings> AskOptions();
     void CreateCacheBrowsers();
     void OnAbout();
+    void OnGlobalTables();
+    void OnConvertDates();
+    void OnJdeSettings();
+    // The logging sections (when there is a web-application directory), then jde.ini.
+    void ReloadJdeConfig();
 
     INotifier& m_notifier;
     ILibraryLoader& m_loader;
     CSettingsStore& m_store;
     CSondarSettings m_settings;
+    config::JdeConfig m_jdeConfig;
     std::unique_ptr<ILibrary> m_agent;
     void* m_processInfo = nullptr;
     std::unique_ptr<ILibrary> m_kernel;

@@ -3,6 +3,9 @@
 #include "model/DocumentViews.h"
 #include "resources/ImageStrips.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTreeView>
 
 namespace sondar::gui {
@@ -29,7 +32,15 @@ CCachePane::CCachePane(const QFont& headerFont, INotifier& notifier, QWidget* pa
     : CCachePane(headerFont, parent, new CCacheModel(CacheIcons(notifier, image))) {}
 
 CCachePane::CCachePane(const QFont& headerFont, QWidget* parent, CCacheModel* caches)
-    : CResultPane(kLayout, headerFont, parent, caches), m_caches(caches) {
+    : CResultPane(kLayout, headerFont, parent, caches),
+      m_caches(caches),
+      m_menu(new QMenu(QStringLiteral("Cache"), this)),
+      m_browse(m_menu->addAction(QStringLiteral("Browse Data"))) {
+    m_browse->setData(kBrowseDataCommand);
+    connect(m_browse, &QAction::triggered, this, &CCachePane::BrowseData);
+    // Only the mouse opens the menu; the keyboard's menu key does nothing here.
+    Content()->setContextMenuPolicy(Qt::PreventContextMenu);
+    Content()->viewport()->installEventFilter(this);
     // A double-click is handled here whatever the node: a cache node neither opens nor closes.
     Content()->setExpandsOnDoubleClick(false);
     connect(Content(), &QTreeView::doubleClicked, this, &CCachePane::Activated);
@@ -43,6 +54,36 @@ void CCachePane::Fill(const CCacheAnalysis& analysis) {
 
 void CCachePane::Clear() {
     m_caches->Clear();
+}
+
+const CCacheAnalysis::CCache* CCachePane::CacheOf(const QModelIndex& index) const {
+    return m_caches->CacheAt(index);
+}
+
+bool CCachePane::OfferBrowseData(const QPoint& viewportPoint, const QPoint& global) {
+    const QModelIndex hit = Content()->indexAt(viewportPoint);
+    if (!hit.isValid()) return false;
+    Content()->setCurrentIndex(hit);
+    const CCacheAnalysis::CCache* cache = CacheOf(hit);
+    if (!cache || !m_probe || !m_probe(cache->m_processId, cache->m_handle)) return false;
+    m_menu->popup(global);
+    return true;
+}
+
+void CCachePane::BrowseData() {
+    if (const CCacheAnalysis::CCache* cache = CacheOf(Content()->currentIndex()))
+        emit BrowseDataRequested(*cache);
+}
+
+bool CCachePane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Content()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton) {
+            OfferBrowseData(press->position().toPoint(), press->globalPosition().toPoint());
+            return true;  // the right button does nothing else in the tree
+        }
+    }
+    return CResultPane::eventFilter(watched, event);
 }
 
 void CCachePane::Activated(const QModelIndex& index) {

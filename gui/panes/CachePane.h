@@ -1,12 +1,17 @@
 #pragma once
 // "Cache Details": the cache activity of the selected process as a tree, a
 // node per cache and a child per operation; a double-click on an operation
-// goes to its entry.
+// goes to its entry; a right-click on a cache still alive in its process
+// offers "Browse Data".
 
 #include "models/CacheModel.h"
 #include "panes/ResultPane.h"
 
 #include <functional>
+#include <string>
+
+class QAction;
+class QMenu;
 
 namespace sondar {
 class INotifier;
@@ -17,6 +22,10 @@ namespace sondar::gui {
 class CCachePane final : public CResultPane {
     Q_OBJECT
 public:
+    static constexpr int kBrowseDataCommand = 32795;
+    // Whether a cache of the log still exists in its running process.
+    using CacheProbe = std::function<bool(std::uint32_t pid, const std::string& handle)>;
+
     // `image` gives the cache strip's pictures; one that does not load is
     // reported ("Failed to load cacheicons bmp") and the tree goes without icons.
     CCachePane(const QFont& headerFont, INotifier& notifier, QWidget* parent,
@@ -26,11 +35,32 @@ public:
     void Clear() override;
     CCacheModel* Caches() const { return m_caches; }
 
+    void SetCacheProbe(CacheProbe probe) { m_probe = std::move(probe); }
+    // The right button at a point of the tree: selects the node there and,
+    // when its cache (its parent's, for an operation) is alive, shows the
+    // "Cache" popup at `global`. False when no node is there or no menu showed.
+    bool OfferBrowseData(const QPoint& viewportPoint, const QPoint& global);
+    QMenu* BrowseMenu() const { return m_menu; }
+    QAction* BrowseAction() const { return m_browse; }
+    // "Browse Data": the cache of the selected node, if any, asks for a browser.
+    void BrowseData();
+
+signals:
+    void BrowseDataRequested(const sondar::CCacheAnalysis::CCache& cache);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     CCachePane(const QFont& headerFont, QWidget* parent, CCacheModel* caches);
     void Activated(const QModelIndex& index);
 
+    const CCacheAnalysis::CCache* CacheOf(const QModelIndex& index) const;
+
     CCacheModel* m_caches;
+    CacheProbe m_probe;
+    QMenu* m_menu;
+    QAction* m_browse;
 };
 
 }  // namespace sondar::gui

@@ -4,13 +4,19 @@
 #include "cache/CacheFetch.h"
 #include "cache/CacheRecordsModel.h"
 #include "documents/DocumentArea.h"
+#include "documents/LogDocument.h"
 #include "frame/Commands.h"
 #include "frame/MainFrame.h"
 #include "frame/SondarApp.h"
+#include "models/CacheModel.h"
+#include "panes/CachePane.h"
+#include "panes/PaneSet.h"
+#include "views/ChildFrame.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -101,6 +107,7 @@ private slots:
     void refreshReportsWhatStopsIt();
     void refreshReadsTheEditedFields();
     void browseDataOpensAWindowOnlyWhenConfirmed();
+    void rightClickProbesTheCacheOfTheNode();
 };
 
 void CacheBrowserTest::fieldsParseAsTheAgentExpects_data() {
@@ -297,6 +304,56 @@ void CacheBrowserTest::browseDataOpensAWindowOnlyWhenConfirmed() {
     QCOMPARE(fixture.frame->Documents().DocumentCount(), 0);
     QCOMPARE(fixture.frame->ActiveDocumentKind(), DocumentKind::None);
     QVERIFY(!fixture.frame->Action(ID_REFRESH_DATA)->isEnabled());
+}
+
+void CacheBrowserTest::rightClickProbesTheCacheOfTheNode() {
+    CFrameFixture fixture;
+    CLogDocument* document = fixture.Open(QStringLiteral(SONDAR_GUI_FIXTURES "/panes-kernel.log"));
+    QVERIFY(document);
+    QTreeView& threads = *document->Frame()->ThreadView();
+    threads.selectionModel()->select(
+        threads.model()->index(0, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    CCachePane& pane = *fixture.frame->Panes().Cache();
+    QTreeView& tree = *pane.Content();
+    pane.show();
+    tree.expandAll();
+    const QModelIndex cache = pane.Caches()->index(0, 0);
+    const QModelIndex operation = pane.Caches()->index(1, 0, cache);
+    QVERIFY(operation.isValid());
+
+    std::vector<std::pair<std::uint32_t, std::string>> probed;
+    bool alive = false;
+    pane.SetCacheProbe([&](std::uint32_t pid, const std::string& handle) {
+        probed.emplace_back(pid, handle);
+        return alive;
+    });
+    std::vector<const CCacheAnalysis::CCache*> browse;
+    connect(&pane, &CCachePane::BrowseDataRequested, this,
+            [&browse](const CCacheAnalysis::CCache& asked) { browse.push_back(&asked); });
+
+    // An operation node: it is selected, but its cache is probed.
+    const QPoint at = tree.visualRect(operation).center();
+    QVERIFY(!pane.OfferBrowseData(at, tree.viewport()->mapToGlobal(at)));
+    QCOMPARE(tree.currentIndex(), operation);
+    QCOMPARE(probed.size(), std::size_t(1));
+    QCOMPARE(probed[0].first, 100u);
+    QCOMPARE(probed[0].second, std::string("0000A1B0"));
+    QVERIFY(!pane.BrowseMenu()->isVisible());
+
+    alive = true;
+    QVERIFY(pane.OfferBrowseData(at, tree.viewport()->mapToGlobal(at)));
+    QVERIFY(pane.BrowseMenu()->isVisible());
+    pane.BrowseAction()->trigger();
+    pane.BrowseMenu()->hide();
+    QCOMPARE(browse.size(), std::size_t(1));
+    QCOMPARE(browse[0]->m_name, std::string("OrderCache"));
+
+    // Empty space below the nodes: nothing selected, nothing probed.
+    const QPoint below(5, tree.viewport()->height() - 2);
+    QVERIFY(!tree.indexAt(below).isValid());
+    QVERIFY(!pane.OfferBrowseData(below, tree.viewport()->mapToGlobal(below)));
+    QCOMPARE(probed.size(), std::size_t(2));
 }
 
 QTEST_MAIN(CacheBrowserTest)

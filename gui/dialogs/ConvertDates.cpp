@@ -1,0 +1,81 @@
+#include "dialogs/ConvertDates.h"
+
+#include "config/JulianDate.h"
+#include "model/DocumentViews.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace sondar::gui {
+
+CConvertDates::CConvertDates(INotifier& notifier, QWidget* parent)
+    : QDialog(parent), m_notifier(notifier) {
+    setWindowTitle(QStringLiteral("Convert Dates"));
+
+    m_julian = new QLineEdit;
+    m_julian->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_julian));
+    m_toGregorian = new QPushButton(QStringLiteral("To Gregorian"));
+    m_gregorian = new QLineEdit;
+    m_gregorian->setReadOnly(true);
+    auto* julianBox = new QGroupBox(QStringLiteral("Julian"));
+    auto* julianLayout = new QGridLayout(julianBox);
+    julianLayout->addWidget(m_julian, 0, 0);
+    julianLayout->addWidget(m_toGregorian, 0, 1);
+    julianLayout->addWidget(m_gregorian, 1, 0, 1, 2);
+
+    m_picker = new QDateEdit(QDate::currentDate());
+    m_picker->setCalendarPopup(true);
+    // The short format, but with the whole year, so years of any century can be picked.
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    m_picker->setDisplayFormat(format);
+    m_toJulian = new QPushButton(QStringLiteral("To Julian"));
+    m_julianResult = new QLineEdit;
+    m_julianResult->setReadOnly(true);
+    auto* gregorianBox = new QGroupBox(QStringLiteral("Gregorian"));
+    auto* gregorianLayout = new QGridLayout(gregorianBox);
+    gregorianLayout->addWidget(m_picker, 0, 0);
+    gregorianLayout->addWidget(m_toJulian, 0, 1);
+    gregorianLayout->addWidget(m_julianResult, 1, 0, 1, 2);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setAutoDefault(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(julianBox);
+    layout->addWidget(gregorianBox);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+
+    connect(m_toGregorian, &QPushButton::clicked, this, &CConvertDates::ToGregorian);
+    connect(m_toJulian, &QPushButton::clicked, this, &CConvertDates::ToJulian);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void CConvertDates::ToGregorian() {
+    m_gregorian->clear();
+    const std::optional<config::CalendarDate> date =
+        config::JulianToCalendar(m_julian->text().toStdString());
+    if (!date) {
+        m_notifier.Notify("Invalid Julian Date", "");
+        return;
+    }
+    m_gregorian->setText(QLocale().toString(
+        QDate(date->m_year, int(date->m_month), int(date->m_day)), QLocale::ShortFormat));
+}
+
+void CConvertDates::ToJulian() {
+    const QDate picked = m_picker->date();
+    const config::CalendarDate date{picked.year(), unsigned(picked.month()),
+                                    unsigned(picked.day())};
+    m_julianResult->setText(QString::fromStdString(config::CalendarToJulian(date)));
+}
+
+}  // namespace sondar::gui

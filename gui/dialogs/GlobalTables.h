@@ -1,0 +1,45 @@
+#pragma once
+// "Global Tables": the local global-table and data-dictionary spec files of
+// the JDE installation, all selected to start with; "Delete Selected"
+// deletes the files still selected, "Cancel" deletes nothing.
+
+#include "config/WinePath.h"
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QPushButton;
+class QTreeWidget;
+
+namespace sondar {
+class INotifier;
+}
+
+namespace sondar::gui {
+
+class CGBLTables final : public QDialog {
+    Q_OBJECT
+public:
+    CGBLTables(const config::JdeLocations& locations, INotifier& notifier,
+               QWidget* parent = nullptr);
+
+    QTreeWidget* List() const { return m_list; }
+    QPushButton* DeleteButton() const { return m_delete; }
+    QPushButton* CancelButton() const { return m_cancel; }
+
+    enum Column { kSpecFile, kSize };
+
+private:
+    void Fill(const config::JdeLocations& locations);
+    void DeleteSelected();
+
+    INotifier& m_notifier;
+    QTreeWidget* m_list = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_cancel = nullptr;
+    std::vector<std::string> m_specFiles;  // full paths, in the order found
+};
+
+}  // namespace sondar::gui
