@@ -58,7 +58,7 @@ void ProcessesAppTest::init() {
     m_store->SaveOptions(watched);
     m_store->Sync();
     m_notifier = {};
-    m_loader = {};
+    m_loader = gui::test::CFunctionLoader();
     m_processes = {{4576, "testconsole.exe"}};
     m_listed = 0;
 }
@@ -115,14 +115,14 @@ void ProcessesAppTest::isCacheAvailable() {
     init();
 
     // The entry point is looked up on every call.
-    m_loader.m_symbols.remove("JDECacheFetchProcessor");
+    m_loader.RemoveSymbol("JDECacheFetchProcessor");
     Start();
     QVERIFY(!m_app->IsCacheAvailable(4576, "7f00abcd"));
     QCOMPARE(m_notifier.m_texts.last(), QString("Get Proc address failed"));
     cleanup();
     init();
 
-    m_loader.m_present.clear();
+    m_loader.RemoveLibrary();
     Start();
     m_notifier.m_texts.clear();
     QVERIFY(!m_app->IsCacheAvailable(4576, "7f00abcd"));

@@ -185,7 +185,7 @@ void ProcessesPaneTest::commandsNeedASelection() {
         m_pane->Command(id)->trigger();
     QCOMPARE(analyzed, 0);
     QVERIFY(FakeAgent::Get().m_calls.empty());
-    QVERIFY(loader.m_loaded.isEmpty());
+    QVERIFY(loader.Loaded().isEmpty());
 
     QStringList targets;
     m_pane->SetAnalyzer([&targets](const QString& image, const QString& path, std::uint32_t pid) {
@@ -238,8 +238,8 @@ void ProcessesPaneTest::clearCaches() {
     QFETCH(int, loads);
     QFETCH(int, clears);
     gui::test::CFunctionLoader loader;
-    if (!library) loader.m_present.clear();
-    if (!entry) loader.m_symbols.remove("JDEClearCacheProcessor");
+    if (!library) loader.RemoveLibrary();
+    if (!entry) loader.RemoveSymbol("JDEClearCacheProcessor");
     m_pane = MakePane();
     m_pane->SetLibraryLoader(&loader);
     m_pane->Refresh();
@@ -248,7 +248,7 @@ void ProcessesPaneTest::clearCaches() {
     Select({0, 1, 2});
     m_pane->Command(ID_PROCESS_CLEAR_CACHES)->trigger();
     QCOMPARE(m_notifier.m_texts, messages);
-    QCOMPARE(loader.m_loaded.size(), loads);
+    QCOMPARE(loader.Loaded().size(), loads);
     QCOMPARE(int(FakeAgent::Get().m_calls.size()), clears);
     for (const auto& [pid, mode] : FakeAgent::Get().m_calls)
         QCOMPARE(mode, -1);  // the second argument is always 1
