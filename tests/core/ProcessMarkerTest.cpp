@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,12 +31,20 @@ TEST(MarkerLineTest, BytesOfTheLine) {
 }
 
 TEST(MarkerLineTest, LocalTimeOfAFixedMoment) {
+    const char* was = std::getenv("TZ");
+    const std::string previous = was ? was : "";
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     // 2026-03-07 14:05:09.042 UTC
     const auto when =
         std::chrono::system_clock::time_point(std::chrono::milliseconds(1772892309042));
     const platform::LocalTime t = platform::ToLocalTime(when);
+    // The other tests of this program keep the zone they started with.
+    if (was)
+        ::setenv("TZ", previous.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
     EXPECT_EQ(MarkerLine(t, 4711, 1234, "x").substr(0, 22), "Mar 07 14:05:09.042000");
 }
 
