@@ -2,6 +2,7 @@
 // pane lists a running simulator, toggles its tracing, empties its log and
 // opens that log filtered to its process.
 
+#include "LiveSupport.h"
 #include "TestSupport.h"
 
 #include "documents/LogDocument.h"
@@ -38,42 +39,7 @@ private slots:
 
 namespace {
 
-// The agent library by its full path, whatever name the program asks for.
-class CBuiltAgentLoader final : public ILibraryLoader {
-public:
-    std::unique_ptr<ILibrary> Load(const QString& fileName, int& error, QString& reason) override {
-        if (fileName != QLatin1String(kAgentLibraryFile)) {
-            error = kModuleNotFound;
-            reason = fileName;
-            return nullptr;
-        }
-        return m_loader.Load(QStringLiteral(SONDAR_AGENT_LIBRARY), error, reason);
-    }
-
-private:
-    CDlopenLoader m_loader;
-};
-
-// A simulator that is always stopped, whatever the test does.
-struct CSimulator {
-    explicit CSimulator(const QStringList& arguments) {
-        m_process.setProgram(QStringLiteral(SONDAR_JDE_SIM));
-        m_process.setArguments(arguments);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-    }
-    ~CSimulator() {
-        if (m_process.state() == QProcess::NotRunning) return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    std::uint32_t Pid() const { return std::uint32_t(m_process.processId()); }
-
-    QProcess m_process;
-};
+using test::CSimulator;
 
 qint64 SizeOf(const QString& path) {
     return QFileInfo(path).size();
@@ -87,17 +53,14 @@ void ProcessesLiveTest::initTestCase() {
 
 void ProcessesLiveTest::aRunningSimulatorInThePane() {
     // A runtime directory of the test's own: no other simulator's endpoint is in it.
-    QTemporaryDir runtime;
-    QVERIFY(QFile::setPermissions(
-        runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    const QString log = runtime.filePath(QStringLiteral("jde-e2e.log"));
+    test::CPrivateRuntime runtime;
+    const QString log = runtime.FilePath(QStringLiteral("jde-e2e.log"));
     CSimulator sim({"--name", "activconsole.exe", "--log", log, "--tracing", "on", "--user",
                     "E2EUSER", "--env", "DV920", "--seed", "7"});
     QVERIFY(sim.m_process.waitForStarted(5000));
     const std::uint32_t pid = sim.Pid();
     QTRY_VERIFY_WITH_TIMEOUT(
-        QFileInfo::exists(runtime.filePath(QStringLiteral("sondar-agent/%1.sock").arg(pid))), 5000);
+        QFileInfo::exists(runtime.FilePath(QStringLiteral("sondar-agent/%1.sock").arg(pid))), 5000);
 
     test::CTempSettings temp;
     auto store = temp.Store();
@@ -106,7 +69,7 @@ void ProcessesLiveTest::aRunningSimulatorInThePane() {
     watched.m_jdeApps = {{"activconsole.exe", true}};
     store->SaveOptions(watched);
     test::CRecordingNotifier notifier;
-    CBuiltAgentLoader loader;
+    test::CBuiltLibraryLoader loader;
     CSondarApp app(notifier, loader, *store);
     QVERIFY(app.InitInstance({"sondar"}));
     QVERIFY(app.HasProcessInfo());
