@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "AgentClient.h"
+#include "RecordFetch.h"
 
 namespace {
 
@@ -58,30 +59,6 @@ std::int32_t ReadSignOn(std::uint32_t pid, char16_t* user, char16_t* environment
     return 0;
 }
 
-std::int32_t FetchNext(std::uint32_t pid, std::uint64_t cache, std::uint64_t* cursor, void* record,
-                       std::int32_t recordSize) {
-    BodyWriter out;
-    out.U64(cache);
-    out.U64(*cursor);
-    Frame reply;
-    if (const std::int32_t r = CallProcess(pid, Op::CacheFetch, out.Take(), reply); r != 0)
-        return r;
-    BodyReader in(reply.body);
-    const std::uint64_t next = in.U64();
-    const std::uint32_t size = in.U32();
-    const std::uint8_t* bytes = in.Bytes(size);
-    if (!in.Done() || (next == 0 && size != 0)) return kAgentBadReply;
-    if (next != 0) {
-        // Longer records are cut to the caller's size, shorter ones zero-filled.
-        const auto want = static_cast<std::size_t>(recordSize);
-        const std::size_t n = size < want ? size : want;
-        if (n > 0) std::memcpy(record, bytes, n);
-        if (want > n) std::memset(static_cast<std::uint8_t*>(record) + n, 0, want - n);
-    }
-    *cursor = next;
-    return 0;
-}
-
 }  // namespace
 
 extern "C" {
@@ -102,6 +79,7 @@ std::int32_t JDEGetSetProcInfo(std::uint32_t pid, char16_t* debugFile, char16_t*
 }
 
 std::int32_t JDEClearCacheProcessor(std::uint32_t pid, std::int32_t /*all*/) {
+    DropReadAhead();
     Frame reply;
     const std::int32_t r = CallProcess(pid, Op::ClearCaches, {}, reply);
     return r != 0 || reply.body.empty() ? r : kAgentBadReply;
@@ -110,6 +88,7 @@ std::int32_t JDEClearCacheProcessor(std::uint32_t pid, std::int32_t /*all*/) {
 std::int32_t JDECacheFetchProcessor(std::uint32_t pid, std::uint64_t cache, std::uint64_t* cursor,
                                     void* record, std::int32_t recordSize, std::int32_t mode) {
     if (mode == kCacheCheck) {
+        DropReadAhead();
         BodyWriter out;
         out.U64(cache);
         Frame reply;
@@ -122,7 +101,7 @@ std::int32_t JDECacheFetchProcessor(std::uint32_t pid, std::uint64_t cache, std:
         *cursor = 0;
         return kAgentBadArgument;
     }
-    const std::int32_t r = FetchNext(pid, cache, cursor, record, recordSize);
+    const std::int32_t r = FetchRecord(pid, cache, cursor, record, recordSize);
     if (r != 0) *cursor = 0;
     return r;
 }

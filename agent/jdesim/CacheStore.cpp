@@ -35,6 +35,26 @@ CacheStore::Fetch CacheStore::Get(std::uint64_t handle, std::uint64_t index,
     return Fetch::Record;
 }
 
+CacheStore::Fetch CacheStore::GetBatch(std::uint64_t handle, std::uint64_t index, std::uint32_t max,
+                                       std::size_t room, std::vector<std::uint8_t>& out,
+                                       std::uint32_t& count, std::uint32_t& size) const {
+    std::lock_guard lock(m_mutex);
+    out.clear();
+    count = 0;
+    size = 0;
+    const Info* c = Find(handle);
+    if (c == nullptr) return Fetch::Unknown;
+    if (index >= c->records) return Fetch::End;
+    size = static_cast<std::uint32_t>(RecordSize(*c->layout));
+    for (std::uint64_t i = index; i < c->records && count < max && out.size() + size <= room;
+         ++i, ++count) {
+        const std::vector<std::uint8_t> record = c->layout->makeRecord(i);
+        if (record.size() != size) break;  // a batch holds records of one length only
+        out.insert(out.end(), record.begin(), record.end());
+    }
+    return Fetch::Record;
+}
+
 void CacheStore::Clear() {
     std::lock_guard lock(m_mutex);
     for (Info& c : m_caches)

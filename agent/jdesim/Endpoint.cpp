@@ -157,12 +157,43 @@ Frame Endpoint::Answer(const Frame& request) {
             }
             break;
         }
+        case Op::CacheFetchBatch:
+            status = AnswerBatch(in, out);
+            break;
         default:
             status = Status::BadRequest;
     }
     reply.status = static_cast<std::int32_t>(status);
     if (status == Status::Ok) reply.body = out.Take();
     return reply;
+}
+
+Status Endpoint::AnswerBatch(BodyReader& in, BodyWriter& out) {
+    const std::uint64_t handle = in.U64();
+    const std::uint64_t cursor = in.U64();
+    const std::uint32_t max = in.U32();
+    if (!in.Done() || max == 0) return Status::BadRequest;
+    std::vector<std::uint8_t> records;
+    std::uint32_t count = 0;
+    std::uint32_t size = 0;
+    switch (m_state.caches.GetBatch(handle, cursor, max, kMaxBody - kBatchPrefix, records, count,
+                                    size)) {
+        case CacheStore::Fetch::Record:
+            // No record fits: the cursor moves past it, count 0 sends the caller to op 6.
+            out.U64(cursor + (count == 0 ? 1 : count));
+            out.U32(count);
+            out.U32(size);
+            out.Bytes(records.data(), records.size());
+            return Status::Ok;
+        case CacheStore::Fetch::End:
+            out.U64(0);
+            out.U32(0);
+            out.U32(0);
+            return Status::Ok;
+        case CacheStore::Fetch::Unknown:
+            break;
+    }
+    return Status::UnknownCache;
 }
 
 }  // namespace sondar::jdesim

@@ -29,6 +29,8 @@ private:
     void Run();
     void Serve(int fd);
     agent::Frame Answer(const agent::Frame& request);
+    // Op 7: the records from the cursor on that fit one reply body.
+    agent::Status AnswerBatch(agent::BodyReader& in, agent::BodyWriter& out);
 
     SimState& m_state;
     std::string m_path;

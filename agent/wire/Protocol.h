@@ -22,7 +22,13 @@ enum class Op : std::uint16_t {
     ClearCaches = 4,  // reply: empty
     CacheCheck = 5,   // request: u64 handle; reply: empty, status tells
     CacheFetch = 6,   // request: u64 handle, u64 cursor; reply: u64 cursor, u32 size, bytes
+    // request: u64 handle, u64 cursor, u32 max records;
+    // reply: u64 cursor, u32 count, u32 record size, count records
+    CacheFetchBatch = 7,
 };
+
+// Bytes of a batch reply before its records: cursor, count and record size.
+constexpr std::uint32_t kBatchPrefix = 16;
 
 // Status of a reply: anything but Ok means the process refused the request.
 enum class Status : std::int32_t { Ok = 0, UnknownCache = 1, BadRequest = 2 };

@@ -20,7 +20,6 @@ namespace sondar::agenttest {
 namespace {
 
 using agent::BodyWriter;
-using agent::Frame;
 using agent::Op;
 
 constexpr std::uint8_t kGuard = 0xA5;
@@ -78,34 +77,6 @@ void ExpectAllFail(std::uint32_t pid, std::int32_t expected) {
 
 std::uint32_t OwnPid() {
     return static_cast<std::uint32_t>(getpid());
-}
-
-// Reads the request (or gives up at the deadline) so a reply is not refused unread.
-void ReadRequest(int fd) {
-    std::array<std::uint8_t, 256> buffer;
-    timeval wait{0, 300'000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    recv(fd, buffer.data(), buffer.size(), 0);
-}
-
-void SendBytes(int fd, const std::vector<std::uint8_t>& bytes) {
-    send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-}
-
-// Answers every request with the bytes `reply` makes for its op.
-FakeEndpoint::Serve Replying(std::vector<std::uint8_t> bytes) {
-    return [bytes](int fd, const FakeEndpoint&) {
-        ReadRequest(fd);
-        SendBytes(fd, bytes);
-    };
-}
-
-std::vector<std::uint8_t> Reply(Op op, std::vector<std::uint8_t> body, std::int32_t status = 0) {
-    Frame f;
-    f.op = static_cast<std::uint16_t>(op);
-    f.status = status;
-    f.body = std::move(body);
-    return agent::Encode(f);
 }
 
 TEST(AgentRefusal, NoEndpointOrNoDirectory) {
@@ -245,12 +216,13 @@ TEST(AgentRefusal, OverlongAnswersAreCutToTheBuffers) {
     signOn.Text(std::u16string(300, u'e'));
     BodyWriter record;
     record.U64(1);
+    record.U32(1);
     record.U32(500);
     record.Bytes(std::vector<std::uint8_t>(500, 0x11).data(), 500);
     const auto replies = std::make_shared<std::vector<std::vector<std::uint8_t>>>(
         std::vector<std::vector<std::uint8_t>>{Reply(Op::ReadDebug, debug.Take()),
                                                Reply(Op::ReadSignOn, signOn.Take()),
-                                               Reply(Op::CacheFetch, record.Take())});
+                                               Reply(Op::CacheFetchBatch, record.Take())});
     const auto next = std::make_shared<std::atomic<int>>(0);
     FakeEndpoint endpoint(runtime.AgentDir(), getpid(),
                           [replies, next](int fd, const FakeEndpoint&) {

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +128,32 @@ FakeEndpoint::~FakeEndpoint() {
     if (m_thread.joinable()) m_thread.join();
     close(m_listener);
     unlink(m_path.c_str());
+}
+
+void ReadRequest(int fd) {
+    std::array<std::uint8_t, 256> buffer;
+    timeval wait{0, 300'000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    recv(fd, buffer.data(), buffer.size(), 0);
+}
+
+void SendBytes(int fd, const std::vector<std::uint8_t>& bytes) {
+    send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+std::vector<std::uint8_t> Reply(agent::Op op, std::vector<std::uint8_t> body, std::int32_t status) {
+    agent::Frame f;
+    f.op = static_cast<std::uint16_t>(op);
+    f.status = status;
+    f.body = std::move(body);
+    return agent::Encode(f);
+}
+
+FakeEndpoint::Serve Replying(std::vector<std::uint8_t> bytes) {
+    return [bytes](int fd, const FakeEndpoint&) {
+        ReadRequest(fd);
+        SendBytes(fd, bytes);
+    };
 }
 
 std::uint64_t FileSize(const std::string& path) {

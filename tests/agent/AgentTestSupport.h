@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "Protocol.h"
+
 namespace sondar::agenttest {
 
 class TempDir {
@@ -81,6 +83,15 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+// Reads the request (or gives up after 300 ms) so a reply is not refused unread.
+void ReadRequest(int fd);
+void SendBytes(int fd, const std::vector<std::uint8_t>& bytes);
+// A whole reply frame for `op`.
+std::vector<std::uint8_t> Reply(agent::Op op, std::vector<std::uint8_t> body,
+                                std::int32_t status = 0);
+// Answers every request with `bytes`.
+FakeEndpoint::Serve Replying(std::vector<std::uint8_t> bytes);
 
 std::uint64_t FileSize(const std::string& path);
 std::string ReadFile(const std::string& path);
