@@ -8,7 +8,7 @@ scripts/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONDAR_TESTS=OFF -DSONDAR_BENCH=OFF >/dev/null
 log=${1:-samples/kernel-sample.log}
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -d build-release/gui ]]; then
-    cmake --build build-release --parallel --target sondar E1Agent >/dev/null
+    cmake --build build-release --parallel --target sondar >/dev/null
     exec build-release/gui/sondar "$log"
 fi
 echo "No display: the text report of $log instead of the desktop program." >&2

@@ -136,4 +136,43 @@ bool TruncateFile(const std::string& path) {
     return ok;
 }
 
+std::int64_t WritableFileSize(const std::string& path) {
+    // The path comes from another program: only a regular file is opened, so
+    // a device or a FIFO named there is never touched.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    ::close(fd);
+    return end < 0 ? -1 : static_cast<std::int64_t>(end);
+}
+
+std::unique_ptr<AppendFile> AppendFile::Open(const std::string& path, std::string& error) {
+    // No O_CREAT: a log that is gone is reported, not made anew.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        error = SystemError(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<AppendFile>(new AppendFile(fd));
+}
+
+AppendFile::~AppendFile() {
+    ::close(m_fd);
+}
+
+bool AppendFile::Write(std::string_view bytes, std::string& error) {
+    while (!bytes.empty()) {
+        const ssize_t w = ::write(m_fd, bytes.data(), bytes.size());
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            error = SystemError(w < 0 ? errno : EIO);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(w));
+    }
+    return true;
+}
+
 }  // namespace sondar::platform

@@ -1,8 +1,10 @@
 #pragma once
 // The few file services the core needs, behind plain functions.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ByteSource.h"
 
@@ -24,5 +26,27 @@ void RemoveFile(const std::string& path);
 
 // Truncates the file to length 0. False when it cannot be opened for writing.
 bool TruncateFile(const std::string& path);
+
+// The length of a regular file opened for reading and writing, 64-bit; -1
+// when it is not a regular file or cannot be opened so.
+std::int64_t WritableFileSize(const std::string& path);
+
+// A file opened for appending raw bytes: every write lands at the end as it
+// is then, whatever other programs wrote meanwhile; the file is never truncated.
+class AppendFile {
+public:
+    // Null with `error` set (the system's reason) when it cannot be opened.
+    static std::unique_ptr<AppendFile> Open(const std::string& path, std::string& error);
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+
+    // All the bytes, or false with `error` set.
+    bool Write(std::string_view bytes, std::string& error);
+
+private:
+    explicit AppendFile(int fd) : m_fd(fd) {}
+    int m_fd;
+};
 
 }  // namespace sondar::platform

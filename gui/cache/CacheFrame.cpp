@@ -15,6 +15,9 @@ CCacheFrame::CCacheFrame(CCacheRecordsModel& records, QWidget* parent)
       m_splitter(new QSplitter(Qt::Horizontal, this)),
       m_structure(new CCacheDSView(m_splitter)),
       m_data(new QTableView(m_splitter)) {
+    // The document area is dark; the form's labels need the window's colours.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);

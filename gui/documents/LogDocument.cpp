@@ -2,12 +2,16 @@
 
 #include "documents/LoadJob.h"
 #include "model/LogModel.h"
+#include "models/Cp1252Text.h"
+#include "platform/File.h"
 #include "text/Cp1252.h"
 #include "views/ChildFrame.h"
 #include "views/ViewSetup.h"
 
 #include <QProgressDialog>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace sondar::gui {
 
@@ -32,6 +36,29 @@ CLogDocument::CLogDocument(const CSondarSettings& settings, INotifier& notifier,
         Retitle();
         emit SelectionChanged();
     });
+    connect(m_frame->ThreadView(), &CThreadView::WriteMessageRequested, this,
+            &CLogDocument::WriteMessage);
+}
+
+void CLogDocument::WriteMessage() {
+    const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected();
+    if (!node || node->m_kind != CThreadTreeModel::Kind::Thread) return;
+    const auto* thread = static_cast<const CThread*>(node->m_object);
+    std::string error;
+    const auto file = platform::AppendFile::Open(m_doc.m_logPath, error);
+    if (!file) {
+        m_doc.m_notifier->Notify("Failed to open file for writing", m_doc.m_logPath + ": " + error);
+        return;
+    }
+    // The moment of the command, not of the confirmation.
+    const platform::LocalTime now = platform::ToLocalTime(m_clock());
+    const std::optional<QString> text = m_prompt(m_frame);
+    if (!text) return;
+    // A character the code page lacks is written as its default character.
+    std::string bytes = ToCp1252(*text);
+    std::replace(bytes.begin(), bytes.end(), '\0', '?');
+    if (!file->Write(MarkerLine(now, thread->m_pid, thread->m_tid, bytes), error))
+        m_doc.m_notifier->Notify("Failed to write to file", m_doc.m_logPath + ": " + error);
 }
 
 void CLogDocument::SelectEntry(const CLogDetail& entry) {

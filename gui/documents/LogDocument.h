@@ -3,8 +3,10 @@
 // load running on a worker with a progress dialog. Views see a model only
 // once it is complete: the engine swaps it in on the UI thread.
 
+#include "dialogs/WriteMessageDialog.h"
 #include "documents/OpenOutcome.h"
 #include "model/SondarDoc.h"
+#include "process/MarkerLine.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +40,12 @@ public:
     // entry the detail view does not show moves nothing there.
     void SelectEntry(const CLogDetail& entry);
 
+    // Appends a marker line for the selected thread to the log file, with the
+    // text the prompt asks for; nothing is written on Cancel. The log is not re-read.
+    void WriteMessage();
+    void SetMessagePrompt(MessagePrompt prompt) { m_prompt = std::move(prompt); }
+    void SetMarkerClock(MarkerClock clock) { m_clock = std::move(clock); }
+
     CSondarDoc& Doc() { return m_doc; }
     const CSondarDoc& Doc() const { return m_doc; }
     CChildFrame* Frame() const { return m_frame; }
@@ -68,6 +76,8 @@ private:
     QPointer<QProgressDialog> m_progress;
     bool m_cancelled = false;
     QString m_title;
+    MessagePrompt m_prompt = DialogMessagePrompt();
+    MarkerClock m_clock = SystemMarkerClock();
 };
 
 }  // namespace sondar::gui

@@ -96,7 +96,8 @@ void CDocumentRouter::Connect() {
             [this](QWidget* window) { Close(DocumentOf(window)); });
 }
 
-void CDocumentRouter::Open(const QString& given, std::function<void(OpenOutcome)> then) {
+void CDocumentRouter::Open(const QString& given, std::function<void(OpenOutcome)> then,
+                           LoadOptions options) {
     // The full path: the title and the recent-file list must not depend on
     // the directory the program was started from.
     const QString path = given.isEmpty() ? given : QFileInfo(given).absoluteFilePath();
@@ -105,7 +106,7 @@ void CDocumentRouter::Open(const QString& given, std::function<void(OpenOutcome)
     m_pending.push_back(std::move(document));
     connect(opening, &CLogDocument::Opened, this,
             [this, opening, then](OpenOutcome outcome) { Shown(opening, outcome, then); });
-    opening->Open(path);
+    opening->Open(path, std::move(options));
 }
 
 void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,

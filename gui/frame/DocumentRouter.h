@@ -4,6 +4,7 @@
 // document goes so that no row outlives it.
 
 #include "documents/OpenOutcome.h"
+#include "model/LoadOptions.h"
 
 #include <QObject>
 
@@ -30,8 +31,10 @@ public:
 
     void SetNotifier(INotifier* notifier) { m_notifier = notifier; }
 
-    // Opens a log as a new document; `then` learns how that ended.
-    void Open(const QString& path, std::function<void(OpenOutcome)> then = {});
+    // Opens a log as a new document (with a process filter and name in
+    // `options` for a live process' log); `then` learns how that ended.
+    void Open(const QString& path, std::function<void(OpenOutcome)> then = {},
+              LoadOptions options = {});
     void Close(CLogDocument* document);
     void CloseAll();
 

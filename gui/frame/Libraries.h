@@ -26,6 +26,9 @@ public:
                                            QString& reason) = 0;
 };
 
+// The process agent's file, loaded at start-up and again by the commands that need it afresh.
+inline constexpr const char* kAgentLibraryFile = "libE1Agent.so";
+
 // Error codes the messages report, as the JDE tools' users know them.
 constexpr int kModuleNotFound = 126;
 constexpr int kProcNotFound = 127;

@@ -33,11 +33,10 @@ constexpr int kStandardButtons[] = {
     ID_APP_ABOUT};
 constexpr int kCacheButtons[] = {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
 
-// Commands of documents, and of features still to come: off until they can act.
+// Commands of documents: off until one is active.
 constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,   ID_ANALYZE,        ID_CLEAR_DEBUG_FILE,
                                      ID_OPEN_AS_TEXT, ID_WINDOW_MANAGER, ID_CLOSE_ALL,
                                      ID_NEXT_PANE,    ID_PREV_PANE};
-constexpr int kLaterFeatures[] = {ID_OPTIONS};
 
 QString UserToolbarObjectName(int id) {
     return QStringLiteral("UserToolbar%1").arg(id);
@@ -78,8 +77,6 @@ CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, Q
     CreateStatusBar();
     m_panes = std::make_unique<CPaneSet>(*this, m_settings, *m_ownNotifier);
     for (int id : kDocumentCommands)
-        Action(id)->setEnabled(false);
-    for (int id : kLaterFeatures)
         Action(id)->setEnabled(false);
     for (int id : {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA})
         Action(id)->setEnabled(false);

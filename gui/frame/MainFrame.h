@@ -61,6 +61,8 @@ public:
     CMenus& Menus() const { return *m_menus; }
     CDocumentRouter& Router() const { return *m_router; }
     const CSondarSettings& Settings() const { return m_settings; }
+    // New settings in place: loads started from now on and the panes read them.
+    void SetSettings(const CSondarSettings& settings) { m_settings = settings; }
 
     // Who shows the documents' messages; the frame's own message boxes unless set.
     void SetNotifier(INotifier* notifier);

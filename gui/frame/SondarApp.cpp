@@ -6,6 +6,7 @@
 #include "dialogs/ConvertDates.h"
 #include "dialogs/GlobalTables.h"
 #include "dialogs/JdeSettings.h"
+#include "dialogs/OptionsDialog.h"
 #include "documents/OpenOutcome.h"
 #include "frame/Commands.h"
 #include "frame/DocumentRouter.h"
@@ -14,6 +15,8 @@
 #include "model/DocumentViews.h"
 #include "panes/CachePane.h"
 #include "panes/PaneSet.h"
+#include "panes/ProcessesPane.h"
+#include "process/AgentFunctions.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -41,6 +44,7 @@ bool CSondarApp::InitInstance(const QStringList& arguments) {
     m_frame = std::make_unique<CMainFrame>(m_store, m_settings);
     m_frame->SetNotifier(&m_notifier);
     ConnectCommands();
+    ConnectProcesses();
 
     m_frame->show();
     // Only a file to open is taken from the command line; other arguments are
@@ -61,6 +65,11 @@ bool CSondarApp::InitInstance(const QStringList& arguments) {
 }
 
 void CSondarApp::ExitInstance() {
+    // No refresh may call into the library once it is gone.
+    if (m_frame) {
+        m_frame->Panes().Processes()->SetAgent({});
+        m_frame->Panes().Processes()->StopTimer();
+    }
     m_processInfo = nullptr;
     m_agent.reset();
     m_formatMathNumeric = nullptr;
@@ -100,6 +109,9 @@ void CSondarApp::CreateCacheBrowsers() {
     services.m_notifier = &m_notifier;
     services.m_loader = &m_loader;
     services.m_formatter = reinterpret_cast<FormatMathNumericFn>(m_formatMathNumeric);
+    services.m_isCacheAvailable = [this](std::uint32_t pid, const std::string& handle) {
+        return IsCacheAvailable(pid, QString::fromStdString(handle));
+    };
     services.m_define = [this](QWidget* parent, const QString& cacheName,
                                const QString& instanceName, CCacheDS& structure) {
         return CCacheDlg::Define(parent, m_notifier, cacheName, instanceName, structure);
@@ -123,6 +135,62 @@ void CSondarApp::ConnectCommands() {
                      [this] { OnConvertDates(); });
     QObject::connect(m_frame->Action(ID_JDE_SETTINGS), &QAction::triggered, m_frame.get(),
                      [this] { OnJdeSettings(); });
+    QObject::connect(m_frame->Action(ID_OPTIONS), &QAction::triggered, m_frame.get(),
+                     [this] { OnOptions(); });
+}
+
+// The frame lists the processes once it stands, with whatever agent start-up found.
+void CSondarApp::ConnectProcesses() {
+    CProcessesPane& pane = *m_frame->Panes().Processes();
+    pane.SetAgent({reinterpret_cast<JDEGetSetProcInfoFn>(m_processInfo)});
+    pane.SetLibraryLoader(&m_loader);
+    pane.SetAnalyzer([this](const QString& image, const QString& path, std::uint32_t pid) {
+        OpenProcessLog(image, path, pid);
+    });
+    pane.Refresh();
+}
+
+void CSondarApp::OpenProcessLog(const QString& imageName, const QString& debugFile,
+                                std::uint32_t pid) {
+    LoadOptions options;
+    options.pidFilter = pid;
+    options.processName = imageName.toStdString();
+    // Off the UI thread like every load; the document is titled with the path
+    // and, in the tabbed area, fills it as a maximised window would.
+    m_frame->Router().Open(debugFile, {}, std::move(options));
+}
+
+bool CSondarApp::IsCacheAvailable(std::uint32_t pid, const QString& handleText) {
+    if (!m_agent) return false;
+    int error = 0;
+    auto fetch = reinterpret_cast<JDECacheFetchProcessorFn>(
+        m_agent->Resolve("JDECacheFetchProcessor", error));
+    if (fetch == nullptr) {
+        m_notifier.Notify("Get Proc address failed", "JDECacheFetchProcessor");
+        return false;
+    }
+    return CacheExists(fetch, pid, handleText.toStdString());
+}
+
+std::optional<CSondarSettings> CSondarApp::AskOptions() {
+    COptionsDlg dialog(m_settings, m_frame.get());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Result();
+}
+
+void CSondarApp::OnOptions() {
+    const std::optional<CSondarSettings> chosen =
+        m_optionsPrompt ? m_optionsPrompt(m_settings) : AskOptions();
+    if (chosen) {
+        m_settings = *chosen;
+        m_store.SaveOptions(m_settings);
+        m_store.Sync();
+        m_frame->SetSettings(m_settings);
+    }
+    // Confirmed or not: the timer starts afresh and the list is read once.
+    CProcessesPane& pane = *m_frame->Panes().Processes();
+    pane.RestartTimer();
+    pane.Refresh();
 }
 
 void CSondarApp::OnAbout() {

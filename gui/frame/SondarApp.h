@@ -8,7 +8,9 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace sondar {
 class INotifier;
@@ -31,6 +33,17 @@ public:
     // Unloads the libraries; writes nothing.
     void ExitInstance();
 
+    // Opens a running process' debug file as a new log document with only
+    // that process' lines, titled with the path.
+    void OpenProcessLog(const QString& imageName, const QString& debugFile, std::uint32_t pid);
+    // Whether the process still has the cache of that handle (hexadecimal text).
+    bool IsCacheAvailable(std::uint32_t pid, const QString& handleText);
+    // The Options command: the dialog, then the process timer restarted and the list refreshed.
+    void OnOptions();
+    // The Options dialog as the command shows it; tests stand in for it.
+    using OptionsPrompt = std::function<std::optional<CSondarSettings>(const CSondarSettings&)>;
+    void SetOptionsPrompt(OptionsPrompt prompt) { m_optionsPrompt = std::move(prompt); }
+
     CMainFrame* MainFrame() const { return m_frame.get(); }
     // The cache browsers, once start-up loaded the number formatter.
     CCacheBrowsers* CacheBrowsers() const { return m_cacheBrowsers; }
@@ -41,13 +54,15 @@ public:
     // The log named on the command line could not be shown.
     bool StartFailed() const { return m_startFailed; }
 
-    static constexpr const char* kAgentLibrary = "libE1Agent.so";
+    static constexpr const char* kAgentLibrary = kAgentLibraryFile;
     static constexpr const char* kKernelLibrary = "libjdekrnl.so";
 
 private:
     void LoadAgentLibrary();
     void LoadKernelLibrary();
     void ConnectCommands();
+    void ConnectProcesses();
+    std::optional<CSondarSettings> AskOptions();
     void CreateCacheBrowsers();
     void OnAbout();
     void OnGlobalTables();
@@ -68,6 +83,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     CCacheBrowsers* m_cacheBrowsers = nullptr;  // owned by the frame
     bool m_startFailed = false;
+    OptionsPrompt m_optionsPrompt;
 };
 
 }  // namespace sondar::gui

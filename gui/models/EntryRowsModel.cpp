@@ -2,6 +2,7 @@
 
 #include "base/LogDetail.h"
 #include "models/Cp1252Text.h"
+#include "models/KeyRanks.h"
 
 #include <array>
 #include <cstdio>
@@ -38,6 +39,11 @@ const std::array<unsigned char, 256>& RankTable() {
         return rank;
     }();
     return table;
+}
+
+template <typename T>
+int Order(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 int PrintSource(char* out, std::size_t size, const CLogDetail& entry) {
@@ -122,15 +128,14 @@ QVariant CEntryRowsModel::Cell(int record, int column, int role) const {
 void CEntryRowsModel::PrepareSort(int column) {
     const Field field = m_fields[std::size_t(column)];
     if (field == Field::Seconds) return;
-    // The keys side by side and ranked once, so a compare is one memcmp
-    // instead of two trips through the entries and their texts.
+    // The keys side by side in ranked bytes, the order compare ignoring case gives.
     const auto& rank = RankTable();
-    m_keyBytes.clear();
-    m_keyStarts.clear();
-    m_keyStarts.reserve(m_records.size() + 1);
+    std::string keyBytes;
+    std::vector<std::uint32_t> keyStarts;
+    keyStarts.reserve(m_records.size() + 1);
     char printed[80];
     for (const Record& record : m_records) {
-        m_keyStarts.push_back(std::uint32_t(m_keyBytes.size()));
+        keyStarts.push_back(std::uint32_t(keyBytes.size()));
         std::string_view text;
         switch (field) {
             case Field::Type:
@@ -159,42 +164,21 @@ void CEntryRowsModel::PrepareSort(int column) {
                 break;
         }
         for (char byte : text)
-            m_keyBytes.push_back(static_cast<char>(rank[static_cast<unsigned char>(byte)]));
+            keyBytes.push_back(static_cast<char>(rank[static_cast<unsigned char>(byte)]));
     }
-    m_keyStarts.push_back(std::uint32_t(m_keyBytes.size()));
-    // The first eight key bytes as one number: most compares end there, in cache.
-    m_keyPrefixes.resize(m_records.size());
-    for (std::size_t record = 0; record < m_records.size(); ++record) {
-        const std::string_view key = KeyText(int(record));
-        std::uint64_t prefix = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            prefix = prefix << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-        m_keyPrefixes[record] = prefix;
-    }
+    keyStarts.push_back(std::uint32_t(keyBytes.size()));
+    // Ordered once as a whole, so the row sort compares two ranks in cache.
+    m_keyRanks = RankKeys(keyBytes, keyStarts);
 }
 
 void CEntryRowsModel::SortDone() {
-    m_keyBytes = {};
-    m_keyStarts = {};
-    m_keyPrefixes = {};
+    m_keyRanks = {};
 }
 
 int CEntryRowsModel::CompareRecords(int a, int b, int column) const {
-    if (m_fields[std::size_t(column)] == Field::Seconds) {
-        const float x = m_records[std::size_t(a)].m_seconds;
-        const float y = m_records[std::size_t(b)].m_seconds;
-        return x < y ? -1 : (y < x ? 1 : 0);
-    }
-    const std::uint64_t x = m_keyPrefixes[std::size_t(a)];
-    const std::uint64_t y = m_keyPrefixes[std::size_t(b)];
-    if (x != y) return x < y ? -1 : 1;
-    const int order = KeyText(a).compare(KeyText(b));
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
-std::string_view CEntryRowsModel::KeyText(int record) const {
-    const std::uint32_t start = m_keyStarts[std::size_t(record)];
-    return std::string_view(m_keyBytes).substr(start, m_keyStarts[std::size_t(record) + 1] - start);
+    if (m_fields[std::size_t(column)] == Field::Seconds)
+        return Order(m_records[std::size_t(a)].m_seconds, m_records[std::size_t(b)].m_seconds);
+    return Order(m_keyRanks[std::size_t(a)], m_keyRanks[std::size_t(b)]);
 }
 
 }  // namespace sondar::gui

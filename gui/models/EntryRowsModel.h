@@ -50,18 +50,14 @@ protected:
 
 private:
     QString RecordText(const Record& record, Field field) const;
-    // A record's sort key of the column being sorted, made by PrepareSort.
-    std::string_view KeyText(int record) const;
 
     std::vector<Field> m_fields;
     std::vector<QString> m_typeNames;
     std::vector<std::string> m_typeBytes;
     std::vector<Record> m_records;
     std::uint32_t m_format = 0;
-    // While a sort runs: each record's text key, case-folded to ranked bytes.
-    std::string m_keyBytes;
-    std::vector<std::uint32_t> m_keyStarts;
-    std::vector<std::uint64_t> m_keyPrefixes;
+    // While a sort by a text column runs: each record's place among the distinct keys.
+    std::vector<std::uint32_t> m_keyRanks;
 };
 
 // "%d/%d" of the process and thread ids for a kernel log, the JAS user for a JAS log.

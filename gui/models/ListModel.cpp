@@ -11,6 +11,7 @@ CListModel::CListModel(QStringList titles, QObject* parent)
 void CListModel::EndReset(std::size_t records) {
     m_order.resize(records);
     std::iota(m_order.begin(), m_order.end(), 0u);
+    m_sortedColumn = -1;
     endResetModel();
 }
 
@@ -43,6 +44,8 @@ QVariant CListModel::headerData(int section, Qt::Orientation orientation, int ro
 
 void CListModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= m_titles.size() || m_order.size() < 2) return;
+    // A stable sort repeated gives the same order; views ask twice for one sortByColumn.
+    if (column == m_sortedColumn && order == m_sortedOrder) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     PrepareSort(column);
     std::vector<std::uint32_t> sorted = m_order;
@@ -53,6 +56,8 @@ void CListModel::sort(int column, Qt::SortOrder order) {
                    : CompareRecords(int(b), int(a), column)) < 0;
     });
     SortDone();
+    m_sortedColumn = column;
+    m_sortedOrder = order;
     // Where each record stood before, so the view keeps its selection on the same record.
     std::vector<int> rowBefore(m_order.size());
     for (std::size_t row = 0; row < m_order.size(); ++row)

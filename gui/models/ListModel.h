@@ -46,6 +46,9 @@ protected:
 private:
     QStringList m_titles;
     std::vector<std::uint32_t> m_order;
+    // The sort the rows are in, -1 for none since the last reset.
+    int m_sortedColumn = -1;
+    Qt::SortOrder m_sortedOrder = Qt::AscendingOrder;
 };
 
 }  // namespace sondar::gui

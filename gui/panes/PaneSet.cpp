@@ -5,6 +5,7 @@
 #include "panes/ErrorPane.h"
 #include "panes/FindPane.h"
 #include "panes/LongTasksPane.h"
+#include "panes/ProcessesPane.h"
 #include "panes/RawDataPane.h"
 #include "panes/ResultPane.h"
 #include "panes/SQLPane.h"
@@ -22,18 +23,6 @@ namespace sondar::gui {
 
 namespace {
 
-const ResultPaneLayout kProcesses{kProcessesPane,
-                                  "JDE Processes",
-                                  "ProcessesPane",
-                                  false,
-                                  false,
-                                  {{"Process", 100},
-                                   {"Image Name", 120},
-                                   {"Tracing", 100},
-                                   {"Debug File", 300},
-                                   {"File Size (Bytes)", 100},
-                                   {"User", 100},
-                                   {"Env.", 100}}};
 // The panes whose header field names the shown process, thread or user.
 constexpr int kHeaderPanes[] = {kBsfnPane, kSqlPane, kCachePane, kLongTasksPane, kErrorsPane};
 constexpr int kAnalysisPanes[] = {kSqlPane,       kCachePane,  kBsfnPane,
@@ -49,7 +38,7 @@ CPaneSet::CPaneSet(QMainWindow& frame, const CSondarSettings& settings, INotifie
     const QFont font = SettingsFont(settings.m_fontName, settings.m_fontHeight);
     m_rawData = new CRawDataPane(font, &frame);
     m_find = new CFindPane(&frame);
-    m_all = {new CResultPane(kProcesses, font, &frame),
+    m_all = {m_processes = new CProcessesPane(settings, &frame),
              m_rawData,
              m_find,
              m_sql = new CSQLPane(font, &frame),
@@ -59,10 +48,12 @@ CPaneSet::CPaneSet(QMainWindow& frame, const CSondarSettings& settings, INotifie
              m_errors = new CErrorPane(font, &frame),
              m_timingGaps = new CTimingGapsPane(&frame)};
     m_timingGaps->SetNotifier(&notifier);
+    m_processes->SetNotifier(&notifier);
 }
 
 void CPaneSet::SetNotifier(INotifier* notifier) {
     m_timingGaps->SetNotifier(notifier);
+    m_processes->SetNotifier(notifier);
 }
 
 CPane* CPaneSet::ById(int paneId) const {

@@ -26,10 +26,12 @@ class CCachePane;
 class CLongTasksPane;
 class CErrorPane;
 class CTimingGapsPane;
+class CProcessesPane;
 
 class CPaneSet {
 public:
-    // `notifier` hears what goes wrong while the panes are made.
+    // `notifier` hears what goes wrong while the panes are made. `settings`
+    // must outlive the panes: the JDE Processes pane reads them at each refresh.
     CPaneSet(QMainWindow& frame, const CSondarSettings& settings, INotifier& notifier);
 
     // In creation order: JDE Processes, Raw Data, Find, SQL Table Access,
@@ -45,7 +47,9 @@ public:
     CLongTasksPane* LongTasks() const { return m_longTasks; }
     CErrorPane* Errors() const { return m_errors; }
     CTimingGapsPane* TimingGaps() const { return m_timingGaps; }
-    // Who hears of what the panes' own commands could not do (the gap export).
+    CProcessesPane* Processes() const { return m_processes; }
+    // Who hears of what the panes' own commands could not do (the gap export,
+    // the JDE Processes pane's agent calls).
     void SetNotifier(INotifier* notifier);
 
     void ApplyDefaultLayout();
@@ -66,6 +70,7 @@ private:
     CLongTasksPane* m_longTasks = nullptr;
     CErrorPane* m_errors = nullptr;
     CTimingGapsPane* m_timingGaps = nullptr;
+    CProcessesPane* m_processes = nullptr;
 };
 
 }  // namespace sondar::gui

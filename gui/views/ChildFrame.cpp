@@ -1,5 +1,6 @@
 #include "views/ChildFrame.h"
 
+#include "frame/Commands.h"
 #include "model/LogModel.h"
 #include "model/SondarDoc.h"
 #include "models/ThreadTreeModel.h"
@@ -15,10 +16,6 @@
 #include <QMouseEvent>
 
 namespace sondar::gui {
-
-namespace {
-constexpr int kWriteMessageCommand = 32815;
-}
 
 CThreadView::CThreadView(QWidget* parent) : QTreeView(parent), m_tree(new CThreadTreeModel(this)) {
     setObjectName(QStringLiteral("ThreadView"));
@@ -56,10 +53,9 @@ void CThreadView::contextMenuEvent(QContextMenuEvent* event) {
     const CThreadTreeModel::Node* node = m_tree->NodeAt(MenuTarget(*this, *event, at));
     if (!node || node->m_kind != CThreadTreeModel::Kind::Thread) return;
     QMenu menu(QStringLiteral("Thread"), this);
-    // Writing a message into a running process' log comes with the live-process tools.
-    QAction* write = menu.addAction(QStringLiteral("Write Message"));
-    write->setProperty("commandId", kWriteMessageCommand);
-    write->setEnabled(false);
+    QAction* write =
+        menu.addAction(QStringLiteral("Write Message"), this, &CThreadView::WriteMessageRequested);
+    write->setProperty("commandId", int(ID_WRITE_MESSAGE));
     menu.exec(at);
 }
 

@@ -37,6 +37,8 @@ public:
 
 signals:
     void SelectionChanged();
+    // "Write Message" was chosen on the selected thread's menu.
+    void WriteMessageRequested();
 
 protected:
     // The right button selects a thread node and leaves every other node's

@@ -249,14 +249,14 @@ void DocumentTest::contextMenusAndTheRightButton() {
     QTest::mousePress(tree.viewport(), Qt::RightButton, {}, tree.visualRect(thread).center());
     QVERIFY(tree.Selected());
     QCOMPARE(tree.Selected()->m_kind, CThreadTreeModel::Kind::Thread);
-    QCOMPARE(ContextMenuOf(tree, thread), QStringList({"Thread", "Write Message (off)"}));
+    QCOMPARE(ContextMenuOf(tree, thread), QStringList({"Thread", "Write Message"}));
 
     // The menu key asks about the current node, wherever the mouse is.
     tree.setCurrentIndex(process);
     QCOMPARE(ContextMenuOf(tree, thread, QContextMenuEvent::Keyboard), QStringList());
     tree.setCurrentIndex(thread);
     QCOMPARE(ContextMenuOf(tree, process, QContextMenuEvent::Keyboard),
-             QStringList({"Thread", "Write Message (off)"}));
+             QStringList({"Thread", "Write Message"}));
 
     // In the detail view only a parameter group or line has the Copy menu.
     CDetailView& detail = *document->Frame()->DetailView();

@@ -6,6 +6,7 @@
 #include "frame/MainFrame.h"
 #include "panes/Pane.h"
 #include "panes/PaneSet.h"
+#include "panes/ProcessesPane.h"
 #include "panes/RawDataPane.h"
 #include "panes/ResultPane.h"
 #include "resources/ImageStrips.h"
@@ -220,6 +221,7 @@ void MainFrameTest::acceleratorsAndToolbar() {
         QVERIFY(!frame->Action(id)->isEnabled());
     QVERIFY(frame->Action(ID_FILE_OPEN)->isEnabled());
     QVERIFY(frame->Action(ID_APP_ABOUT)->isEnabled());
+    QVERIFY(frame->Action(ID_OPTIONS)->isEnabled());
 
     QList<int> buttons;
     for (QAction* action : frame->StandardToolbar()->actions())
@@ -310,7 +312,7 @@ void MainFrameTest::clearAnalysisPanes() {
     for (int id : withHeader)
         panes.Result(id)->SetHeaderText(" Process: 4711");
     QVERIFY(!panes.Result(kTimingGapsPane)->HasHeader());
-    QVERIFY(!panes.Result(kProcessesPane)->HasHeader());
+    QCOMPARE(panes.ById(kProcessesPane), panes.Processes());  // a list of its own, no header
     panes.RawData()->SetText("last message");
 
     frame->ClearAnalysisPanes();

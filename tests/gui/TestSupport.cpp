@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <cstring>
 #include <optional>
 
 namespace sondar::gui::test {
@@ -32,13 +33,25 @@ void CRecordingNotifier::Notify(std::string_view text, std::string_view detail) 
 
 namespace {
 
+// Stands in for the agent's process query when a test names it without an
+// entry point of its own: the start-up refresh may meet a real JDE program of
+// the machine (a simulator of another test) and must neither call into the
+// fake library object nor tell of an error.
+std::int32_t QuietProcInfo(std::uint32_t, char16_t*, char16_t*, char16_t*, void*, std::int32_t,
+                           std::int32_t*) {
+    return 0;
+}
+
 class CFakeLibrary final : public ILibrary {
 public:
     CFakeLibrary(QStringList symbols, QHash<QString, void*> entryPoints)
         : m_symbols(std::move(symbols)), m_entryPoints(std::move(entryPoints)) {}
     void* Resolve(const char* symbol, int& error) override {
         if (void* entry = m_entryPoints.value(QLatin1String(symbol))) return entry;
-        if (m_symbols.contains(QLatin1String(symbol))) return this;
+        if (m_symbols.contains(QLatin1String(symbol)))
+            return std::strcmp(symbol, "JDEGetSetProcInfo") == 0
+                       ? reinterpret_cast<void*>(&QuietProcInfo)
+                       : this;
         error = kProcNotFound;
         return nullptr;
     }

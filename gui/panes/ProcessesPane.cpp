@@ -1,0 +1,218 @@
+#include "panes/ProcessesPane.h"
+
+#include "frame/Libraries.h"
+#include "models/ProcessRowsModel.h"
+#include "platform/File.h"
+#include "resources/ImageStrips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace sondar::gui {
+
+namespace {
+
+// Holds the pane busy for one refresh or command; false when it already was.
+class CBusy {
+public:
+    explicit CBusy(bool& busy) : m_busy(busy), m_held(!busy) {
+        if (m_held) m_busy = true;
+    }
+    ~CBusy() {
+        if (m_held) m_busy = false;
+    }
+    CBusy(const CBusy&) = delete;
+    CBusy& operator=(const CBusy&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    bool& m_busy;
+    bool m_held;
+};
+
+}  // namespace
+
+CProcessesPane::CProcessesPane(const CSondarSettings& settings, QWidget* parent)
+    : CPane(kProcessesPane, QStringLiteral("JDE Processes"), QStringLiteral("ProcessesPane"),
+            parent),
+      m_settings(settings),
+      m_enumerate([] { return ListProcesses(); }),
+      m_entries(*this) {
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The pane's own bar: locked, never in the frame's toolbar lists.
+    m_toolbar = new QToolBar(body);
+    m_toolbar->setObjectName(QStringLiteral("ProcessesToolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->toggleViewAction()->setVisible(false);
+    connect(AddCommand(ID_PROCESS_ANALYZE, "analyze", "Analyze", "Analyze selected process"),
+            &QAction::triggered, this, &CProcessesPane::Analyze);
+    connect(AddCommand(ID_PROCESS_REFRESH, "refresh", "Refresh", "Refresh Process List"),
+            &QAction::triggered, this, &CProcessesPane::Refresh);
+    connect(AddCommand(ID_PROCESS_TOGGLE_TRACING, "toggle", "Toggle Tracing",
+                       "Toggle Debug Tracing On or Off"),
+            &QAction::triggered, this, &CProcessesPane::ToggleTracing);
+    connect(AddCommand(ID_PROCESS_CLEAR_FILE, "clear-file", "Clear File", "Clear Debug File"),
+            &QAction::triggered, this, &CProcessesPane::ClearFile);
+    connect(AddCommand(ID_PROCESS_CLEAR_CACHES, "clear-caches", "Clear All Caches",
+                       "Clears all caches for the process"),
+            &QAction::triggered, this, &CProcessesPane::ClearCaches);
+    column->addWidget(m_toolbar);
+
+    m_list = new QTableView(body);
+    m_list->setObjectName(QStringLiteral("ProcessList"));
+    m_list->setProperty("controlId", 310);
+    m_rows = new CProcessRowsModel(this);
+    m_list->setModel(m_rows);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
+    m_list->horizontalHeader()->setHighlightSections(false);
+    m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c = 0; c < CProcessRowsModel::kColumns; ++c)
+        m_list->setColumnWidth(c, CProcessRowsModel::Width(c));
+    column->addWidget(m_list, 1);
+    setWidget(body);
+
+    m_timer.setObjectName(QStringLiteral("ProcessTimer"));
+    m_timer.setProperty("timerId", kProcessTimerId);
+    connect(&m_timer, &QTimer::timeout, this, &CProcessesPane::Refresh);
+    RestartTimer();
+}
+
+CProcessesPane::~CProcessesPane() = default;
+
+QAction* CProcessesPane::AddCommand(int id, const char* image, const char* tooltip,
+                                    const char* prompt) {
+    QAction* action = m_toolbar->addAction(
+        ToolbarIcon(QStringLiteral(":/processes/%1.svg").arg(QLatin1String(image))),
+        QString::fromLatin1(tooltip));
+    action->setProperty("commandId", id);
+    action->setToolTip(QString::fromLatin1(tooltip));
+    action->setStatusTip(QString::fromLatin1(prompt));
+    return action;
+}
+
+QAction* CProcessesPane::Command(int id) const {
+    for (QAction* action : m_toolbar->actions())
+        if (action->property("commandId").toInt() == id) return action;
+    return nullptr;
+}
+
+void CProcessesPane::Notify(std::string_view text, std::string_view detail) {
+    if (m_notifier) m_notifier->Notify(text, detail);
+}
+
+void CProcessesPane::RestartTimer() {
+    m_timer.stop();
+    // A rate below one second would refresh without pause: one second is the least.
+    if (m_settings.m_autoRefresh) m_timer.start(std::max(m_settings.m_rate, 1) * 1000);
+}
+
+std::vector<ProcessRow> CProcessesPane::SelectedRows() const {
+    QModelIndexList picked = m_list->selectionModel()->selectedRows();
+    std::sort(picked.begin(), picked.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<ProcessRow> rows;
+    for (const QModelIndex& index : picked)
+        rows.push_back(m_rows->At(index.row()));
+    return rows;
+}
+
+void CProcessesPane::Refresh() {
+    const CBusy busy(m_busy);
+    if (!busy.Held()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<std::uint32_t> selected;
+    for (const ProcessRow& row : SelectedRows())
+        selected.push_back(row.m_pid);
+    m_list->setUpdatesEnabled(false);
+    m_rows->SetRows(m_entries.Refresh(m_enumerate(), m_settings.m_jdeApps, m_agent, selected));
+    QItemSelection keep;
+    int focus = -1;
+    for (int r = 0; r < m_rows->Count(); ++r) {
+        if (!m_rows->At(r).m_selected) continue;
+        keep.select(m_rows->index(r, 0), m_rows->index(r, CProcessRowsModel::kColumns - 1));
+        focus = r;
+    }
+    m_list->selectionModel()->select(keep, QItemSelectionModel::ClearAndSelect);
+    if (focus >= 0)
+        m_list->selectionModel()->setCurrentIndex(m_rows->index(focus, 0),
+                                                  QItemSelectionModel::NoUpdate);
+    m_list->setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void CProcessesPane::Analyze() {
+    if (!m_analyzer) return;
+    for (const ProcessRow& row : SelectedRows())
+        m_analyzer(QString::fromStdString(row.m_imageName), QString::fromStdString(row.m_debugFile),
+                   row.m_pid);
+}
+
+void CProcessesPane::ToggleTracing() {
+    const CBusy busy(m_busy);
+    if (!busy.Held() || m_agent.m_procInfo == nullptr) return;
+    for (const ProcessRow& row : SelectedRows()) {
+        if (row.m_pid == 0) continue;
+        const std::optional<bool> on = sondar::ToggleTracing(m_agent.m_procInfo, row.m_pid, *this);
+        if (!on) continue;
+        // Only the shown state changes; the next refresh reads it again.
+        for (int r = 0; r < m_rows->Count(); ++r)
+            if (m_rows->At(r).m_pid == row.m_pid) m_rows->SetTracing(r, *on);
+    }
+}
+
+void CProcessesPane::ClearFile() {
+    std::vector<ProcessRow> rows;
+    {
+        const CBusy busy(m_busy);
+        if (!busy.Held()) return;
+        rows = SelectedRows();
+    }
+    for (const ProcessRow& row : rows) {
+        // "Undetermined" stands in for a path the agent never gave: nothing to truncate.
+        if (row.m_debugFile != kUndetermined) platform::TruncateFile(row.m_debugFile);
+        Refresh();
+    }
+}
+
+void CProcessesPane::ClearCaches() {
+    const CBusy busy(m_busy);
+    if (!busy.Held() || m_loader == nullptr) return;
+    for (const ProcessRow& row : SelectedRows()) {
+        if (row.m_pid == 0) continue;
+        int error = 0;
+        QString reason;
+        const std::unique_ptr<ILibrary> agent =
+            m_loader->Load(QString::fromLatin1(kAgentLibraryFile), error, reason);
+        if (!agent) {
+            Notify("Cannot Load E1Agent.DLL", reason.toStdString());
+            return;
+        }
+        auto clear = reinterpret_cast<JDEClearCacheProcessorFn>(
+            agent->Resolve("JDEClearCacheProcessor", error));
+        if (clear == nullptr) {
+            Notify("Get Proc address failed", "JDEClearCacheProcessor");
+            return;
+        }
+        sondar::ClearCaches(clear, row.m_pid, *this);
+    }
+}
+
+}  // namespace sondar::gui

@@ -1,0 +1,82 @@
+#pragma once
+// The JDE Processes pane: the running watched JDE programs with their tracing
+// state, debug file and its size, user and environment, refreshed on demand
+// and on timer 356, and the five commands on the selected rows.
+
+#include "frame/Commands.h"
+#include "model/DocumentViews.h"
+#include "panes/Pane.h"
+#include "process/ProcessList.h"
+
+#include <QTimer>
+
+#include <functional>
+
+class QTableView;
+class QToolBar;
+
+namespace sondar::gui {
+
+class CProcessRowsModel;
+class ILibraryLoader;
+
+constexpr int kProcessTimerId = 356;
+
+class CProcessesPane final : public CPane, private INotifier {
+    Q_OBJECT
+public:
+    using Enumerator = std::function<std::vector<ProcessImage>()>;
+    using Analyzer =
+        std::function<void(const QString& imageName, const QString& debugFile, std::uint32_t pid)>;
+
+    // Reads the watched programs and the timer settings from `settings` at each use.
+    CProcessesPane(const CSondarSettings& settings, QWidget* parent);
+    ~CProcessesPane() override;
+
+    void SetNotifier(INotifier* notifier) { m_notifier = notifier; }
+    void SetAgent(AgentFunctions agent) { m_agent = agent; }
+    // Clear All Caches loads the agent afresh through this loader.
+    void SetLibraryLoader(ILibraryLoader* loader) { m_loader = loader; }
+    void SetAnalyzer(Analyzer analyzer) { m_analyzer = std::move(analyzer); }
+    // Where the processes come from (the machine's /proc unless a test says otherwise).
+    void SetEnumerator(Enumerator enumerator) { m_enumerate = std::move(enumerator); }
+
+    // Lists the watched processes again, keeping the selection by process id.
+    // Does nothing while an earlier refresh or command still runs (its message box open).
+    void Refresh();
+    // Stops timer 356 and, with auto refresh on, starts it with the refresh rate.
+    void RestartTimer();
+    void StopTimer() { m_timer.stop(); }
+
+    QTableView* List() const { return m_list; }
+    CProcessRowsModel& Rows() const { return *m_rows; }
+    QToolBar* Toolbar() const { return m_toolbar; }
+    QAction* Command(int id) const;
+    const QTimer& Timer() const { return m_timer; }
+    const CProcessList& Entries() const { return m_entries; }
+
+private:
+    void Notify(std::string_view text, std::string_view detail) override;
+    QAction* AddCommand(int id, const char* image, const char* tooltip, const char* prompt);
+    // The selected rows in list order.
+    std::vector<ProcessRow> SelectedRows() const;
+    void Analyze();
+    void ToggleTracing();
+    void ClearFile();
+    void ClearCaches();
+
+    const CSondarSettings& m_settings;
+    INotifier* m_notifier = nullptr;
+    AgentFunctions m_agent;
+    ILibraryLoader* m_loader = nullptr;
+    Analyzer m_analyzer;
+    Enumerator m_enumerate;
+    CProcessList m_entries;
+    QToolBar* m_toolbar;
+    QTableView* m_list;
+    CProcessRowsModel* m_rows;
+    QTimer m_timer;
+    bool m_busy = false;  // a refresh or a command runs (perhaps in a message box)
+};
+
+}  // namespace sondar::gui

@@ -1,0 +1,310 @@
+#include "AgentSupport.h"
+#include "TestSupport.h"
+
+#include "models/ProcessRowsModel.h"
+#include "panes/ProcessesPane.h"
+#include "resources/ImageStrips.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QFile>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+
+using namespace sondar;
+using namespace sondar::gui;
+using sondar::test::AddFake;
+using sondar::test::FakeAgent;
+
+class ProcessesPaneTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InitResources(); }
+    void init();
+    void toolbarAndColumns();
+    void rowsAndSelectionAcrossRefreshes();
+    void withoutTheAgent();
+    void toggleChangesOnlyTheTracingCell();
+    void commandsNeedASelection();
+    void clearFileTruncatesAndRefreshes();
+    void clearCaches_data();
+    void clearCaches();
+    void noRefreshWhileAMessageOfAnEarlierOneIsOpen();
+    void timer_data();
+    void timer();
+
+private:
+    std::unique_ptr<CProcessesPane> MakePane(bool agent = true);
+    QStringList Column(int column) const;
+    void Select(std::initializer_list<int> rows);
+
+    CSondarSettings m_settings;
+    std::vector<ProcessImage> m_processes;
+    gui::test::CRecordingNotifier m_notifier;
+    std::unique_ptr<CProcessesPane> m_pane;
+};
+
+void ProcessesPaneTest::init() {
+    FakeAgent::Reset();
+    m_settings = CSondarSettings{};
+    m_notifier = {};
+    m_processes = {{11, "activconsole.exe"}, {12, "bash"}, {13, "fda.exe"}, {14, "FDA.EXE"}};
+    AddFake(11, u"/no/such/jde_11.log", u"JDE", u"DV920", true);
+    AddFake(13, u"/no/such/jde_13.log", u"PSFT", u"PY920");
+    AddFake(14, u"/no/such/jde_14.log");
+    m_pane.reset();
+}
+
+std::unique_ptr<CProcessesPane> ProcessesPaneTest::MakePane(bool agent) {
+    auto pane = std::make_unique<CProcessesPane>(m_settings, nullptr);
+    pane->SetNotifier(&m_notifier);
+    pane->SetEnumerator([this] { return m_processes; });
+    if (agent) pane->SetAgent({&sondar::test::FakeProcInfo});
+    return pane;
+}
+
+QStringList ProcessesPaneTest::Column(int column) const {
+    QStringList texts;
+    for (int r = 0; r < m_pane->Rows().rowCount(); ++r)
+        texts.append(m_pane->Rows().index(r, column).data().toString());
+    return texts;
+}
+
+void ProcessesPaneTest::Select(std::initializer_list<int> rows) {
+    m_pane->List()->clearSelection();
+    for (int r : rows)
+        m_pane->List()->selectionModel()->select(
+            m_pane->Rows().index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void ProcessesPaneTest::toolbarAndColumns() {
+    m_pane = MakePane();
+    QCOMPARE(m_pane->windowTitle(), QString("JDE Processes"));
+    QStringList buttons;
+    for (QAction* action : m_pane->Toolbar()->actions()) {
+        QVERIFY(!action->icon().isNull());
+        buttons.append(QString("%1 %2 / %3")
+                           .arg(action->property("commandId").toInt())
+                           .arg(action->statusTip(), action->toolTip()));
+    }
+    QCOMPARE(buttons, QStringList({"32783 Analyze selected process / Analyze",
+                                   "32784 Refresh Process List / Refresh",
+                                   "32780 Toggle Debug Tracing On or Off / Toggle Tracing",
+                                   "32786 Clear Debug File / Clear File",
+                                   "32787 Clears all caches for the process / Clear All Caches"}));
+    QVERIFY(!m_pane->Toolbar()->isMovable());
+
+    QStringList titles;
+    QList<int> widths;
+    for (int c = 0; c < m_pane->Rows().columnCount(); ++c) {
+        titles.append(m_pane->Rows().headerData(c, Qt::Horizontal).toString());
+        widths.append(m_pane->List()->columnWidth(c));
+    }
+    QCOMPARE(titles, QStringList({"Process", "Image Name", "Tracing", "Debug File",
+                                  "File Size (Bytes)", "User", "Env."}));
+    QCOMPARE(widths, QList<int>({100, 120, 100, 300, 100, 100, 100}));
+    QCOMPARE(m_pane->List()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(m_pane->List()->selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+void ProcessesPaneTest::rowsAndSelectionAcrossRefreshes() {
+    m_pane = MakePane();
+    QAbstractItemModelTester tester(&m_pane->Rows(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_pane->Refresh();
+    QCOMPARE(Column(0), QStringList({"11", "13", "14"}));
+    QCOMPARE(Column(1), QStringList({"activconsole.exe", "fda.exe", "FDA.EXE"}));
+    QCOMPARE(Column(2), QStringList({"On", "Off", "Off"}));
+    QCOMPARE(Column(3),
+             QStringList({"/no/such/jde_11.log", "/no/such/jde_13.log", "/no/such/jde_14.log"}));
+    QCOMPARE(Column(4), QStringList({"-1", "-1", "-1"}));
+    QCOMPARE(Column(5), QStringList({"JDE", "PSFT", ""}));
+    QCOMPARE(Column(6), QStringList({"DV920", "PY920", ""}));
+
+    // Two rows selected; the first process ends and a new one comes before them.
+    Select({0, 2});
+    m_processes = {{15, "utbrowse.exe"}, {14, "FDA.EXE"}, {13, "fda.exe"}};
+    m_pane->Refresh();
+    QCOMPARE(Column(0), QStringList({"15", "14", "13"}));
+    QModelIndexList selected = m_pane->List()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.front().row(), 1);
+    QVERIFY(m_pane->Entries().Find(11) == nullptr);
+
+    Select({1, 2});
+    m_pane->Refresh();
+    selected = m_pane->List()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 2);
+    QCOMPARE(m_pane->List()->currentIndex().row(), 2);
+}
+
+void ProcessesPaneTest::withoutTheAgent() {
+    m_pane = MakePane(false);
+    m_pane->Refresh();
+    QCOMPARE(Column(0), QStringList({"11", "13", "14"}));
+    QCOMPARE(Column(2), QStringList({"Off", "Off", "Off"}));
+    QCOMPARE(Column(3), QStringList({"Undetermined", "Undetermined", "Undetermined"}));
+    QCOMPARE(Column(4), QStringList({"-1", "-1", "-1"}));
+    QCOMPARE(Column(5), QStringList({"", "", ""}));
+    // Toggle Tracing does not call what is not there, and says nothing.
+    Select({0});
+    m_pane->Command(ID_PROCESS_TOGGLE_TRACING)->trigger();
+    QCOMPARE(Column(2), QStringList({"Off", "Off", "Off"}));
+    QVERIFY(FakeAgent::Get().m_calls.empty());
+    QVERIFY(m_notifier.m_texts.isEmpty());
+}
+
+void ProcessesPaneTest::toggleChangesOnlyTheTracingCell() {
+    m_pane = MakePane();
+    m_pane->Refresh();
+    QSignalSpy changed(&m_pane->Rows(), &QAbstractItemModel::dataChanged);
+    FakeAgent::Get().m_processes[14].m_toggleResult = 6;
+    Select({1, 2});
+    m_pane->Command(ID_PROCESS_TOGGLE_TRACING)->trigger();
+    QCOMPARE(Column(2), QStringList({"On", "On", "Off"}));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.front().at(0).toModelIndex(), m_pane->Rows().index(1, 2));
+    QCOMPARE(changed.front().at(1).toModelIndex(), m_pane->Rows().index(1, 2));
+    QCOMPARE(m_notifier.m_texts, QStringList({"Error JDEGetSetProcInfo returned: 6"}));
+    QVERIFY(!m_pane->Entries().Find(13)->m_tracing);  // until the next refresh reads it
+}
+
+void ProcessesPaneTest::commandsNeedASelection() {
+    m_pane = MakePane();
+    gui::test::CFunctionLoader loader;
+    m_pane->SetLibraryLoader(&loader);
+    int analyzed = 0;
+    m_pane->SetAnalyzer([&analyzed](const QString&, const QString&, std::uint32_t) { ++analyzed; });
+    m_pane->Refresh();
+    FakeAgent::Get().m_calls.clear();
+    for (int id : {ID_PROCESS_ANALYZE, ID_PROCESS_TOGGLE_TRACING, ID_PROCESS_CLEAR_FILE,
+                   ID_PROCESS_CLEAR_CACHES})
+        m_pane->Command(id)->trigger();
+    QCOMPARE(analyzed, 0);
+    QVERIFY(FakeAgent::Get().m_calls.empty());
+    QVERIFY(loader.Loaded().isEmpty());
+
+    QStringList targets;
+    m_pane->SetAnalyzer([&targets](const QString& image, const QString& path, std::uint32_t pid) {
+        targets.append(QString("%1 %2 %3").arg(image, path).arg(pid));
+    });
+    Select({2, 0});
+    m_pane->Command(ID_PROCESS_ANALYZE)->trigger();
+    QCOMPARE(targets, QStringList({"activconsole.exe /no/such/jde_11.log 11",
+                                   "FDA.EXE /no/such/jde_14.log 14"}));
+}
+
+void ProcessesPaneTest::clearFileTruncatesAndRefreshes() {
+    gui::test::CTempSettings temp;
+    const QString path = temp.Path("jde_13.log");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1234, 'x'));
+    file.close();
+    AddFake(13, path.toStdU16String());
+    m_pane = MakePane();
+    m_pane->Refresh();
+    QCOMPARE(Column(4), QStringList({"-1", "1,234", "-1"}));
+    Select({0, 1});
+    m_pane->Command(ID_PROCESS_CLEAR_FILE)->trigger();
+    QCOMPARE(QFileInfo(path).size(), 0);
+    QCOMPARE(Column(4), QStringList({"-1", "0", "-1"}));
+    QCOMPARE(m_pane->List()->selectionModel()->selectedRows().size(), 2);
+    QVERIFY(m_notifier.m_texts.isEmpty());  // the file that does not open is passed over
+}
+
+void ProcessesPaneTest::clearCaches_data() {
+    QTest::addColumn<bool>("library");
+    QTest::addColumn<bool>("entry");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("loads");
+    QTest::addColumn<int>("clears");
+    QTest::newRow("no library") << false << true << QStringList{"Cannot Load E1Agent.DLL"} << 1
+                                << 0;
+    QTest::newRow("no entry point")
+        << true << false << QStringList{"Get Proc address failed"} << 1 << 0;
+    // Process 14 has no fake answer: its error is told and the next row goes on.
+    QTest::newRow("both rows") << true << true << QStringList{"Error JDEClearCache returned: 5"}
+                               << 3 << 3;
+}
+
+void ProcessesPaneTest::clearCaches() {
+    QFETCH(bool, library);
+    QFETCH(bool, entry);
+    QFETCH(QStringList, messages);
+    QFETCH(int, loads);
+    QFETCH(int, clears);
+    gui::test::CFunctionLoader loader;
+    if (!library) loader.RemoveLibrary();
+    if (!entry) loader.RemoveSymbol("JDEClearCacheProcessor");
+    m_pane = MakePane();
+    m_pane->SetLibraryLoader(&loader);
+    m_pane->Refresh();
+    FakeAgent::Get().m_processes.erase(14);
+    FakeAgent::Get().m_calls.clear();
+    Select({0, 1, 2});
+    m_pane->Command(ID_PROCESS_CLEAR_CACHES)->trigger();
+    QCOMPARE(m_notifier.m_texts, messages);
+    QCOMPARE(loader.Loaded().size(), loads);
+    QCOMPARE(int(FakeAgent::Get().m_calls.size()), clears);
+    for (const auto& [pid, mode] : FakeAgent::Get().m_calls)
+        QCOMPARE(mode, -1);  // the second argument is always 1
+}
+
+// A notifier that, like a message box, lets events run while it is open:
+// here the timer tick comes in the middle of the message.
+class CTickingNotifier final : public INotifier {
+public:
+    void Notify(std::string_view text, std::string_view) override {
+        m_texts.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        if (m_pane) m_pane->Refresh();
+    }
+    CProcessesPane* m_pane = nullptr;
+    QStringList m_texts;
+};
+
+void ProcessesPaneTest::noRefreshWhileAMessageOfAnEarlierOneIsOpen() {
+    m_pane = MakePane();
+    CTickingNotifier ticking;
+    ticking.m_pane = m_pane.get();
+    m_pane->SetNotifier(&ticking);
+    FakeAgent::Get().m_processes[11].m_readResult = 3;
+    FakeAgent::Get().m_processes[13].m_readResult = 4;
+    m_pane->Refresh();
+    QCOMPARE(ticking.m_texts, QStringList({"Error JDEGetSetProcInfo returned: 3",
+                                           "Error JDEGetSetProcInfo returned: 4"}));
+    QCOMPARE(Column(0), QStringList({"11", "13", "14"}));
+    // The next refresh, once the boxes are closed, runs and tells again.
+    m_pane->Refresh();
+    QCOMPARE(ticking.m_texts.size(), 4);
+}
+
+void ProcessesPaneTest::timer_data() {
+    QTest::addColumn<bool>("autoRefresh");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("on, 10 s") << true << 10 << 10000;
+    QTest::newRow("on, 0 s") << true << 0 << 1000;
+    QTest::newRow("off") << false << 10 << -1;
+}
+
+void ProcessesPaneTest::timer() {
+    QFETCH(bool, autoRefresh);
+    QFETCH(int, rate);
+    QFETCH(int, interval);
+    m_settings.m_autoRefresh = autoRefresh;
+    m_settings.m_rate = rate;
+    m_pane = MakePane();
+    QCOMPARE(m_pane->Timer().isActive(), interval > 0);
+    if (interval > 0) QCOMPARE(m_pane->Timer().interval(), interval);
+    QCOMPARE(m_pane->Timer().property("timerId").toInt(), 356);
+    m_settings.m_autoRefresh = !autoRefresh;
+    m_pane->RestartTimer();
+    QCOMPARE(m_pane->Timer().isActive(), interval < 0);
+}
+
+QTEST_MAIN(ProcessesPaneTest)
+#include "ProcessesPaneTest.moc"
