@@ -46,7 +46,8 @@ void Resettle(Filing& f, JasJob& job, std::size_t i) {
 
 // Files a job's entries: the lines before its first statement are settled
 // when a statement of an earlier job still waits, then the entries go to
-// their users' lanes and to their process, in file order.
+// their users' lanes and to their process, in file order. The job itself
+// is no longer needed once this returns.
 void Commit(Filing& f, JasJob& job, JasUserLanes& lanes, ProcessFiler& filer) {
     CLogModel& model = f.load.Model();
     f.texts.Adopt(job.texts);
@@ -59,23 +60,25 @@ void Commit(Filing& f, JasJob& job, JasUserLanes& lanes, ProcessFiler& filer) {
         Resettle(f, job, i);
     if (job.firstStatement < count) state = std::move(job.stateAfter);
 
-    job.users.resize(count);
-    job.kinds.resize(count);
-    job.lanes.resize(count);
+    JasUserLanes::Batch& batch = lanes.Take();
+    batch.first = job.first;
+    batch.users.resize(count);
+    batch.kinds.resize(count);
+    batch.lanes.resize(count);
     std::vector<CLogDetail*> entries(count);
     const unsigned laneCount = lanes.Count();
     for (std::size_t i = 0; i < count; ++i) {
         const JasDictionary::Header& header = *job.headers[i];
         // Users are numbered in order of first appearance: found here, in file order.
         if (header.user == nullptr) header.user = &f.load.FindOrCreateUser(header.extra.m_jasUser);
-        job.users[i] = header.user;
-        job.kinds[i] = job.first[i].m_kind;
-        job.lanes[i] = static_cast<std::uint8_t>(header.user->m_number % laneCount);
+        batch.users[i] = header.user;
+        batch.kinds[i] = job.first[i].m_kind;
+        batch.lanes[i] = static_cast<std::uint8_t>(header.user->m_number % laneCount);
         entries[i] = job.first + i;
     }
     if (count > 0)
         filer.Add(FindOrCreateProcess(f.load, job.first[0]), std::move(entries), job.first, base);
-    lanes.Add(&job);
+    lanes.Add(batch);
 }
 
 }  // namespace
@@ -89,8 +92,7 @@ bool LoadJasLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, uns
                       [&dictionary](JasJob& job) { job.dictionary = &dictionary; });
     // Every JAS entry is of process 0 and thread 0: one filing thread for each half.
     ProcessFiler filer(2);
-    JasUserLanes lanes(std::clamp(workers / 3, 1u, 4u), load.Settings(),
-                       [&pipeline](JasJob* job) { pipeline.Done(job); });
+    JasUserLanes lanes(std::clamp(workers / 3, 1u, 4u), load.Settings());
     const std::uint64_t step = load.Options().progressStep;
     std::uint64_t nextReport = step;
     bool stopped = false;
@@ -98,6 +100,7 @@ bool LoadJasLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, uns
         if (job->error) std::rethrow_exception(job->error);
         const std::uint64_t read = job->endOffset;
         Commit(filing, *job, lanes, filer);
+        pipeline.Done(job);
         const bool report = read >= nextReport;
         if (report) nextReport = read + step;
         if (report ? !load.Report(read, fileSize) : load.StopAsked()) {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "model/JasJob.h"
+#include "model/JasParser.h"
 
 namespace sondar {
 
-JasUserLanes::JasUserLanes(unsigned lanes, const CSondarSettings& settings,
-                           std::function<void(JasJob*)> release)
-    : m_settings(settings), m_release(std::move(release)), m_queues(std::max(lanes, 1u)) {
+JasUserLanes::JasUserLanes(unsigned lanes, const CSondarSettings& settings)
+    : m_settings(settings), m_queues(std::max(lanes, 1u)) {
     for (unsigned i = 0; i < m_queues.size(); ++i)
         m_threads.emplace_back([this, i] { Run(i); });
 }
@@ -23,12 +22,21 @@ JasUserLanes::~JasUserLanes() {
         t.join();
 }
 
-void JasUserLanes::Add(JasJob* job) {
-    job->lanesLeft = Count();
+JasUserLanes::Batch& JasUserLanes::Take() {
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [&] { return !m_spare.empty() || m_batches.size() < kMaxBatches; });
+    if (m_spare.empty()) return *m_batches.emplace_back(std::make_unique<Batch>());
+    Batch* batch = m_spare.back();
+    m_spare.pop_back();
+    return *batch;
+}
+
+void JasUserLanes::Add(Batch& batch) {
+    batch.lanesLeft = Count();
     {
         std::lock_guard lock(m_mutex);
         for (auto& queue : m_queues)
-            queue.push_back(job);
+            queue.push_back(&batch);
         m_busy += m_queues.size();
     }
     m_wake.notify_all();
@@ -42,27 +50,29 @@ void JasUserLanes::Drain() {
 
 void JasUserLanes::Run(unsigned lane) {
     for (;;) {
-        JasJob* job;
+        Batch* batch;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] { return m_stop || !m_queues[lane].empty(); });
             if (m_stop) return;
-            job = m_queues[lane].front();
+            batch = m_queues[lane].front();
             m_queues[lane].pop_front();
         }
         try {
-            const std::size_t n = job->users.size();
+            const std::size_t n = batch->users.size();
             for (std::size_t i = 0; i < n; ++i) {
-                if (job->lanes[i] == lane)
-                    FileUnderJasUser(m_settings, *job->users[i], job->first + i, job->kinds[i]);
+                if (batch->lanes[i] == lane)
+                    FileUnderJasUser(m_settings, *batch->users[i], batch->first + i,
+                                     batch->kinds[i]);
             }
         } catch (...) {
             std::lock_guard lock(m_mutex);
             if (!m_error) m_error = std::current_exception();
         }
-        if (--job->lanesLeft == 0) m_release(job);
+        const bool last = --batch->lanesLeft == 0;
         {
             std::lock_guard lock(m_mutex);
+            if (last) m_spare.push_back(batch);
             --m_busy;
         }
         m_idle.notify_all();
