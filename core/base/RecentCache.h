@@ -22,6 +22,8 @@ public:
         slot = lookup();
         return slot;
     }
+    // Gives the key's slot this value, whatever it held.
+    void Put(std::size_t hash, const Value& value) { m_slots[hash % N] = value; }
     void Clear() { m_slots.fill(Value{}); }
     // The key's slot as it stands, matching or not.
     const Value& Peek(std::size_t hash) const { return m_slots[hash % N]; }

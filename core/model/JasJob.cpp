@@ -5,6 +5,7 @@
 
 #include "model/LineReader.h"
 #include "model/LogModel.h"
+#include "text/Hash.h"
 
 namespace sondar {
 namespace {
@@ -80,10 +81,12 @@ struct TableKey {
     std::string_view table;
     bool operator==(const TableKey& o) const { return header == o.header && table == o.table; }
 };
+std::size_t TableHash(const JasDictionary::Header* header, std::string_view table) {
+    return HashText(table) ^
+           (reinterpret_cast<std::uintptr_t>(header) * 0x9E3779B97F4A7C15ull >> 17);
+}
 struct TableKeyHash {
-    std::size_t operator()(const TableKey& k) const {
-        return std::hash<std::string_view>{}(k.table) ^ std::hash<const void*>{}(k.header);
-    }
+    std::size_t operator()(const TableKey& k) const { return TableHash(k.header, k.table); }
 };
 
 void KeyOf(const JasDictionary::StatementQuery& q, std::string& key) {
@@ -132,6 +135,16 @@ void FindAll(JasDictionary::Shard<Value>* shards, std::mutex& pools, std::vector
     }
 }
 
+// The dictionary's header of the line's hash, asked of the dictionary only when not at hand.
+const JasDictionary::Header* FindHeader(JasJob& job, const JasLine& line) {
+    const std::uint64_t hash = line.headerHash;
+    const auto matches = [hash](const JasJob::KnownHeader& k) {
+        return k.header != nullptr && k.hash == hash;
+    };
+    const auto find = [&] { return JasJob::KnownHeader{hash, &job.dictionary->Find(line.header)}; };
+    return job.knownHeaders.Get(hash, matches, find).header;
+}
+
 // Makes the entries with their messages and extra records. Each header of the
 // job and each table of its statements is found once, the tables together;
 // only lines with an event text or odd time fields are found one by one.
@@ -142,12 +155,15 @@ void StoreEntries(JasJob& job, std::size_t textBytes) {
     job.entries = {};
     job.entries.reserve(n);
     job.headers.assign(n, nullptr);
-    // Kept from the job's earlier runs: headers repeat through a log.
-    auto& byHash = job.knownHeaders;
     std::unordered_map<TableKey, std::size_t, TableKeyHash> byTable;  // query of the key
     std::vector<JasDictionary::StatementQuery> statements;
-    std::vector<std::pair<std::size_t, std::size_t>> tabled;        // line, query
-    std::vector<std::pair<std::size_t, std::string_view>> special;  // with the statement's table
+    std::vector<std::pair<std::size_t, std::size_t>> tabled;  // line, query
+    struct Special {
+        std::size_t line;
+        std::string_view table;  // of a statement
+        bool usual;              // of a known header, its time and date held by the entry
+    };
+    std::vector<Special> special;
     // Most lines repeat the header of a line just before them.
     const JasDictionary::Header* last = nullptr;
     std::uint64_t lastHash = 0;
@@ -155,9 +171,7 @@ void StoreEntries(JasJob& job, std::size_t textBytes) {
         const JasLine& line = job.lines[i];
         CLogDetail& e = StoreLine(job, i);
         if (last == nullptr || line.headerHash != lastHash) {
-            const JasDictionary::Header*& known = byHash[line.headerHash];
-            if (known == nullptr) known = &dictionary.Find(line.header);
-            last = known;
+            last = FindHeader(job, line);
             lastHash = line.headerHash;
         }
         // Two headers of one hash: the line's own is found below.
@@ -169,27 +183,42 @@ void StoreEntries(JasJob& job, std::size_t textBytes) {
             table = parts.table;
         }
         const JasHeader& h = line.header;
-        const bool usual = job.headers[i] != nullptr && line.kind.eventText.empty() &&
+        const bool usual = job.headers[i] != nullptr &&
                            TimeFieldsFit(h.hour, h.minute, h.second, line.microsecond) &&
                            DateFits(MonthText::FromWord(h.month), h.day);
-        if (usual && table.empty()) {
+        const std::string_view eventText = line.kind.eventText;
+        if (usual && eventText.empty() && table.empty()) {
             e.m_extra = last->plain;
-        } else if (usual) {
-            auto [it, added] = byTable.try_emplace({last, table}, statements.size());
-            if (added) statements.push_back({last, table});
-            tabled.emplace_back(i, it->second);
+        } else if (usual && eventText.empty()) {
+            const JasJob::KnownStatement& known = job.knownStatements.Peek(TableHash(last, table));
+            if (known.header == last && known.extra->m_sqlTable.view() == table) {
+                e.m_extra = known.extra;
+            } else {
+                auto [it, added] = byTable.try_emplace({last, table}, statements.size());
+                if (added) statements.push_back({last, table});
+                tabled.emplace_back(i, it->second);
+            }
+        } else if (const JasJob::KnownStatement& known =
+                       job.knownEvents.Peek(TableHash(last, eventText));
+                   usual && known.header == last && known.extra->m_eventText.view() == eventText &&
+                   known.extra->m_sqlTable.view() == table) {
+            e.m_extra = known.extra;
         } else {
-            special.emplace_back(i, table);
+            special.push_back({i, table, usual});
         }
     }
     if (!statements.empty()) dictionary.Find(statements);
+    for (const JasDictionary::StatementQuery& q : statements)
+        job.knownStatements.Put(TableHash(q.header, q.table), {q.header, q.found});
     for (const auto& [i, q] : tabled)
         job.entries[i].m_extra = statements[q].found;
-    for (const auto& [i, table] : special) {
-        const JasLine& line = job.lines[i];
-        if (job.headers[i] == nullptr) job.headers[i] = &dictionary.Find(line.header);
-        job.entries[i].m_extra =
-            dictionary.Extra(*job.headers[i], line, line.kind.eventText, table);
+    for (const Special& x : special) {
+        const JasLine& line = job.lines[x.line];
+        const JasDictionary::Header*& header = job.headers[x.line];
+        if (header == nullptr) header = &dictionary.Find(line.header);
+        const CLogExtra* extra = dictionary.Extra(*header, line, line.kind.eventText, x.table);
+        job.entries[x.line].m_extra = extra;
+        if (x.usual) job.knownEvents.Put(TableHash(header, line.kind.eventText), {header, extra});
     }
 }
 

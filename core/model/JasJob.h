@@ -4,7 +4,6 @@
 // them. Only the lines before the run's first statement depend on a statement
 // of an earlier run still waiting for its "Param" lines; filing settles those.
 
-#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "base/LogDetail.h"
+#include "base/RecentCache.h"
 #include "base/TextStore.h"
 #include "model/JasLine.h"
 #include "model/JasParser.h"
@@ -97,12 +97,7 @@ struct JasJob {
     std::exception_ptr error;
     bool done = false;
 
-    // Set by the filing thread for the threads that file the users' entries.
-    CLogDetail* first = nullptr;  // the entries, once the model owns them
-    std::vector<CJASUser*> users;
-    std::vector<EntryKind> kinds;     // as classified, before the thread's filing
-    std::vector<std::uint8_t> lanes;  // the filing thread of each entry's user
-    std::atomic<unsigned> lanesLeft{0};
+    CLogDetail* first = nullptr;  // the entries, once the model owns them: set by filing
 
     // Scratch of the reading thread.
     struct Settled {
@@ -112,7 +107,18 @@ struct JasJob {
     };
     std::vector<Settled> settled;
     std::string completed;
-    std::unordered_map<std::uint64_t, const JasDictionary::Header*> knownHeaders;  // by hash
+    // Kept from the job's earlier runs: headers and statement tables repeat through a log.
+    struct KnownHeader {
+        std::uint64_t hash = 0;
+        const JasDictionary::Header* header = nullptr;
+    };
+    struct KnownStatement {
+        const JasDictionary::Header* header = nullptr;
+        const CLogExtra* extra = nullptr;
+    };
+    RecentCache<KnownHeader, 4096> knownHeaders;        // by the header's hash
+    RecentCache<KnownStatement, 8192> knownStatements;  // by header and table
+    RecentCache<KnownStatement, 4096> knownEvents;      // by header and event text
 };
 
 // Reads the job's lines into entries, their messages stored in storage sized exactly.
