@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 #include "model/LineReader.h"
 #include "model/LogModel.h"
@@ -99,9 +100,29 @@ void KeyOf(const JasDictionary::HeaderQuery& q, std::string& key) {
 // Finds every query in its shard. Those not there are made by `make`
 // together, with the lock of the pools taken once, then entered; one entered
 // meanwhile by another thread is the one found.
-template <class Value, class Query, class Found, class Make>
-void FindAll(JasDictionary::Shard<Value>* shards, std::mutex& pools, std::vector<Query>& queries,
+template <class Value>
+const Value* FindIn(const std::unordered_map<std::string, Value>& map, const std::string& key) {
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
+template <class Value>
+const Value& EnterIn(std::unordered_map<std::string, Value>& map, std::string&& key,
+                     Value&& value) {
+    return map.try_emplace(std::move(key), std::move(value)).first->second;
+}
+template <class Value>
+const Value* FindIn(const TextKeyTable<Value>& map, const std::string& key) {
+    return map.Find(key);
+}
+template <class Value>
+Value EnterIn(TextKeyTable<Value>& map, std::string&& key, Value&& value) {
+    return map.Emplace(key, value);
+}
+
+template <class Map, class Query, class Found, class Make>
+void FindAll(JasDictionary::Shard<Map>* shards, std::mutex& pools, std::vector<Query>& queries,
              Found found, Make make) {
+    using Value = std::remove_cvref_t<decltype(*FindIn(shards[0].map, std::string()))>;
     std::string key;
     const std::hash<std::string> hash;
     struct Missing {
@@ -115,9 +136,8 @@ void FindAll(JasDictionary::Shard<Value>* shards, std::mutex& pools, std::vector
         KeyOf(queries[i], key);
         const std::size_t shard = hash(key) % JasDictionary::kShards;
         std::lock_guard lock(shards[shard].mutex);
-        const auto it = shards[shard].map.find(key);
-        if (it != shards[shard].map.end()) {
-            queries[i].found = found(it->second);
+        if (const Value* known = FindIn(shards[shard].map, key)) {
+            queries[i].found = found(*known);
         } else {
             missing.push_back({i, shard, key});
         }
@@ -130,8 +150,8 @@ void FindAll(JasDictionary::Shard<Value>* shards, std::mutex& pools, std::vector
     }
     for (Missing& m : missing) {
         std::lock_guard lock(shards[m.shard].mutex);
-        auto it = shards[m.shard].map.try_emplace(std::move(m.key), std::move(m.value)).first;
-        queries[m.query].found = found(it->second);
+        queries[m.query].found =
+            found(EnterIn(shards[m.shard].map, std::move(m.key), std::move(m.value)));
     }
 }
 

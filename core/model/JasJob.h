@@ -13,6 +13,7 @@
 
 #include "base/LogDetail.h"
 #include "base/RecentCache.h"
+#include "base/TextKeyTable.h"
 #include "base/TextStore.h"
 #include "model/JasLine.h"
 #include "model/JasParser.h"
@@ -58,18 +59,19 @@ public:
     // Takes over the blocks of `texts` into the model's texts.
     void Adopt(TextArena& texts);
 
-    template <class Value>
+    template <class Map>
     struct Shard {
         std::mutex mutex;
-        std::unordered_map<std::string, Value> map;
+        Map map;
     };
     static constexpr std::size_t kShards = 64;
 
 private:
     CLogModel& m_model;
-    std::mutex m_pools;                             // the model's texts, text pool and extra pool
-    Shard<Header> m_headers[kShards];               // by a key of the three texts
-    Shard<const CLogExtra*> m_statements[kShards];  // by header and table
+    std::mutex m_pools;  // the model's texts, text pool and extra pool
+    // By a key of the three texts; the headers keep their addresses.
+    Shard<std::unordered_map<std::string, Header>> m_headers[kShards];
+    Shard<TextKeyTable<const CLogExtra*>> m_statements[kShards];  // by header and table
 };
 
 // True when the line's level, user and component are the header's.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/LogDetail.h"
+#include "base/TextKeyTable.h"
 #include "base/TextStore.h"
 #include "model/ExtraPool.h"
 #include "text/Cp1252.h"
@@ -54,6 +57,30 @@ TEST(TextStore, StoresAndInterns) {
     std::string big(3 << 20, 'x');
     EXPECT_EQ(arena.Store(big).size(), big.size());
     EXPECT_EQ(Text().view(), "");
+}
+
+TEST(TextKeyTable, KeepsTheFirstValueOfEachKeyThroughGrowth) {
+    TextKeyTable<int> table;
+    EXPECT_EQ(table.Find("F0911"), nullptr);
+    // Keys that are prefixes of each other, an empty one and a key with a
+    // zero byte stay apart; far more keys than the first array holds.
+    const std::string zero("F0\0911", 6);
+    EXPECT_EQ(table.Emplace("F0911", 1), 1);
+    EXPECT_EQ(table.Emplace("F091", 2), 2);
+    EXPECT_EQ(table.Emplace("", 3), 3);
+    EXPECT_EQ(table.Emplace(zero, 4), 4);
+    for (int i = 0; i < 1000; ++i)
+        table.Emplace("T" + std::to_string(i), 100 + i);
+    EXPECT_EQ(table.Emplace("F0911", 9), 1);  // a known key keeps its value
+    ASSERT_NE(table.Find("F0911"), nullptr);
+    EXPECT_EQ(*table.Find("F0911"), 1);
+    EXPECT_EQ(*table.Find("F091"), 2);
+    EXPECT_EQ(*table.Find(""), 3);
+    EXPECT_EQ(*table.Find(zero), 4);
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(*table.Find("T" + std::to_string(i)), 100 + i);
+    EXPECT_EQ(table.Find("F09"), nullptr);
+    EXPECT_EQ(table.Find("T1000"), nullptr);
 }
 
 TEST(MonthText, KeepsPiecesOfTheMonthString) {
