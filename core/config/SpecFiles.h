@@ -1,5 +1,5 @@
 #pragma once
-// The local global-table and data-dictionary specification files of the JDE
+// The local global-table and data-dictionary spec files of the JDE
 // installation: "glbltbl.*", "dddict.*" and "ddtext.*" in the spec folder of
 // each folder directly under the installation directory.
 

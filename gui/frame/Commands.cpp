@@ -28,7 +28,7 @@ constexpr std::array kCommands{
     CommandText{ID_OPEN_AS_TEXT, "Open as Text",
                 "Open Current Session in Text Editor\nOpen as Text", ":/toolbar/text.svg"},
     CommandText{ID_GLOBAL_TABLES, "Global Tables",
-                "Delete the local global table specifications\nGlobal Tables",
+                "Delete the local global table spec files\nGlobal Tables",
                 ":/toolbar/globaltables.svg"},
     CommandText{ID_CONVERT_DATES, "Convert Dates",
                 "Convert between JDE Julian dates and calendar dates\nConvert Dates",
