@@ -3,6 +3,7 @@
 // loaded library; null where it has none. Tests put fakes in their place.
 
 #include "E1Agent.h"
+#include "text/Utf8.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,8 +45,5 @@ bool ClearCaches(JDEClearCacheProcessorFn clear, std::uint32_t pid, INotifier& n
 // Asks whether the cache exists: one check call with a zeroed 100-byte record
 // and cursor. `handleText` is the handle in hexadecimal.
 bool CacheExists(JDECacheFetchProcessorFn fetch, std::uint32_t pid, const std::string& handleText);
-
-// Null-terminated UTF-16 (at most `units` read) as UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(const char16_t* text, std::size_t units);
 
 }  // namespace sondar

@@ -1,5 +1,7 @@
 #include "text/Cp1252.h"
 
+#include "text/Utf8.h"
+
 #include <array>
 #include <cstdint>
 
@@ -30,19 +32,6 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
 }
 
 constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
-
-void AppendCodePoint(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 }  // namespace
 
