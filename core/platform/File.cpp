@@ -136,6 +136,33 @@ bool TruncateFile(const std::string& path) {
     return ok;
 }
 
+bool TruncateRegularFile(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = SystemError(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    // Non-blocking, and checked again once open: the path may have changed meanwhile.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = SystemError(errno);
+        return false;
+    }
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok)
+        error = "not a regular file";
+    else if (::ftruncate(fd, 0) != 0) {
+        error = SystemError(errno);
+        ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
 std::int64_t WritableFileSize(const std::string& path) {
     // The path comes from another program: only a regular file is opened, so
     // a device or a FIFO named there is never touched.

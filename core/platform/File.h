@@ -26,6 +26,9 @@ void RemoveFile(const std::string& path);
 
 // Truncates the file to length 0. False when it cannot be opened for writing.
 bool TruncateFile(const std::string& path);
+// Truncates a regular file to length 0; anything else (a folder, a device, a
+// FIFO) is never opened. False with `error` set to the reason when it fails.
+bool TruncateRegularFile(const std::string& path, std::string& error);
 
 // The length of a regular file opened for reading and writing, 64-bit; -1
 // when it is not a regular file or cannot be opened so.

@@ -30,7 +30,12 @@ struct ProcInfoBuffers {
     }
 };
 
-// "Error JDEGetSetProcInfo returned: %d"
+// A non-zero result of the agent in a few words, for a list cell: "no agent".
+std::string AgentResultWords(std::int32_t result);
+// The same as a clause of a sentence: "no agent answers for it".
+std::string AgentResultText(std::int32_t result);
+
+// "Error JDEGetSetProcInfo returned: %d", the reason in words as its detail.
 void TellProcInfoError(INotifier& notifier, std::int32_t result);
 
 // Toggles debug tracing with fresh buffers: the new state, or none (and the
