@@ -16,6 +16,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
@@ -89,15 +90,12 @@ void ResetCache() {
                          Record(u"XY", -1, 2008, 2, 30, false)};
 }
 
-QString ShortDate(int y, int m, int d) {
-    return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat);
-}
-
 }  // namespace
 
 class CacheBrowserTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ResetCache(); }
 
     void fieldsParseAsTheAgentExpects_data();
@@ -166,7 +164,7 @@ void CacheBrowserTest::recordsShowOneColumnPerMember() {
     FetchRecords(&FakeFetch, 4242, 0xA1B0, 22, records);
     model.SetRecords(std::move(records));
     QCOMPARE(model.rowCount(), 2);
-    const QStringList first = {"ABC", "7", ShortDate(2008, 2, 29), "True"};
+    const QStringList first = {"ABC", "7", "2/29/2008", "True"};
     const QStringList second = {"XY", "-1", QString(), "False"};  // 2008/2/30 is no date
     for (int c = 0; c < 4; ++c) {
         QCOMPARE(model.index(0, c).data().toString(), first[c]);

@@ -9,6 +9,7 @@
 #include "frame/MainFrame.h"
 #include "frame/SondarApp.h"
 #include "resources/ImageStrips.h"
+#include "widgets/DateText.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -31,7 +32,7 @@ using test::ConfigFixture;
 class ConfigToolsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InitResources(); }
+    void initTestCase();
     void globalTablesListsEverySpecFileSelected();
     void deleteSelectedDeletesOnlyTheSelected();
     void cancelDeletesNothing();
@@ -40,10 +41,18 @@ private slots:
     void aFileThatCannotBeDeletedIsReported();
     void convertDates_data();
     void convertDates();
+    void fullYearDateFormats_data();
+    void fullYearDateFormats();
     void toJulian_data();
     void toJulian();
     void commandsOpenTheToolsAndReloadAround();
 };
+
+// Dates and sizes as a user of en_US reads them: its short date has a two-digit year.
+void ConfigToolsTest::initTestCase() {
+    InitResources();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
 
 namespace {
 
@@ -181,27 +190,30 @@ void ConfigToolsTest::aFileThatCannotBeDeletedIsReported() {
 void ConfigToolsTest::convertDates_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("julian");
-    QTest::addColumn<QDate>("date");  // invalid: "Invalid Julian Date"
+    QTest::addColumn<QString>("shown");  // empty: "Invalid Julian Date"
 
     // clang-format off
-    QTest::newRow("2025")                  << "125066"   << "125066"  << QDate(2025, 3, 7);
-    QTest::newRow("1999")                  << "99365"    << "99365"   << QDate(1999, 12, 31);
-    QTest::newRow("leap")                  << "100060"   << "100060"  << QDate(2000, 2, 29);
-    QTest::newRow("common")                << "101060"   << "101060"  << QDate(2001, 3, 1);
-    QTest::newRow("1900")                  << "001"      << "001"     << QDate(1900, 1, 1);
-    QTest::newRow("day 366")               << "125366"   << "125366"  << QDate(2026, 1, 1);
-    QTest::newRow("letters are not typed") << "12a5x066" << "125066"  << QDate(2025, 3, 7);
-    QTest::newRow("short")                 << "12"       << "12"      << QDate();
-    QTest::newRow("long")                  << "1234567"  << "1234567" << QDate();
-    QTest::newRow("day 0")                 << "125000"   << "125000"  << QDate();
-    QTest::newRow("day 367")               << "125367"   << "125367"  << QDate();
+    QTest::newRow("2025")                  << "125066"   << "125066"  << "3/7/2025";
+    QTest::newRow("1999")                  << "99365"    << "99365"   << "12/31/1999";
+    QTest::newRow("leap")                  << "100060"   << "100060"  << "2/29/2000";
+    QTest::newRow("common")                << "101060"   << "101060"  << "3/1/2001";
+    QTest::newRow("1900")                  << "001"      << "001"     << "1/1/1900";
+    QTest::newRow("2000")                  << "100001"   << "100001"  << "1/1/2000";
+    QTest::newRow("1908 leap day")         << "8060"     << "8060"    << "2/29/1908";
+    QTest::newRow("2008 leap day")         << "108060"   << "108060"  << "2/29/2008";
+    QTest::newRow("day 366")               << "125366"   << "125366"  << "1/1/2026";
+    QTest::newRow("letters are not typed") << "12a5x066" << "125066"  << "3/7/2025";
+    QTest::newRow("short")                 << "12"       << "12"      << "";
+    QTest::newRow("long")                  << "1234567"  << "1234567" << "";
+    QTest::newRow("day 0")                 << "125000"   << "125000"  << "";
+    QTest::newRow("day 367")               << "125367"   << "125367"  << "";
     // clang-format on
 }
 
 void ConfigToolsTest::convertDates() {
     QFETCH(QString, typed);
     QFETCH(QString, julian);
-    QFETCH(QDate, date);
+    QFETCH(QString, shown);
     test::CRecordingNotifier notifier;
     CConvertDates dialog(notifier);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Convert Dates"));
@@ -209,13 +221,42 @@ void ConfigToolsTest::convertDates() {
     QTest::keyClicks(dialog.JulianInput(), typed);
     QCOMPARE(dialog.JulianInput()->text(), julian);
     dialog.ToGregorianButton()->click();
-    if (date.isValid()) {
-        QCOMPARE(dialog.GregorianResult()->text(), QLocale().toString(date, QLocale::ShortFormat));
+    if (!shown.isEmpty()) {
+        QCOMPARE(dialog.GregorianResult()->text(), shown);
         QVERIFY(notifier.m_texts.isEmpty());
     } else {
         QCOMPARE(dialog.GregorianResult()->text(), QString());
         QCOMPARE(notifier.m_texts, QStringList{"Invalid Julian Date"});
     }
+}
+
+void ConfigToolsTest::fullYearDateFormats_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("shown");  // 29 February 1908
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "M/d/yyyy"
+                           << "2/29/1908";
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "dd.MM.yyyy"
+                           << "29.02.1908";
+    QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "dd/MM/yyyy"
+                           << "29/02/1908";
+    QTest::newRow("ja_JP") << QLocale(QLocale::Japanese, QLocale::Japan) << "yyyy/MM/dd"
+                           << "1908/02/29";
+}
+
+void ConfigToolsTest::fullYearDateFormats() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, format);
+    QFETCH(QString, shown);
+    QCOMPARE(FullYearDateFormat(locale), format);
+    QCOMPARE(FullYearDate(QDate(1908, 2, 29), locale), shown);
+    // The picker shows the same, so a date of any century can be read and picked.
+    QLocale::setDefault(locale);
+    test::CRecordingNotifier notifier;
+    CConvertDates dialog(notifier);
+    dialog.Picker()->setDate(QDate(1908, 2, 29));
+    QCOMPARE(dialog.Picker()->text(), shown);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void ConfigToolsTest::toJulian_data() {
