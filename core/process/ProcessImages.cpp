@@ -71,6 +71,12 @@ std::uint64_t StartTimeOf(std::string_view stat) {
     return NumberAt(rest).value_or(0);
 }
 
+bool IsProcessRunning(std::uint32_t pid, const std::string& procRoot) {
+    std::error_code error;
+    return pid != 0 && std::filesystem::is_directory(
+                           std::filesystem::path(procRoot) / std::to_string(pid), error);
+}
+
 std::string ImageNameOf(std::string_view cmdline, std::string_view comm) {
     const std::string_view argv0 = cmdline.substr(0, cmdline.find('\0'));
     const std::size_t slash = argv0.find_last_of("/\\");

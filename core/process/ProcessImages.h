@@ -27,6 +27,9 @@ std::vector<ProcessImage> ListProcesses(const std::string& procRoot, std::uint32
 // none when that cannot be told.
 std::vector<ProcessImage> ListProcesses(const std::string& procRoot = "/proc");
 
+// Whether a process of that id is there (a zombie still is).
+bool IsProcessRunning(std::uint32_t pid, const std::string& procRoot = "/proc");
+
 // The real and effective user ids of a /proc/PID/status text, when both are there.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> UsersOf(std::string_view status);
 // Field 22 of a /proc/PID/stat text, counted after the parenthesised command

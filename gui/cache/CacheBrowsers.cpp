@@ -48,6 +48,8 @@ CCacheDoc* CCacheBrowsers::BrowseData(std::uint32_t processId, const std::string
     m_documents.push_back(std::move(document));
     m_frame.Documents().AddDocument(shown->CreateFrame(), shown->Title());
     ActiveChanged();
+    // The records come with the window, as a Refresh Data would fetch them.
+    shown->RefreshData();
     return shown;
 }
 

@@ -31,11 +31,15 @@ FetchResult FetchRecords(JDECacheFetchProcessorFn fetch, std::uint32_t pid, std:
     const std::size_t size = std::size_t(out.m_recordSize);
     std::vector<unsigned char> record(size);
     std::uint64_t cursor = 0;
-    if (fetch(pid, handle, &cursor, record.data(), out.m_recordSize, kCacheCheck) != 0)
-        return FetchResult::InvalidCache;
+    out.m_checkResult = fetch(pid, handle, &cursor, record.data(), out.m_recordSize, kCacheCheck);
+    if (out.m_checkResult != 0) return FetchResult::InvalidCache;
     fetch(pid, handle, &cursor, record.data(), out.m_recordSize, kCacheFetchNext);
     while (cursor != 0) {
-        if (stop && stop->load(std::memory_order_relaxed)) return FetchResult::Stopped;
+        // The record in the buffer is not kept: there is at least one more than fetched.
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            out.m_more = true;
+            return FetchResult::Stopped;
+        }
         out.m_bytes.insert(out.m_bytes.end(), record.begin(), record.end());
         ++out.m_count;
         if (progress && out.m_count % kProgressStep == 0) progress(out.m_count);

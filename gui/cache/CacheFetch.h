@@ -17,6 +17,8 @@ struct FetchedRecords {
     std::int32_t m_recordSize = 0;
     std::size_t m_count = 0;
     std::vector<unsigned char> m_bytes;
+    std::int32_t m_checkResult = 0;  // the agent's answer to the existence check
+    bool m_more = false;             // stopped while the agent still had records
 
     const unsigned char* Record(std::size_t row) const {
         return m_bytes.data() + row * std::size_t(m_recordSize);
@@ -27,7 +29,8 @@ enum class FetchResult { Fetched, InvalidCache, Stopped };
 
 // Calls `fetch` in check mode, then in fetch mode until the cursor is 0. The
 // record buffer is zeroed once, not between records, as the agent expects. A
-// stop keeps the records fetched so far. `progress` sees the count now and then.
+// stop keeps the records fetched so far. `progress` sees the count now and then
+// (on the calling thread).
 FetchResult FetchRecords(JDECacheFetchProcessorFn fetch, std::uint32_t pid, std::uint64_t handle,
                          std::int32_t recordSize, FetchedRecords& out,
                          const std::atomic<bool>* stop = nullptr,
