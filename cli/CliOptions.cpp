@@ -17,7 +17,7 @@ constexpr const char* kHelp =
     "                         [--top N | --all] [--quiet] FILE\n"
     "       sondar-cli find [--threshold S] [--no-cache-analysis] [--pid PID] TEXT FILE\n"
     "       sondar-cli trace [--threshold S] [--no-cache-analysis] [--pid PID] FILE\n"
-    "       sondar-cli --help\n"
+    "       sondar-cli --help | --version\n"
     "\n"
     "sondar-cli reads a JDE kernel debug log or JAS log and shows its model.\n"
     "\n"
@@ -42,6 +42,7 @@ constexpr const char* kHelp =
     "  --quiet               report: load, then print one summary line (entries,\n"
     "                        processes or users, seconds, MB/s)\n"
     "  -h, --help            this text\n"
+    "  --version             the program's version\n"
     "  --                    ends the options (for a TEXT that begins with -)\n"
     "\n"
     "Exit status: 0 done, 1 the file could not be loaded, 2 bad usage.\n";
@@ -76,6 +77,7 @@ std::string_view CommandName(Command c) {
         case Command::Trace:
             return "trace";
         case Command::Help:
+        case Command::Version:
             break;
     }
     return "help";
@@ -89,6 +91,7 @@ public:
         if (m_args.empty()) return Fail("no command given");
         const std::string_view first = m_args[0];
         if (first == "-h" || first == "--help") return Done();
+        if (first == "--version") return Version();
         if (first == "dump") {
             m_result.options.command = Command::Dump;
         } else if (first == "report") {
@@ -113,7 +116,9 @@ public:
             } else if (!ParseOption(arg)) {
                 return m_result;
             }
-            if (m_result.options.command == Command::Help) return Done();
+            if (m_result.options.command == Command::Help ||
+                m_result.options.command == Command::Version)
+                return Done();
         }
         return TakeOperands(operands);
     }
@@ -133,6 +138,8 @@ private:
         const bool report = o.command == Command::Report;
         if (name == "-h" || name == "--help") {
             o.command = Command::Help;
+        } else if (name == "--version" && !hasInline) {
+            o.command = Command::Version;
         } else if (name == "--no-cache-analysis" && !hasInline) {
             o.cacheAnalysis = false;
         } else if (name == "--threshold") {
@@ -200,6 +207,10 @@ private:
         return m_result;
     }
     ParseResult Done() { return m_result; }
+    ParseResult Version() {
+        m_result.options.command = Command::Version;
+        return m_result;
+    }
 
     std::vector<std::string_view> m_args;
     std::size_t m_i = 0;
