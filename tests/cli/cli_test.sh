@@ -397,7 +397,7 @@ case_trace() {
     run trace "$work/bytes.log"
     expect_rc 0
     expect_trace
-    expect_out_contains '"args": {"message": "ERROR \u001b[31m'
+    expect_out_contains '"message": "ERROR \u001b[31m'
 }
 
 if ! declare -f "case_$case_name" >/dev/null; then
