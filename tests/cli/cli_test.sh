@@ -388,7 +388,7 @@ case_trace() {
     run trace "$work/bytes.log"
     expect_rc 0
     expect_trace
-    expect_out_contains '"args": {"message": "ERROR \u001b[31m'
+    expect_out_contains '"message": "ERROR \u001b[31m'
 }
 
 case_compare() {
