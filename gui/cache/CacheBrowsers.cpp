@@ -19,7 +19,6 @@ CCacheBrowsers::CCacheBrowsers(CMainFrame& frame, CacheServices services)
     connect(m_frame.Action(ID_REFRESH_DATA), &QAction::triggered, this, [this] {
         if (CCacheDoc* document = Active()) document->RefreshData();
     });
-    connect(m_frame.Action(ID_FILE_CLOSE), &QAction::triggered, this, [this] { Close(Active()); });
     connect(m_frame.Action(ID_CLOSE_ALL), &QAction::triggered, this, [this] {
         while (!m_documents.empty())
             Close(m_documents.back().get());

@@ -44,7 +44,8 @@ void CDocumentRouter::Connect() {
         const QString path = QFileDialog::getOpenFileName(&m_frame, QStringLiteral("Open"));
         if (!path.isEmpty()) Open(path);
     });
-    on(ID_FILE_CLOSE, [this] { Close(Active()); });
+    // One command, one document, whatever its kind: its owner hears CloseRequested.
+    on(ID_FILE_CLOSE, [this] { m_frame.Documents().CloseCurrent(); });
     on(ID_CLOSE_ALL, [this] { CloseAll(); });
     on(ID_ANALYZE, [this] {
         if (CLogDocument* document = Active()) document->Analyze();
