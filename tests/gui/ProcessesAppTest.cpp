@@ -139,7 +139,7 @@ void ProcessesAppTest::anUnreadableProcessGoesToTheStatusBar() {
         Pane().Refresh();
     QCOMPARE(Pane().Rows().index(0, CProcessRowsModel::kTracing).data().toString(),
              QString("no agent"));
-    QCOMPARE(m_app->MainFrame()->statusBar()->currentMessage(),
+    QTRY_COMPARE(m_app->MainFrame()->statusBar()->currentMessage(),
              QString("Process 4576 (testconsole.exe) cannot be read: no agent answers for it "
                      "(JDEGetSetProcInfo returned 2)"));
     QVERIFY(m_notifier.m_texts.isEmpty());
