@@ -18,6 +18,7 @@ namespace sondar::gui {
 CConvertDates::CConvertDates(INotifier& notifier, QWidget* parent)
     : QDialog(parent), m_notifier(notifier) {
     setWindowTitle(QStringLiteral("Convert Dates"));
+    setProperty("dialogId", 342);
 
     m_julian = new QLineEdit;
     m_julian->setValidator(
@@ -46,6 +47,12 @@ CConvertDates::CConvertDates(INotifier& notifier, QWidget* parent)
 
     auto* ok = new QPushButton(QStringLiteral("OK"));
     ok->setAutoDefault(false);
+    const std::pair<QWidget*, int> ids[] = {
+        {m_julian, 339}, {m_toGregorian, 340}, {m_gregorian, 341},
+        {m_picker, 342}, {m_toJulian, 343},    {m_julianResult, 344},
+        {ok, 1}};
+    for (const auto& [control, id] : ids)
+        control->setProperty("controlId", id);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(julianBox);
     layout->addWidget(gregorianBox);

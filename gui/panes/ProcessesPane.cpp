@@ -128,9 +128,12 @@ void CProcessesPane::RestartTimer() {
 }
 
 void CProcessesPane::Report(const QString& text) {
-    // Docked or floating, the pane's parent is the main window.
+    // Docked or floating, the pane's parent is the main window. The message
+    // waits for the event loop: the first refresh runs before the window is
+    // shown, and a message set then would be drawn over the bar's own label.
     if (auto* frame = qobject_cast<QMainWindow*>(parentWidget()))
-        frame->statusBar()->showMessage(text);
+        QTimer::singleShot(0, frame->statusBar(),
+                           [bar = frame->statusBar(), text] { bar->showMessage(text); });
     emit Reported(text);
 }
 

@@ -91,6 +91,26 @@ CCacheDS Layout() {
     return ds;
 }
 
+// A browser of the layout above whose agent library loads and fetches from the fake.
+struct CLiveBrowser {
+    CLiveBrowser(std::uint32_t pid, const char* handle) {
+        loader.m_present = {CSondarApp::kAgentLibrary};
+        loader.m_entryPoints.insert(QStringLiteral("JDECacheFetchProcessor"),
+                                    reinterpret_cast<void*>(&FakeFetch));
+        services.m_notifier = &notifier;
+        services.m_loader = &loader;
+        // The document takes its copy of the services: they are complete by now.
+        doc = std::make_unique<CCacheDoc>(services);
+        doc->Structure() = Layout();
+        doc->m_processId = pid;
+        doc->m_cacheHandle = QString::fromLatin1(handle);
+    }
+    CRecordingNotifier notifier;
+    CFakeLoader loader;
+    CacheServices services;
+    std::unique_ptr<CCacheDoc> doc;
+};
+
 void ResetCache() {
     g_cache = FakeCache{};
     g_cache.m_records = {Record(u"ABC", 7, 2008, 2, 29, true),
@@ -244,18 +264,9 @@ void CacheBrowserTest::refreshReportsWhatStopsIt() {
 }
 
 void CacheBrowserTest::aCancelledFetchSaysTheListIsPartial() {
-    CRecordingNotifier notifier;
-    CFakeLoader loader;
-    loader.m_present = {CSondarApp::kAgentLibrary};
-    loader.m_entryPoints.insert(QStringLiteral("JDECacheFetchProcessor"),
-                                reinterpret_cast<void*>(&FakeFetch));
-    CacheServices services;
-    services.m_notifier = &notifier;
-    services.m_loader = &loader;
-    CCacheDoc doc(services);
-    doc.Structure() = Layout();
-    doc.m_processId = 4242;
-    doc.m_cacheHandle = QStringLiteral("a1b0");
+    CLiveBrowser live(4242, "a1b0");
+    CRecordingNotifier& notifier = live.notifier;
+    CCacheDoc& doc = *live.doc;
     CCacheFrame* frame = doc.CreateFrame();
     for (int i = 0; i < 1500; ++i)
         g_cache.m_records.push_back(Record(u"R", i, 2024, 3, 1, false));
@@ -283,18 +294,9 @@ void CacheBrowserTest::aCancelledFetchSaysTheListIsPartial() {
 }
 
 void CacheBrowserTest::refreshReadsTheEditedFields() {
-    CRecordingNotifier notifier;
-    CFakeLoader loader;
-    loader.m_present = {CSondarApp::kAgentLibrary};
-    loader.m_entryPoints.insert(QStringLiteral("JDECacheFetchProcessor"),
-                                reinterpret_cast<void*>(&FakeFetch));
-    CacheServices services;
-    services.m_notifier = &notifier;
-    services.m_loader = &loader;
-    CCacheDoc doc(services);
-    doc.Structure() = Layout();
-    doc.m_processId = 1;
-    doc.m_cacheHandle = QStringLiteral("0x1");
+    CLiveBrowser live(1, "0x1");
+    CRecordingNotifier& notifier = live.notifier;
+    CCacheDoc& doc = *live.doc;
     CCacheFrame* frame = doc.CreateFrame();
     QCOMPARE(frame->StructureView()->ProcessEdit()->text(), QStringLiteral("1"));
     QCOMPARE(frame->StructureView()->HandleEdit()->text(), QStringLiteral("0x1"));

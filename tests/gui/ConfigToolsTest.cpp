@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +40,8 @@ private slots:
     void noInstallationPath();
     void sizesAndSorting();
     void aFileThatCannotBeDeletedIsReported();
+    void enterAloneNeverDeletes();
+    void dialogIds();
     void convertDates_data();
     void convertDates();
     void fullYearDateFormats_data();
@@ -81,6 +84,15 @@ bool Exists(const CConfigPrefix& prefix, const QString& relative) {
     return QFileInfo::exists(prefix.Path(relative));
 }
 
+// Every spec file WriteInstallation made is still there.
+bool AllSpecFilesKept(const CConfigPrefix& prefix) {
+    for (const char* folder : {"PY920", "DV920"})
+        for (const char* name : {"glbltbl.b", "glbltbl.a", "dddict.a"})
+            if (!Exists(prefix, QStringLiteral("drive_c/E920/%1/spec/%2").arg(folder, name)))
+                return false;
+    return true;
+}
+
 }  // namespace
 
 void ConfigToolsTest::globalTablesListsEverySpecFileSelected() {
@@ -111,8 +123,14 @@ void ConfigToolsTest::deleteSelectedDeletesOnlyTheSelected() {
     QTreeWidgetItem* kept = dialog.List()->findItems("glbltbl.a", Qt::MatchEndsWith)[1];
     QVERIFY(kept->text(0).contains("DV920"));
     kept->setSelected(false);
+    QStringList asked;
+    dialog.SetDeleteQuestion([&asked](QWidget*, const QString& question) {
+        asked.append(question);
+        return true;
+    });
     dialog.DeleteButton()->click();
 
+    QCOMPARE(asked, QStringList{"Delete 5 files?"});
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(Exists(prefix, "drive_c/E920/DV920/spec/glbltbl.a"));
     QVERIFY(Exists(prefix, "drive_c/E920/DV920/spec/F0005.ddb"));
@@ -130,9 +148,7 @@ void ConfigToolsTest::cancelDeletesNothing() {
     QCOMPARE(dialog.List()->selectedItems().size(), 6);
     dialog.CancelButton()->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    for (const char* folder : {"PY920", "DV920"})
-        for (const char* name : {"glbltbl.b", "glbltbl.a", "dddict.a"})
-            QVERIFY(Exists(prefix, QStringLiteral("drive_c/E920/%1/spec/%2").arg(folder, name)));
+    QVERIFY(AllSpecFilesKept(prefix));
 }
 
 void ConfigToolsTest::noInstallationPath() {
@@ -143,7 +159,10 @@ void ConfigToolsTest::noInstallationPath() {
     CGBLTables dialog(prefix.Locations(), notifier);
     QCOMPARE(notifier.m_texts, QStringList{"Could not determine installation path."});
     QCOMPARE(dialog.List()->topLevelItemCount(), 0);
+    bool asked = false;
+    dialog.SetDeleteQuestion([&asked](QWidget*, const QString&) { return asked = true; });
     dialog.DeleteButton()->click();
+    QVERIFY(!asked);  // nothing to delete, nothing to ask
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(Exists(prefix, "drive_c/E920/DV920/spec/glbltbl.a"));
 }
@@ -157,17 +176,17 @@ void ConfigToolsTest::sizesAndSorting() {
     prefix.Write("drive_c/E920/c/spec/dddict.ddb", QByteArray(9, 'x'));
     test::CRecordingNotifier notifier;
     CGBLTables dialog(prefix.Locations(), notifier);
-    QCOMPARE(Rows(dialog, prefix),
-             QStringList({"A/spec/glbltbl.xdb 10 selected", "b/spec/ddtext.ddb 3000000000 selected",
-                          "c/spec/dddict.ddb 9 selected"}));
+    QCOMPARE(Rows(dialog, prefix), QStringList({"A/spec/glbltbl.xdb 10 selected",
+                                                "b/spec/ddtext.ddb 3,000,000,000 selected",
+                                                "c/spec/dddict.ddb 9 selected"}));
     dialog.List()->header()->setSortIndicator(1, Qt::AscendingOrder);
     QCOMPARE(Rows(dialog, prefix),
              QStringList({"c/spec/dddict.ddb 9 selected", "A/spec/glbltbl.xdb 10 selected",
-                          "b/spec/ddtext.ddb 3000000000 selected"}));
+                          "b/spec/ddtext.ddb 3,000,000,000 selected"}));
     dialog.List()->header()->setSortIndicator(0, Qt::DescendingOrder);
-    QCOMPARE(Rows(dialog, prefix),
-             QStringList({"c/spec/dddict.ddb 9 selected", "b/spec/ddtext.ddb 3000000000 selected",
-                          "A/spec/glbltbl.xdb 10 selected"}));
+    QCOMPARE(Rows(dialog, prefix), QStringList({"c/spec/dddict.ddb 9 selected",
+                                                "b/spec/ddtext.ddb 3,000,000,000 selected",
+                                                "A/spec/glbltbl.xdb 10 selected"}));
 }
 
 void ConfigToolsTest::aFileThatCannotBeDeletedIsReported() {
@@ -178,6 +197,7 @@ void ConfigToolsTest::aFileThatCannotBeDeletedIsReported() {
     test::CRecordingNotifier notifier;
     CGBLTables dialog(prefix.Locations(), notifier);
     QCOMPARE(dialog.List()->topLevelItemCount(), 2);
+    dialog.SetDeleteQuestion([](QWidget*, const QString&) { return true; });
     dialog.DeleteButton()->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!Exists(prefix, "drive_c/E920/DV920/spec/glbltbl.ddb"));
@@ -185,6 +205,56 @@ void ConfigToolsTest::aFileThatCannotBeDeletedIsReported() {
     QCOMPARE(notifier.m_texts, QStringList{"1 file could not be deleted."});
     QVERIFY2(notifier.m_details[0].startsWith(prefix.Path("drive_c/E920/DV920/spec/glbltbl.dir: ")),
              qPrintable(notifier.m_details[0]));
+}
+
+// The real question box, answered by the keyboard: Enter on the dialog asks,
+// Enter on the question says No.
+void ConfigToolsTest::enterAloneNeverDeletes() {
+    CConfigPrefix prefix;
+    WriteInstallation(prefix);
+    test::CRecordingNotifier notifier;
+    CGBLTables dialog(prefix.Locations(), notifier);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QString question;
+    QString defaultButton;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        question = box->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(dialog.List(), Qt::Key_Return);
+    QCOMPARE(question, QStringLiteral("Delete 6 files?"));
+    QCOMPARE(defaultButton.remove('&'), QStringLiteral("No"));
+    QVERIFY(dialog.isVisible());  // still open, nothing deleted, the selection kept
+    QCOMPARE(dialog.List()->selectedItems().size(), 6);
+    QVERIFY(AllSpecFilesKept(prefix));
+
+    // One file: the question says so, and its Escape is No as well.
+    const auto box = CGBLTables::MakeDeleteQuestion(nullptr, "Delete 1 file?");
+    QCOMPARE(box->escapeButton(), box->button(QMessageBox::No));
+    QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+}
+
+void ConfigToolsTest::dialogIds() {
+    CConfigPrefix prefix;
+    test::CRecordingNotifier notifier;
+    CGBLTables tables(prefix.Locations(), notifier);
+    QCOMPARE(tables.property("dialogId").toInt(), 339);
+    QCOMPARE(tables.List()->property("controlId").toInt(), 338);
+    CConvertDates dates(notifier);
+    QCOMPARE(dates.property("dialogId").toInt(), 342);
+    QCOMPARE(dates.JulianInput()->property("controlId").toInt(), 339);
+    QCOMPARE(dates.Picker()->property("controlId").toInt(), 342);
+    QCOMPARE(dates.JulianResult()->property("controlId").toInt(), 344);
+    const config::JdeConfig config(prefix.Locations());
+    CSettings settings(config, notifier);
+    QCOMPARE(settings.property("dialogId").toInt(), 346);
+    QCOMPARE(
+        settings.findChild<QPushButton*>(QStringLiteral("apply"))->property("controlId").toInt(),
+        357);
 }
 
 void ConfigToolsTest::convertDates_data() {
