@@ -57,16 +57,15 @@ bool FinalTarget(const std::string& path, std::string& target, std::string& erro
             error = Reason(path, ELOOP);
             return false;
         }
+        // The link's size is a hint only: read until the buffer has room to spare.
         std::vector<char> link(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
-        if (n < 0) {
-            error = Reason(path, errno);
+        ssize_t n = 0;
+        while ((n = ::readlink(target.c_str(), link.data(), link.size())) >= 0 &&
+               std::size_t(n) == link.size())
+            link.resize(link.size() * 2);
+        if (n <= 0) {
+            error = Reason(path, n < 0 ? errno : ENOENT);
             return false;
-        }
-        if (std::size_t(n) == link.size()) {
-            // The link grew between lstat and readlink: look at it again.
-            --hops;
-            continue;
         }
         const std::string next(link.data(), std::size_t(n));
         target = next.front() == '/' ? next : FolderOf(target) + next;
