@@ -119,12 +119,11 @@ void Endpoint::Run() {
         const Deadline end = Clock::now();
         while (!m_clients.empty() && m_clients.front().Expires() <= end)
             DropOldest();
-        if ((fds[1].revents & POLLIN) != 0) AcceptWaiting();
+        if ((fds[1].revents & POLLIN) != 0) AcceptWaiting(answer);
     }
 }
 
-void Endpoint::AcceptWaiting() {
-    const Connection::Answer answer = [this](const Frame& request) { return Answer(request); };
+void Endpoint::AcceptWaiting(const Connection::Answer& answer) {
     for (int i = 0; i < kAcceptsPerRound; ++i) {
         UniqueFd client(accept4(m_listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!client.Valid()) {
@@ -154,7 +153,7 @@ void Endpoint::AcceptWaiting() {
 
 void Endpoint::DropOldest() {
     m_clients.front().Expire();
-    m_clients.erase(m_clients.begin());
+    m_clients.pop_front();
 }
 
 Frame Endpoint::Answer(const Frame& request) {

@@ -5,10 +5,10 @@
 // a client that stays silent delays nobody.
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "Connection.h"
 #include "SimState.h"
@@ -33,7 +33,7 @@ private:
              agent::UniqueFd wakeWrite);
     void Run();
     // Takes the connections waiting in the listen queue, up to a round's share.
-    void AcceptWaiting();
+    void AcceptWaiting(const Connection::Answer& answer);
     // Ends the connection that has waited longest.
     void DropOldest();
     agent::Frame Answer(const agent::Frame& request);
@@ -46,7 +46,7 @@ private:
     agent::UniqueFd m_wakeRead;
     agent::UniqueFd m_wakeWrite;
     // Oldest first: all get the same time, so this is also deadline order.
-    std::vector<Connection> m_clients;
+    std::deque<Connection> m_clients;
     const std::size_t m_maxClients;
     // Out of descriptors with nobody to drop: the listener rests until then.
     agent::Deadline m_acceptPausedUntil{};
