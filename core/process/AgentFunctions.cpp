@@ -1,8 +1,8 @@
 #include "process/AgentFunctions.h"
 
 #include "model/DocumentViews.h"
+#include "process/CacheHandle.h"
 
-#include <charconv>
 #include <vector>
 
 namespace sondar {
@@ -69,19 +69,12 @@ bool ClearCaches(JDEClearCacheProcessorFn clear, std::uint32_t pid, INotifier& n
 }
 
 bool CacheExists(JDECacheFetchProcessorFn fetch, std::uint32_t pid, const std::string& handleText) {
-    // Like the C library's hexadecimal parse: leading blanks and "0x" are
-    // allowed, the number ends at the first other character, none reads as 0.
-    std::string_view text = handleText;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2);
-    std::uint64_t handle = 0;
-    std::from_chars(text.data(), text.data() + text.size(), handle, 16);
+    const std::optional<std::uint64_t> handle = ParseCacheHandle(handleText);
+    if (!handle) return false;
     constexpr std::int32_t kProbeBytes = 100;
     std::vector<unsigned char> record(kProbeBytes, 0);
     std::uint64_t cursor = 0;
-    return fetch(pid, handle, &cursor, record.data(), kProbeBytes, kCacheCheck) == 0;
+    return fetch(pid, *handle, &cursor, record.data(), kProbeBytes, kCacheCheck) == 0;
 }
 
 }  // namespace sondar

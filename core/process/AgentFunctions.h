@@ -48,7 +48,8 @@ std::optional<bool> ToggleTracing(JDEGetSetProcInfoFn procInfo, std::uint32_t pi
 bool ClearCaches(JDEClearCacheProcessorFn clear, std::uint32_t pid, INotifier& notifier);
 
 // Asks whether the cache exists: one check call with a zeroed 100-byte record
-// and cursor. `handleText` is the handle in hexadecimal.
+// and cursor. `handleText` is the handle in hexadecimal (ParseCacheHandle); a
+// handle over 64 bits names no cache and is refused without a call.
 bool CacheExists(JDECacheFetchProcessorFn fetch, std::uint32_t pid, const std::string& handleText);
 
 }  // namespace sondar

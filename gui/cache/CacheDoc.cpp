@@ -103,8 +103,16 @@ void CCacheDoc::RefreshData() {
     const std::uint32_t pid =
         m_frame ? ParseProcessId(m_frame->StructureView()->ProcessText().toStdU16String())
                 : m_processId;
-    const std::uint64_t handle = ParseCacheHandle(
-        (m_frame ? m_frame->StructureView()->HandleText() : m_cacheHandle).toStdU16String());
+    const QString handleText = m_frame ? m_frame->StructureView()->HandleText() : m_cacheHandle;
+    const std::optional<std::uint64_t> handle = ParseCacheHandle(handleText.toStdU16String());
+    if (!handle) {
+        // Wider than any handle: it names no cache, and no wrapped number is asked for.
+        m_available = false;
+        if (m_services.m_notifier)
+            m_services.m_notifier->Notify("Invalid Cache", "the handle does not fit 64 bits");
+        emit Refreshed();
+        return;
+    }
 
     m_fetch = std::move(fetch);
     m_stop.store(false);
@@ -117,7 +125,7 @@ void CCacheDoc::RefreshData() {
     }
     ShowCount(QStringLiteral("Fetching the records..."));
     JDECacheFetchProcessorFn call = m_fetch->m_fetch;
-    m_worker = std::thread([this, call, pid, handle, recordSize] {
+    m_worker = std::thread([this, call, pid, handle = *handle, recordSize] {
         auto records = std::make_shared<FetchedRecords>();
         // Queued to the document, like the end: dropped by Qt if it is gone by then.
         const auto progress = [this](std::size_t count) {

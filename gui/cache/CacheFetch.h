@@ -3,6 +3,7 @@
 // one existence check, then one call per record until the cursor says no more.
 
 #include "E1Agent.h"
+#include "process/CacheHandle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -39,8 +40,6 @@ FetchResult FetchRecords(JDECacheFetchProcessorFn fetch, std::uint32_t pid, std:
 // The "Process" field as a decimal integer: blanks, a sign and digits, up to
 // the first other character; 0 without digits.
 std::uint32_t ParseProcessId(std::u16string_view text);
-// The "Handle" field as an unsigned 64-bit hexadecimal number, "0x" allowed,
-// up to the first other character; 0 without digits.
-std::uint64_t ParseCacheHandle(std::u16string_view text);
+// The "Handle" field is read by ParseCacheHandle, as the cache probe reads it.
 
 }  // namespace sondar::gui

@@ -221,6 +221,8 @@ TEST_F(ProcessListTest, ClearCachesAndTheCacheProbe) {
     EXPECT_TRUE(CacheExists(&test::FakeCacheFetch, 7, "0x7F00ABCD"));
     EXPECT_FALSE(CacheExists(&test::FakeCacheFetch, 7, "7f00abce"));
     EXPECT_FALSE(CacheExists(&test::FakeCacheFetch, 8, "7f00abcd"));
+    // Over 64 bits: refused, not wrapped round to the live handle.
+    EXPECT_FALSE(CacheExists(&test::FakeCacheFetch, 7, "1000000007f00abcd"));
 }
 
 TEST(ProcessImagesTest, ImageNameIsTheBaseNameOfArgvZeroElseComm) {

@@ -155,7 +155,7 @@ void CacheBrowserTest::fieldsParseAsTheAgentExpects() {
     QFETCH(QString, handle);
     QFETCH(qulonglong, value);
     QCOMPARE(ParseProcessId(process.toStdU16String()), pid);
-    QCOMPARE(qulonglong(ParseCacheHandle(handle.toStdU16String())), value);
+    QCOMPARE(ParseCacheHandle(handle.toStdU16String()), std::optional<std::uint64_t>(value));
 }
 
 void CacheBrowserTest::fetchChecksThenReadsUntilTheCursorEnds() {
@@ -261,6 +261,18 @@ void CacheBrowserTest::refreshReportsWhatStopsIt() {
     doc.RefreshData();
     QCOMPARE(notifier.m_texts.size(), 4);
     QVERIFY(g_cache.m_modes.empty());
+
+    // A handle wider than 64 bits names no cache: nothing is asked for, not
+    // even the handle it would wrap to.
+    g_cache.m_exists = true;
+    doc.Structure() = Layout();
+    doc.m_available = true;
+    doc.m_cacheHandle = QStringLiteral("0x1000000000000A1B0");
+    doc.RefreshData();
+    QCOMPARE(notifier.m_texts.value(4), QStringLiteral("Invalid Cache"));
+    QVERIFY(g_cache.m_modes.empty());
+    QVERIFY(!doc.m_available);
+    QCOMPARE(doc.Records().rowCount(), 0);
 }
 
 void CacheBrowserTest::aCancelledFetchSaysTheListIsPartial() {
