@@ -12,7 +12,9 @@ namespace sondar::platform {
 
 // Opens a regular file, a FIFO or a character device for reading while other
 // programs may still write, append or truncate it (only a regular file can be
-// rewound or has a size). Null with `error` set (the system's reason) when it cannot.
+// rewound or has a size). A regular file is read up to its size at open, and
+// its source tells when it was cut before that. Null with `error` set (the
+// system's reason) when it cannot.
 std::unique_ptr<ByteSource> OpenShared(const std::string& path, std::string& error);
 
 // Creates an empty, uniquely named file with the name prefix `prefix` in the

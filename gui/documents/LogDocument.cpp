@@ -69,13 +69,13 @@ void CLogDocument::SelectEntry(const CLogDetail& entry) {
     if (model.m_format == 0) {
         const CProcess* process = model.ProcessOf(entry.m_pid);
         if (!process) return;
-        const auto thread = process->m_threadMap.find(entry.m_tid);
-        if (thread == process->m_threadMap.end()) return;
+        const CThread* thread = process->FindThread(entry.m_tid);
+        if (!thread) return;
         // A selected process shows the entries of all its threads; an entry of
         // another process is reached through its own thread.
         const CThreadTreeModel::Node* selected = tree.Selected();
         if (!tree.ProcessSelected() || !selected || selected->m_object != process)
-            owner = thread->second;
+            owner = thread;
     } else {
         owner = model.OwnerOf(entry).user;
         if (!owner) return;
@@ -99,7 +99,7 @@ void CLogDocument::SelectEntry(const CLogDetail& entry) {
 void CLogDocument::Retitle() {
     const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected();
     if (!node) return;
-    const QString path = QString::fromStdString(m_doc.m_logPath);
+    const QString path = ShownPath();
     switch (node->m_kind) {
         case CThreadTreeModel::Kind::Process:
             SetTitle(QStringLiteral("%1 - Process: %2")
@@ -126,6 +126,13 @@ CLogDocument::~CLogDocument() {
     m_job.reset();  // stops the load and waits for its worker
     delete m_progress.data();
     delete m_frame.data();
+}
+
+QString CLogDocument::ShownPath() const {
+    const QString path = QString::fromStdString(m_doc.m_logPath);
+    if (m_doc.LoadWarning().empty()) return path;
+    return QStringLiteral("%1 (%2)").arg(
+        path, QString::fromUtf8(kChangedWhileReading.data(), kChangedWhileReading.size()));
 }
 
 void CLogDocument::SetTitle(const QString& title) {
@@ -217,14 +224,17 @@ void CLogDocument::OpenDone(std::shared_ptr<LoadOutcome> outcome) {
         emit Opened(OpenOutcome::Failed);
         return;
     }
-    SetTitle(QString::fromStdString(m_doc.m_logPath));
+    SetTitle(ShownPath());
     emit Opened(OpenOutcome::Shown);
 }
 
 void CLogDocument::AnalyzeDone(std::shared_ptr<LoadOutcome> outcome) {
     // A failed open keeps the old model; anything else replaces it.
     if (outcome->model) emit ModelAboutToChange();
+    const bool wasCut = !m_doc.LoadWarning().empty();
     m_doc.TakeLoad(std::move(*outcome));
+    // The title says whether the model shown is the whole file.
+    if (wasCut || !m_doc.LoadWarning().empty()) SetTitle(ShownPath());
     m_frame->ThreadView()->setFocus();
     emit Analyzed();
 }

@@ -74,6 +74,9 @@ private:
     void OpenDone(std::shared_ptr<LoadOutcome> outcome);
     void AnalyzeDone(std::shared_ptr<LoadOutcome> outcome);
     void Retitle();
+    // The log's path, and "(changed while reading)" after it when the file
+    // was cut while the shown model was read.
+    QString ShownPath() const;
 
     CSondarDoc m_doc;
     QPointer<CChildFrame> m_frame;

@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QUrl>
 
 #include <algorithm>
@@ -136,8 +137,16 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
         connect(document, &CLogDocument::SelectionChanged, this, [this, document] {
             if (Active() == document) UpdatePanes(document);
         });
+        // A file cut while it loaded is said so where the user looks, without a box.
+        const auto warn = [this, document] {
+            if (!document->Doc().LoadWarning().empty())
+                m_frame.statusBar()->showMessage(
+                    QString::fromStdString(document->Doc().LoadWarning()));
+        };
+        connect(document, &CLogDocument::Analyzed, this, warn);
+        warn();
         m_frame.Documents().AddDocument(document->Frame(), document->Title());
-        m_frame.AddRecentFile(document->Title());
+        m_frame.AddRecentFile(QString::fromStdString(document->Doc().m_logPath));
     }
     if (then) then(outcome);
 }
