@@ -30,7 +30,7 @@ if [[ ! -x $build/gui/sondar ]]; then
     echo "Building sondar in $build ..." >&2
     mkdir -p "$build"
     { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONDAR_TESTS=OFF \
-        -DSONDAR_BENCH=OFF && cmake --build "$build" --parallel --target sondar; } \
+        -DSONDAR_BENCH=OFF && cmake --build "$build" --parallel "${SONDAR_JOBS:-$(nproc)}" --target sondar; } \
         >"$build/screenshot-build.log" 2>&1 ||
         { tail -40 "$build/screenshot-build.log" >&2; exit 1; }
 fi
