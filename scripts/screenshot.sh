@@ -58,9 +58,12 @@ for _ in $(seq 1 40); do
     sleep 0.25
 done
 
-# A home of its own: the first-start layout, whatever the user's settings are.
-mkdir -p "$work/home/.config" "$work/runtime"
+# A home of its own: the first-start layout, whatever the user's settings are,
+# and no watched programs, so no JDE program running here has a say.
+settings="$work/home/.config/Norvane Group Inc/Sondar.ini"
+mkdir -p "$(dirname "$settings")" "$work/runtime"
 chmod 700 "$work/runtime"
+printf '[Settings]\nAutoRefresh=0\n' >"$settings"
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime \
     DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/gui/sondar" "$root/samples/kernel-sample.log" \
     >"$work/sondar.log" 2>&1 &
