@@ -18,15 +18,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "devel")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The summary above becomes its first line; paragraphs are split by an empty line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "JD Edwards kernel debug and JAS log analyser
- Sondar opens JD Edwards kernel debug logs and JAS logs of several gigabytes,
- cuts them into timed entries grouped by process and thread (or JAS user)
- and shows nested business-function calls, event rules, SQL, table access,
- jdeCache activity, long tasks, errors and timing gaps. It also watches the
- JDE programs running on the machine and edits the JDE debug settings.
- .
- The package holds the desktop program sondar, the command-line program
- sondar-cli and the JDE program simulator jde-sim.")
+    "Sondar opens JD Edwards kernel debug logs and JAS logs of several gigabytes,
+cuts them into timed entries grouped by process and thread (or JAS user)
+and shows nested business-function calls, event rules, SQL, table access,
+jdeCache activity, long tasks, errors and timing gaps. It also watches the
+JDE programs running on the machine and edits the JDE debug settings.
+
+The package holds the desktop program sondar, the command-line program
+sondar-cli and the JDE program simulator jde-sim.")
 
 include(CPack)

@@ -6,13 +6,15 @@
 # log's text report instead, and says why.
 #
 #   scripts/run.sh [LOG]
+#
+# SONDAR_JOBS sets the parallel build jobs (default: every core).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build-release
 
 case ${1:-} in
-    -h|--help) sed -n '2,8p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
 esac
 [[ $# -le 1 ]] || { echo "run.sh: one log at most (see --help)" >&2; exit 2; }
 log=${1:-$root/samples/kernel-sample.log}
@@ -53,7 +55,7 @@ if [[ -z $why && ! -d $build/gui ]]; then
     why="the desktop program is not built here (Qt 6 was not found)"
     targets=(sondar-cli jde-sim)
 fi
-if ! cmake --build "$build" --parallel --target "${targets[@]}" >"$build/build.log" 2>&1; then
+if ! cmake --build "$build" --parallel "${SONDAR_JOBS:-$(nproc)}" --target "${targets[@]}" >"$build/build.log" 2>&1; then
     echo "failed" >&2
     # The compiler's own words: each failed step and what it printed.
     sed -n '/^FAILED:/,/^\(ninja: build stopped\|\[[0-9]*\/[0-9]*\]\)/p' "$build/build.log" |

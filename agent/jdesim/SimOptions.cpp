@@ -77,6 +77,7 @@ std::string HelpText() {
     std::string text =
         "Usage: jde-sim [OPTION]...\n"
         "       jde-sim --help | --version\n"
+        "\n"
         "Behaves like a JDE client program: writes a kernel debug log while tracing is\n"
         "on and answers the process agent (libE1Agent.so) on its endpoint\n"
         "$XDG_RUNTIME_DIR/sondar-agent/<pid>.sock (else ~/.cache/sondar-agent/<pid>.sock).\n"

@@ -83,8 +83,12 @@ check "the desktop entry starts sondar" grep -qx 'Exec=sondar %f' "$prefix/share
 # The desktop program starts offscreen on the sample with both libraries loaded
 # from the private folder. A library it cannot load would show a message box
 # and stop start-up there; a log it cannot open would end it.
-mkdir -p "$work/home/.config" "$work/runtime"
+# No watched programs: a JDE program of someone else's on this machine must
+# not be asked about (and answer with a message box).
+settings="$work/home/.config/Norvane Group Inc/Sondar.ini"
+mkdir -p "$(dirname "$settings")" "$work/runtime"
 chmod 700 "$work/runtime"
+printf '[Settings]\nAutoRefresh=0\n' >"$settings"
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime \
     QT_QPA_PLATFORM=offscreen "$prefix/bin/sondar" samples/kernel-sample.log \
     >"$work/sondar.out" 2>&1 </dev/null &
@@ -109,7 +113,7 @@ else
     sondar_pid=""
     head -20 "$work/sondar.out"
 fi
-check "sondar kept its settings in its home" test -f "$work/home/.config/Norvane Group Inc/Sondar.ini"
+check "sondar wrote its first-start settings in its home" grep -qx 'Rate=10' "$settings"
 
 echo "install check of $prefix: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]
