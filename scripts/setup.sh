@@ -4,6 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+# node and npm for the check that a trace viewer's engine reads our traces.
+packages+=(nodejs npm)
 # The desktop program, and a virtual display with input and screenshot tools
 # for looking at it on a machine without a screen.
 if [[ "${SONDAR_WITH_GUI:-1}" == 1 ]]; then
