@@ -469,10 +469,11 @@ void WriteTrace(const CLogModel& doc, Output& out) {
         json.EndObject();
         json.EndObject();
     };
-    // Lanes are written on threads of their own and in their order.
+    // Lanes are written on threads of their own and in their order; the text
+    // of a busy thread is large, so few wait to be written at once.
+    const unsigned threads = platform::UsableCores();
     MakeInOrder(
-        lanes.size(), platform::UsableCores(),
-        [&](std::size_t i) { return LaneWriter(source, lanes[i]).Write(); },
+        lanes.size(), threads, [&](std::size_t i) { return LaneWriter(source, lanes[i]).Write(); },
         [&](LaneText&& text) {
             const Lane& l = lanes[lane++];
             const Process& process = timeline.processes[l.process];
@@ -501,7 +502,8 @@ void WriteTrace(const CLogModel& doc, Output& out) {
             shown = false;
             statements.clear();
             errors.clear();
-        });
+        },
+        threads);
     out.Append("\n], \"displayTimeUnit\": \"ms\"}\n");
 }
 

@@ -141,18 +141,36 @@ private:
             m_open.pop_back();
         }
     }
-    // Ends the open span at `at` with its own end line, and the spans it holds.
+    // Ends the open span at `at` with its own end line, and the spans it holds;
+    // those that `ownEnd` accepts end with the same line as their own.
+    template <class OwnEnd>
+    void CloseAt(std::size_t at, std::uint32_t entry, OwnEnd ownEnd) {
+        while (m_open.size() > at) {
+            CSpan& s = m_lane.m_spans[m_open.back().span];
+            s.m_end = m_times[entry];
+            if (m_open.size() == at + 1 || ownEnd(m_open.back())) {
+                s.m_endEntry = entry;
+            } else if (!s.IsLevel() && s.m_kind != SpanKind::Ube) {
+                s.m_flags |= CSpan::kUnclosed;
+            }
+            m_open.pop_back();
+        }
+    }
     void CloseAt(std::size_t at, std::uint32_t entry) {
-        CloseAbove(at + 1, m_times[entry]);
-        CSpan& s = m_lane.m_spans[m_open.back().span];
-        s.m_end = m_times[entry];
-        s.m_endEntry = entry;
-        m_open.pop_back();
+        CloseAt(at, entry, [](const Open&) { return false; });
     }
     // The innermost open span that `match` accepts, or npos.
     template <class Match>
     std::size_t Innermost(Match match) const {
         for (std::size_t at = m_open.size(); at-- > 0;) {
+            if (match(m_open[at], m_lane.m_spans[m_open[at].span])) return at;
+        }
+        return static_cast<std::size_t>(-1);
+    }
+    // The outermost open span that `match` accepts, or npos.
+    template <class Match>
+    std::size_t Outermost(Match match) const {
+        for (std::size_t at = 0; at < m_open.size(); ++at) {
             if (match(m_open[at], m_lane.m_spans[m_open[at].span])) return at;
         }
         return static_cast<std::size_t>(-1);
@@ -224,14 +242,17 @@ void CSpanLane::Builder::Statement(std::uint32_t i) {
 void CSpanLane::Builder::Return(std::uint32_t i) {
     const CLogDetail& e = *m_lane.m_entries[i];
     if (e.m_returnValue >= 1) Mark(e.m_returnValue == 1 ? MarkKind::Warning : MarkKind::Error, i);
-    // The innermost open call of the function at the level, as the call
-    // statistics match returns; a return that matches none ends nothing.
+    // As the call statistics match returns, a return ends every open call of
+    // its function at its level, and the calls these hold; a return that
+    // matches none ends nothing.
     const std::string_view name = CBSFNAnalysis::ReturnName(e.m_message.view());
     const std::int32_t level = CBSFNAnalysis::Level(e.m_message.view());
-    const std::size_t at = Innermost([&](const Open& o, const CSpan& s) {
-        return s.m_kind == SpanKind::Call && o.level == level && o.name == name;
-    });
-    if (at != static_cast<std::size_t>(-1)) CloseAt(at, i);
+    const auto matches = [&](const Open& o) {
+        return m_lane.m_spans[o.span].m_kind == SpanKind::Call && o.level == level &&
+               o.name == name;
+    };
+    const std::size_t at = Outermost([&](const Open& o, const CSpan&) { return matches(o); });
+    if (at != static_cast<std::size_t>(-1)) CloseAt(at, i, matches);
 }
 
 void CSpanLane::Builder::Entry(std::uint32_t i) {
