@@ -1,5 +1,7 @@
 #include "model/CompareScope.h"
 
+#include "text/Cp1252.h"
+
 namespace sondar {
 namespace {
 
@@ -58,13 +60,13 @@ bool ScopeOf(const CLogModel& model, const ComparedNode& node, ComparisonScope& 
                 Take(scope, *process);
                 return true;
             }
-            const auto thread = process->m_threadMap.find(node.m_tid);
-            if (thread == process->m_threadMap.end()) {
+            const CThread* thread = process->FindThread(node.m_tid);
+            if (!thread) {
                 error = model.m_logPath + " has no thread " + std::to_string(node.m_tid) +
                         " in process " + std::to_string(node.m_pid);
                 return false;
             }
-            Take(scope, *thread->second);
+            Take(scope, *thread);
             return true;
         }
         case ComparedNode::Kind::User: {
@@ -84,6 +86,109 @@ std::string ComparisonRefusal(const CLogModel& a, const CLogModel& b) {
     if (a.m_format == b.m_format) return {};
     return std::string("Cannot compare ") + KindText(a) + " with " + KindText(b) + ": " +
            a.m_logPath + " is " + KindText(a) + ", " + b.m_logPath + " is " + KindText(b);
+}
+
+namespace {
+
+// Every entry list the node shows, and every error list it keeps.
+struct NodeLists {
+    std::vector<const std::vector<CLogDetail*>*> entries;
+    std::vector<const CLogDetail*> errors;
+};
+
+void AddProcess(NodeLists& lists, const CProcess& p) {
+    for (const auto& thread : p.m_threads)
+        lists.entries.push_back(&thread->m_entries);
+    lists.errors.insert(lists.errors.end(), p.m_errors.begin(), p.m_errors.end());
+}
+
+bool ListsOf(const CLogModel& model, const ComparedNode& node, NodeLists& lists) {
+    ComparisonScope scope;
+    std::string error;
+    if (!ScopeOf(model, node, scope, error)) return false;
+    auto addUser = [&lists](const CJASUser& u) {
+        lists.entries.push_back(&u.m_entries);
+        lists.errors.insert(lists.errors.end(), u.m_errors.begin(), u.m_errors.end());
+    };
+    switch (node.m_kind) {
+        case ComparedNode::Kind::Log:
+            for (const auto& process : model.m_processes)
+                AddProcess(lists, *process);
+            for (const auto& [name, user] : model.m_jasUsers)
+                addUser(*user);
+            break;
+        case ComparedNode::Kind::Process:
+            AddProcess(lists, *model.ProcessOf(node.m_pid));
+            break;
+        case ComparedNode::Kind::Thread: {
+            const CThread& t = *model.ProcessOf(node.m_pid)->m_threadMap.at(node.m_tid);
+            lists.entries.push_back(&t.m_entries);
+            lists.errors.insert(lists.errors.end(), t.m_errors.begin(), t.m_errors.end());
+            break;
+        }
+        case ComparedNode::Kind::User:
+            addUser(*model.m_jasUsers.find(node.m_user)->second);
+            break;
+    }
+    return true;
+}
+
+const CLogDetail* Earlier(const CLogDetail* a, const CLogDetail* b) {
+    if (!a) return b;
+    if (!b) return a;
+    return b->m_index < a->m_index ? b : a;
+}
+
+}  // namespace
+
+const CLogDetail* CallOf(const CLogModel& model, const ComparedNode& node, std::string_view name) {
+    ComparisonScope scope;
+    std::string error;
+    if (!ScopeOf(model, node, scope, error)) return nullptr;
+    const CLogDetail* longest = nullptr;
+    std::uint64_t longestMicros = 0;
+    const CLogDetail* first = nullptr;
+    for (const CBSFNAnalysis* analysis : scope.m_functions) {
+        const auto it = analysis->m_functions.find(name);
+        if (it == analysis->m_functions.end()) continue;
+        const CBSFNAnalysis::CBSFN& f = it->second;
+        if (!f.m_instances.empty()) first = Earlier(first, f.m_instances.front().m_callEntry);
+        if (f.m_longest == 0 || (longest && f.m_longest <= longestMicros)) continue;
+        for (const auto& instance : f.m_instances) {
+            if (instance.m_end != 0 && instance.m_start != 0 &&
+                ElapsedMicros(instance.m_start, instance.m_end) == f.m_longest) {
+                longest = instance.m_callEntry;
+                longestMicros = f.m_longest;
+                break;
+            }
+        }
+    }
+    return longest ? longest : first;
+}
+
+const CLogDetail* StatementOf(const CLogModel& model, const ComparedNode& node,
+                              std::string_view table) {
+    NodeLists lists;
+    if (!ListsOf(model, node, lists)) return nullptr;
+    const CLogDetail* found = nullptr;
+    for (const auto* entries : lists.entries) {
+        for (const CLogDetail* e : *entries) {
+            if (e->m_kind == EntryKind::SqlStatement && EqualsNoCase(e->SqlTable(), table)) {
+                found = Earlier(found, e);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+const CLogDetail* ErrorOf(const CLogModel& model, const ComparedNode& node, ErrorType type) {
+    NodeLists lists;
+    if (!ListsOf(model, node, lists)) return nullptr;
+    const CLogDetail* found = nullptr;
+    for (const CLogDetail* e : lists.errors)
+        if (ErrorTypeOf(*e) == type) found = Earlier(found, e);
+    return found;
 }
 
 std::string NodeText(const ComparedNode& node) {

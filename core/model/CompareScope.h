@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "analysis/LogComparison.h"
 #include "model/LogModel.h"
@@ -27,6 +29,15 @@ bool ScopeOf(const CLogModel& model, const ComparedNode& node, ComparisonScope& 
 // Why the two logs cannot be compared, naming both files; empty when they can
 // (both kernel debug logs, or both JAS logs).
 std::string ComparisonRefusal(const CLogModel& a, const CLogModel& b);
+
+// The entry a row of a comparison leads to on one side, or null when the
+// node has none: the function's longest measured call (its first call when
+// none was measured), the table's first statement (ignoring case), the first
+// error entry of the type, each in log order.
+const CLogDetail* CallOf(const CLogModel& model, const ComparedNode& node, std::string_view name);
+const CLogDetail* StatementOf(const CLogModel& model, const ComparedNode& node,
+                              std::string_view table);
+const CLogDetail* ErrorOf(const CLogModel& model, const ComparedNode& node, ErrorType type);
 
 // "whole log", "process 4576", "thread 4576/3268" or "user JDE" (Windows-1252).
 std::string NodeText(const ComparedNode& node);
