@@ -121,7 +121,7 @@ bool ListsOf(const CLogModel& model, const ComparedNode& node, NodeLists& lists)
             AddProcess(lists, *model.ProcessOf(node.m_pid));
             break;
         case ComparedNode::Kind::Thread: {
-            const CThread& t = *model.ProcessOf(node.m_pid)->m_threadMap.at(node.m_tid);
+            const CThread& t = *model.ProcessOf(node.m_pid)->FindThread(node.m_tid);
             lists.entries.push_back(&t.m_entries);
             lists.errors.insert(lists.errors.end(), t.m_errors.begin(), t.m_errors.end());
             break;
