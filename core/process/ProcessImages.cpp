@@ -72,9 +72,19 @@ std::uint64_t StartTimeOf(std::string_view stat) {
 }
 
 bool IsProcessRunning(std::uint32_t pid, const std::string& procRoot) {
+    if (pid == 0) return false;
+    const std::filesystem::path at = std::filesystem::path(procRoot) / std::to_string(pid);
     std::error_code error;
-    return pid != 0 && std::filesystem::is_directory(
-                           std::filesystem::path(procRoot) / std::to_string(pid), error);
+    if (!std::filesystem::is_directory(at, error)) return false;
+    const char state = StateOf(ReadHead(at / "stat", 4096));
+    return state != 'Z' && state != 'X';
+}
+
+char StateOf(std::string_view stat) {
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string_view::npos) return 0;
+    const std::size_t state = stat.find_first_not_of(' ', close + 1);
+    return state == std::string_view::npos ? 0 : stat[state];
 }
 
 std::string ImageNameOf(std::string_view cmdline, std::string_view comm) {

@@ -27,8 +27,12 @@ std::vector<ProcessImage> ListProcesses(const std::string& procRoot, std::uint32
 // none when that cannot be told.
 std::vector<ProcessImage> ListProcesses(const std::string& procRoot = "/proc");
 
-// Whether a process of that id is there (a zombie still is).
+// Whether a process of that id runs: it is listed and not a zombie, which has
+// ended and only waits for its parent to hear of it.
 bool IsProcessRunning(std::uint32_t pid, const std::string& procRoot = "/proc");
+// The state letter of a /proc/PID/stat text (R, S, Z...), the first after the
+// parenthesised command; 0 when it is not there.
+char StateOf(std::string_view stat);
 
 // The real and effective user ids of a /proc/PID/status text, when both are there.
 std::optional<std::pair<std::uint32_t, std::uint32_t>> UsersOf(std::string_view status);

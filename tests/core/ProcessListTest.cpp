@@ -266,6 +266,9 @@ TEST(ProcessImagesTest, UsersAndStartTimeFromProc) {
               987654u);
     EXPECT_EQ(StartTimeOf("4242 (short) S 1 2 3"), 0u);
     EXPECT_EQ(StartTimeOf("garbage"), 0u);
+    EXPECT_EQ(StateOf("4242 (jde sim (x)) Z 1 4242"), 'Z');
+    EXPECT_EQ(StateOf("7 (a) R"), 'R');
+    EXPECT_EQ(StateOf("7 (a)"), 0);
 }
 
 // A /proc of our own: two processes of the user, one of another user, one
@@ -301,6 +304,14 @@ TEST_F(ProcessListTest, OnlyTheUsersProcessesAreListed) {
     EXPECT_EQ(ListProcesses(root, 0).size(), 1u);
     std::filesystem::remove_all(dir / "proc" / "self");
     EXPECT_TRUE(ListProcesses(root).empty());
+
+    // Running: listed and not a zombie.
+    EXPECT_TRUE(IsProcessRunning(101, root));
+    EXPECT_FALSE(IsProcessRunning(106, root));
+    EXPECT_FALSE(IsProcessRunning(0, root));
+    std::ofstream(dir / "proc" / "101" / "stat") << "101 (x) Z 1 1 1";
+    EXPECT_FALSE(IsProcessRunning(101, root));
+    EXPECT_TRUE(IsProcessRunning(std::uint32_t(::getpid())));
 }
 
 TEST(AgentTextTest, Utf16BecomesUtf8WithinTheBuffer) {

@@ -9,12 +9,15 @@
 #include "cache/CacheDoc.h"
 #include "cache/CacheRecordsModel.h"
 #include "cache/CdsFile.h"
+#include "process/ProcessImages.h"
 
 #include <QDate>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <csignal>
 
 using namespace sondar;
 using namespace sondar::gui;
@@ -78,6 +81,17 @@ void CacheBrowserLiveTest::recordsOfALiveCache() {
     QVERIFY(refreshed.wait(10000));
     QCOMPARE(notifier.m_texts, QStringList{"Invalid Cache"});
     QCOMPARE(rows.rowCount(), 0);
+
+    // The simulator ends (it stays a zombie until it is waited for, which
+    // counts as ended): Refresh Data says so instead of "Invalid Cache".
+    doc.Frame()->StructureView()->SetHandle(QStringLiteral("0A4A1CC0"));
+    const std::uint32_t pid = sim.Pid();
+    ::kill(pid_t(pid), SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(!IsProcessRunning(pid), 5000);
+    doc.RefreshData();
+    QVERIFY(refreshed.wait(10000));
+    QCOMPARE(notifier.m_texts.last(), QString("Process %1 has ended").arg(pid));
+    QCOMPARE(doc.RecordCountText(), QString("No records: process %1 has ended").arg(pid));
 }
 
 QTEST_MAIN(CacheBrowserLiveTest)
