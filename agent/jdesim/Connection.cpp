@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <cerrno>
 
@@ -75,16 +76,27 @@ Connection::ReadResult Connection::ReadRequest() {
     }
 }
 
-void Connection::StartReply(const Frame& reply) {
-    m_out = Encode(reply);
+void Connection::StartReply(Frame reply) {
+    EncodeHeader(reply, m_header.data());
+    m_body = std::move(reply.body);
     m_sent = 0;
     m_replying = true;
 }
 
 bool Connection::WriteReply() {
-    while (m_sent < m_out.size()) {
-        const ssize_t n = send(m_fd.Get(), m_out.data() + m_sent, m_out.size() - m_sent,
-                               MSG_NOSIGNAL | MSG_DONTWAIT);
+    const std::size_t total = m_header.size() + m_body.size();
+    while (m_sent < total) {
+        iovec parts[2];
+        int count = 0;
+        if (m_sent < m_header.size())
+            parts[count++] = {m_header.data() + m_sent, m_header.size() - m_sent};
+        const std::size_t bodySent = m_sent > m_header.size() ? m_sent - m_header.size() : 0;
+        if (bodySent < m_body.size())
+            parts[count++] = {m_body.data() + bodySent, m_body.size() - bodySent};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = static_cast<std::size_t>(count);
+        const ssize_t n = sendmsg(m_fd.Get(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             m_sent += static_cast<std::size_t>(n);
             continue;
