@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace sondar::jdesim {
@@ -11,6 +12,8 @@ namespace sondar::jdesim {
 using namespace sondar::agent;
 
 namespace {
+
+constexpr std::size_t kReadChunk = 4096;
 
 Frame BadRequest() {
     Frame reply;
@@ -50,18 +53,20 @@ void Connection::Expire() {
 
 Connection::ReadResult Connection::ReadRequest() {
     for (;;) {
-        if (m_have == m_in.size()) {
+        if (m_have == m_want) {
             if (!m_headerRead) {
                 std::uint32_t bodySize = 0;
                 if (DecodeHeader(m_in.data(), m_request, bodySize) != HeaderCheck::Ok)
                     return ReadResult::Bad;
                 m_headerRead = true;
-                m_in.resize(kHeaderSize + bodySize);
+                m_want = kHeaderSize + bodySize;
                 if (bodySize > 0) continue;
             }
-            m_request.body.assign(m_in.begin() + kHeaderSize, m_in.end());
+            m_request.body.assign(m_in.begin() + kHeaderSize, m_in.begin() + m_want);
             return ReadResult::Whole;
         }
+        // The buffer grows with what arrives, not with what a header announces.
+        if (m_in.size() == m_have) m_in.resize(std::min(m_want, m_have + kReadChunk));
         // Only the request's own bytes: anything after it is not ours to read.
         const ssize_t n =
             recv(m_fd.Get(), m_in.data() + m_have, m_in.size() - m_have, MSG_DONTWAIT);

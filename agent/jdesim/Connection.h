@@ -48,6 +48,7 @@ private:
     std::vector<std::uint8_t> m_in;
     agent::Frame m_request;
     std::size_t m_have = 0;
+    std::size_t m_want = agent::kHeaderSize;
     bool m_headerRead = false;
     // The reply: its header, then its body as the answer made it.
     std::array<std::uint8_t, agent::kHeaderSize> m_header{};
