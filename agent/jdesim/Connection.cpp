@@ -2,7 +2,9 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace sondar::jdesim {
@@ -10,6 +12,8 @@ namespace sondar::jdesim {
 using namespace sondar::agent;
 
 namespace {
+
+constexpr std::size_t kReadChunk = 4096;
 
 Frame BadRequest() {
     Frame reply;
@@ -49,18 +53,20 @@ void Connection::Expire() {
 
 Connection::ReadResult Connection::ReadRequest() {
     for (;;) {
-        if (m_have == m_in.size()) {
+        if (m_have == m_want) {
             if (!m_headerRead) {
                 std::uint32_t bodySize = 0;
                 if (DecodeHeader(m_in.data(), m_request, bodySize) != HeaderCheck::Ok)
                     return ReadResult::Bad;
                 m_headerRead = true;
-                m_in.resize(kHeaderSize + bodySize);
+                m_want = kHeaderSize + bodySize;
                 if (bodySize > 0) continue;
             }
-            m_request.body.assign(m_in.begin() + kHeaderSize, m_in.end());
+            m_request.body.assign(m_in.begin() + kHeaderSize, m_in.begin() + m_want);
             return ReadResult::Whole;
         }
+        // The buffer grows with what arrives, not with what a header announces.
+        if (m_in.size() == m_have) m_in.resize(std::min(m_want, m_have + kReadChunk));
         // Only the request's own bytes: anything after it is not ours to read.
         const ssize_t n =
             recv(m_fd.Get(), m_in.data() + m_have, m_in.size() - m_have, MSG_DONTWAIT);
@@ -75,16 +81,27 @@ Connection::ReadResult Connection::ReadRequest() {
     }
 }
 
-void Connection::StartReply(const Frame& reply) {
-    m_out = Encode(reply);
+void Connection::StartReply(Frame reply) {
+    EncodeHeader(reply, m_header.data());
+    m_body = std::move(reply.body);
     m_sent = 0;
     m_replying = true;
 }
 
 bool Connection::WriteReply() {
-    while (m_sent < m_out.size()) {
-        const ssize_t n = send(m_fd.Get(), m_out.data() + m_sent, m_out.size() - m_sent,
-                               MSG_NOSIGNAL | MSG_DONTWAIT);
+    const std::size_t total = m_header.size() + m_body.size();
+    while (m_sent < total) {
+        iovec parts[2];
+        int count = 0;
+        if (m_sent < m_header.size())
+            parts[count++] = {m_header.data() + m_sent, m_header.size() - m_sent};
+        const std::size_t bodySent = m_sent > m_header.size() ? m_sent - m_header.size() : 0;
+        if (bodySent < m_body.size())
+            parts[count++] = {m_body.data() + bodySent, m_body.size() - bodySent};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = static_cast<std::size_t>(count);
+        const ssize_t n = sendmsg(m_fd.Get(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             m_sent += static_cast<std::size_t>(n);
             continue;

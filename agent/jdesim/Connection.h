@@ -3,6 +3,7 @@
 // and its reply written as the socket takes it, without ever blocking, so a
 // client that sends nothing or reads slowly holds up no other.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,7 @@ private:
     // Bad: malformed, cut short by the client closing, or the socket failed.
     enum class ReadResult { Whole, Waiting, Bad };
     ReadResult ReadRequest();
-    void StartReply(const agent::Frame& reply);
+    void StartReply(agent::Frame reply);
     // True once the whole reply was sent or the socket failed.
     bool WriteReply();
 
@@ -47,8 +48,11 @@ private:
     std::vector<std::uint8_t> m_in;
     agent::Frame m_request;
     std::size_t m_have = 0;
+    std::size_t m_want = agent::kHeaderSize;
     bool m_headerRead = false;
-    std::vector<std::uint8_t> m_out;
+    // The reply: its header, then its body as the answer made it.
+    std::array<std::uint8_t, agent::kHeaderSize> m_header{};
+    std::vector<std::uint8_t> m_body;
     std::size_t m_sent = 0;
     bool m_replying = false;
 };

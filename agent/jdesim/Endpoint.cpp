@@ -161,6 +161,7 @@ Frame Endpoint::Answer(const Frame& request) {
     reply.op = request.op;
     BodyReader in(request.body);
     BodyWriter out;
+    std::vector<std::uint8_t> batch;
     Status status = Status::Ok;
     switch (static_cast<Op>(request.op)) {
         case Op::ReadDebug:
@@ -215,42 +216,47 @@ Frame Endpoint::Answer(const Frame& request) {
             break;
         }
         case Op::CacheFetchBatch:
-            status = AnswerBatch(in, out);
+            status = AnswerBatch(in, batch);
             break;
         default:
             status = Status::BadRequest;
     }
     reply.status = static_cast<std::int32_t>(status);
-    if (status == Status::Ok) reply.body = out.Take();
+    if (status == Status::Ok)
+        reply.body =
+            static_cast<Op>(request.op) == Op::CacheFetchBatch ? std::move(batch) : out.Take();
     return reply;
 }
 
-Status Endpoint::AnswerBatch(BodyReader& in, BodyWriter& out) {
+Status Endpoint::AnswerBatch(BodyReader& in, std::vector<std::uint8_t>& body) {
     const std::uint64_t handle = in.U64();
     const std::uint64_t cursor = in.U64();
     const std::uint32_t max = in.U32();
     if (!in.Done() || max == 0) return Status::BadRequest;
-    std::vector<std::uint8_t> records;
+    // The records go in right after the prefix, which is filled in once their
+    // count is known: a reply body is never copied.
+    body.assign(kBatchPrefix, 0);
     std::uint32_t count = 0;
     std::uint32_t size = 0;
-    switch (m_state.caches.GetBatch(handle, cursor, max, kMaxBody - kBatchPrefix, records, count,
-                                    size)) {
+    std::uint64_t next = 0;
+    switch (
+        m_state.caches.GetBatch(handle, cursor, max, kMaxBody - kBatchPrefix, body, count, size)) {
         case CacheStore::Fetch::Record:
             // No record fits: the cursor moves past it, count 0 sends the caller to op 6.
-            out.U64(cursor + (count == 0 ? 1 : count));
-            out.U32(count);
-            out.U32(size);
-            out.Bytes(records.data(), records.size());
-            return Status::Ok;
-        case CacheStore::Fetch::End:
-            out.U64(0);
-            out.U32(0);
-            out.U32(0);
-            return Status::Ok;
-        case CacheStore::Fetch::Unknown:
+            next = cursor + (count == 0 ? 1 : count);
             break;
+        case CacheStore::Fetch::End:
+            break;
+        case CacheStore::Fetch::Unknown:
+            return Status::UnknownCache;
     }
-    return Status::UnknownCache;
+    BodyWriter prefix;
+    prefix.U64(next);
+    prefix.U32(count);
+    prefix.U32(size);
+    const std::vector<std::uint8_t> bytes = prefix.Take();
+    std::copy(bytes.begin(), bytes.end(), body.begin());
+    return Status::Ok;
 }
 
 }  // namespace sondar::jdesim

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Connection.h"
 #include "SimState.h"
@@ -37,8 +38,8 @@ private:
     // Ends the connection that has waited longest.
     void DropOldest();
     agent::Frame Answer(const agent::Frame& request);
-    // Op 7: the records from the cursor on that fit one reply body.
-    agent::Status AnswerBatch(agent::BodyReader& in, agent::BodyWriter& out);
+    // Op 7: the records from the cursor on that fit one reply body, as `body`.
+    agent::Status AnswerBatch(agent::BodyReader& in, std::vector<std::uint8_t>& body);
 
     SimState& m_state;
     std::string m_path;

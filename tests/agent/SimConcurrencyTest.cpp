@@ -195,6 +195,62 @@ TEST_F(SimConcurrencyTest, BusyClientsAreServedBesideTheCaller) {
     EXPECT_GE(busy.Fewest(), 1) << "a busy client was never served";
 }
 
+TEST_F(SimConcurrencyTest, RequestsAreReadHoweverTheyArrive) {
+    ASSERT_TRUE(m_sim.WaitReady());
+    auto request = [](agent::Op op, std::vector<std::uint8_t> body) {
+        agent::Frame f;
+        f.op = static_cast<std::uint16_t>(op);
+        f.body = std::move(body);
+        return agent::Encode(f);
+    };
+    agent::BodyWriter handle;
+    handle.U64(kBigCache);
+    const std::vector<std::uint8_t> check = request(agent::Op::CacheCheck, handle.Take());
+    std::vector<std::uint8_t> badMagic = check;
+    badMagic[0] ^= 0xFF;
+    std::vector<std::uint8_t> tooLong = check;
+    tooLong[14] = 0x02;  // 131,072 bytes announced
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::size_t firstPiece;  // sent, then the rest after a pause
+        bool closeAfter;         // the client stops sending once it is out
+        std::uint16_t op;
+        std::int32_t status;
+    };
+    const Case cases[] = {
+        {"whole", check, check.size(), false, 5, 0},
+        {"header in two pieces", check, 7, false, 5, 0},
+        {"body in two pieces", check, 20, false, 5, 0},
+        {"body of 10,000 bytes, more than the op takes",
+         request(agent::Op::CacheCheck, std::vector<std::uint8_t>(10000, 1)), 3000, false, 5, 2},
+        {"unknown op", request(static_cast<agent::Op>(99), {}), 16, false, 99, 2},
+        {"bad magic", badMagic, badMagic.size(), false, 0, 2},
+        {"body over the maximum", tooLong, tooLong.size(), false, 0, 2},
+        {"cut short, then closed for sending", check, 20, true, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const agent::Deadline deadline = Clock::now() + std::chrono::seconds(3);
+        int error = 0;
+        const agent::UniqueFd fd = agent::ConnectUnix(SimEndpoint(m_sim.Pid()), deadline, error);
+        ASSERT_TRUE(fd.Valid());
+        ASSERT_EQ(agent::SendAll(fd.Get(), c.bytes.data(), c.firstPiece, deadline),
+                  agent::IoResult::Ok);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (c.closeAfter)
+            shutdown(fd.Get(), SHUT_WR);
+        else
+            agent::SendAll(fd.Get(), c.bytes.data() + c.firstPiece, c.bytes.size() - c.firstPiece,
+                           deadline);
+        agent::Frame reply;
+        ASSERT_EQ(agent::ReadFrame(fd.Get(), deadline, reply), agent::FrameResult::Ok);
+        EXPECT_EQ(reply.op, c.op);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_TRUE(reply.body.empty());
+    }
+}
+
 TEST_F(SimConcurrencyTest, ConnectionsThatStaySilentAreClosed) {
     ASSERT_TRUE(m_sim.WaitReady());
     std::vector<agent::UniqueFd> idle = OpenIdle(m_sim.Pid(), 3, 2000);
