@@ -55,8 +55,6 @@ public:
     CThread(const CThread&) = delete;
     CThread& operator=(const CThread&) = delete;
 
-    const CSondarSettings& Settings() const { return m_settings; }
-
     // Appends the entry after the gap rule: a gap above the threshold turns the
     // Plain neighbours into TimingGap and the entry goes to `gaps`; otherwise a
     // Plain predecessor is dropped from the list.
