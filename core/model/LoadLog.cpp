@@ -154,6 +154,7 @@ LoadOutcome Load(const std::string& path, CSondarSettings settings, const LoadOp
     }
     if (source->Changed()) outcome.warning = path + ": " + std::string(kChangedWhileReading);
     source.reset();
+    load.ForgetProcesses();
     PostPass(model);
     outcome.result = load.Stopped() ? LoadResult::Stopped : LoadResult::Loaded;
     return outcome;

@@ -1,7 +1,9 @@
 #include "model/Process.h"
 
 #include <algorithm>
+#include <bit>
 
+#include "base/IdTable.h"
 #include "model/LogLoad.h"
 #include "shell/Settings.h"
 
@@ -51,13 +53,18 @@ const CCacheAnalysis& OnDemand<CCacheAnalysis>::Empty() {
     return empty;
 }
 
+std::size_t CProcess::SlotsFor(std::size_t threads) {
+    return threads < 2 ? 0 : std::max<std::size_t>(8, std::bit_ceil(threads * 2));
+}
+
 CThread* CProcess::FindThread(std::uint32_t tid) const {
-    if (m_threadSlots.empty()) {
+    const std::size_t slots = SlotsFor(m_threads.size());
+    if (slots == 0) {
         if (!m_threads.empty() && m_threads.front()->m_tid == tid) return m_threads.front().get();
         return nullptr;
     }
-    const std::size_t mask = m_threadSlots.size() - 1;
-    for (std::size_t i = SlotOf(tid, mask);; i = (i + 1) & mask) {
+    const std::size_t mask = slots - 1;
+    for (std::size_t i = IdTable::Home(tid, mask);; i = (i + 1) & mask) {
         const Slot& slot = m_threadSlots[i];
         if (slot.number == 0) return nullptr;
         if (slot.tid == tid) return m_threads[slot.number - 1].get();
@@ -65,22 +72,21 @@ CThread* CProcess::FindThread(std::uint32_t tid) const {
 }
 
 CThread& CProcess::AddThread(std::unique_ptr<CThread> thread) {
+    const std::size_t before = SlotsFor(m_threads.size());
     m_threads.push_back(std::move(thread));
-    if (m_threads.size() == 1) return *m_threads.back();
-    // At most half the slots in use, so a search ends at a free one soon.
-    if (m_threads.size() * 2 > m_threadSlots.size()) {
-        std::vector<Slot>(std::max<std::size_t>(8, m_threadSlots.size() * 2)).swap(m_threadSlots);
+    const std::size_t slots = SlotsFor(m_threads.size());
+    if (slots != before) {
+        m_threadSlots = std::make_unique<Slot[]>(slots);
         for (const auto& t : m_threads)
-            Index(*t);
-    } else {
-        Index(*m_threads.back());
+            Index(*t, slots - 1);
+    } else if (slots != 0) {
+        Index(*m_threads.back(), slots - 1);
     }
     return *m_threads.back();
 }
 
-void CProcess::Index(const CThread& thread) {
-    const std::size_t mask = m_threadSlots.size() - 1;
-    std::size_t i = SlotOf(thread.m_tid, mask);
+void CProcess::Index(const CThread& thread, std::size_t mask) {
+    std::size_t i = IdTable::Home(thread.m_tid, mask);
     while (m_threadSlots[i].number != 0)
         i = (i + 1) & mask;
     m_threadSlots[i] = {thread.m_tid, thread.m_number + 1};

@@ -55,8 +55,6 @@ public:
     CThread(const CThread&) = delete;
     CThread& operator=(const CThread&) = delete;
 
-    const CSondarSettings& Settings() const { return m_settings; }
-
     // Appends the entry after the gap rule: a gap above the threshold turns the
     // Plain neighbours into TimingGap and the entry goes to `gaps`; otherwise a
     // Plain predecessor is dropped from the list.
@@ -96,7 +94,7 @@ public:
     CThread& AddThread(std::unique_ptr<CThread> thread);
 
     std::uint32_t m_pid;
-    std::uint32_t m_number = 0;                       // position in the model's m_processes
+    bool m_showsEntries = true;                       // given to its threads
     std::vector<std::unique_ptr<CThread>> m_threads;  // in order of first appearance
     OnDemand<CSQLAnalysis> m_sqlAnalysis;
     OnDemand<CCacheAnalysis> m_cacheAnalysis;
@@ -105,21 +103,19 @@ public:
     std::uint64_t m_end = 0;
     std::vector<CLogDetail*> m_errors;
     void* m_treeItem = nullptr;
-    bool m_showsEntries = true;  // given to its threads
 
 private:
     // The threads by id, open addressing over their numbers, made when a
     // second thread comes (the first is found without it). A slot holds the
-    // id and the number + 1; 0 is free.
+    // id and the number + 1; 0 is free. At most half the slots are used, so
+    // their count follows from the number of threads.
     struct Slot {
         std::uint32_t tid = 0;
         std::uint32_t number = 0;
     };
-    static std::size_t SlotOf(std::uint32_t tid, std::size_t mask) {
-        return (tid * 0x9E3779B1u >> 7) & mask;
-    }
-    void Index(const CThread& thread);
-    std::vector<Slot> m_threadSlots;
+    static std::size_t SlotsFor(std::size_t threads);
+    void Index(const CThread& thread, std::size_t mask);
+    std::unique_ptr<Slot[]> m_threadSlots;
     const CSondarSettings& m_settings;
 };
 

@@ -49,6 +49,13 @@ void ProcessFiler::MakeReady(Lane& lane, Half half) {
     m_wake.notify_one();
 }
 
+void ProcessFiler::RetireIfIdle(Lane& lane) {
+    for (const Stage& stage : lane.halves)
+        if (!stage.queued.empty() || stage.ready || stage.busy) return;
+    m_gaps.insert(m_gaps.end(), lane.gaps.begin(), lane.gaps.end());
+    m_lanes.erase(lane.process);
+}
+
 void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries, const CLogDetail* first,
                        std::uint32_t base) {
     if (entries.empty()) return;
@@ -56,10 +63,9 @@ void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries, cons
     m_idle.wait(lock, [&] { return m_waiting < kMostWaiting || m_error; });
     // A filing thread failed: the load stops feeding them and fails too.
     if (m_error) std::rethrow_exception(m_error);
-    if (process.m_number >= m_lanes.size()) m_lanes.resize(process.m_number + 1);
-    Lane& lane = m_lanes[process.m_number];
-    // Read by filing threads without the lock: set before any of them sees the lane.
-    if (lane.process == nullptr) lane.process = &process;
+    auto [slot, added] = m_lanes.try_emplace(&process);
+    Lane& lane = slot->second;
+    if (added) lane.process = &process;  // read by filing threads without the lock
     m_waiting += entries.size();
     lane.halves[static_cast<int>(Half::Process)].queued.push_back(
         {std::move(entries), first, base, {}, {}});
@@ -74,8 +80,9 @@ void ProcessFiler::Drain() {
 
 std::vector<CLogDetail*> ProcessFiler::TakeGaps() {
     std::lock_guard lock(m_mutex);
-    std::vector<CLogDetail*> gaps;
-    for (Lane& lane : m_lanes) {
+    std::vector<CLogDetail*> gaps = std::move(m_gaps);
+    m_gaps.clear();
+    for (auto& [process, lane] : m_lanes) {
         gaps.insert(gaps.end(), lane.gaps.begin(), lane.gaps.end());
         lane.gaps.clear();
     }
@@ -170,6 +177,7 @@ void ProcessFiler::Run() {
                 m_waiting -= CountOf(batches);  // filed, or given up after a failure
             }
             MakeReady(lane, work.half);
+            RetireIfIdle(lane);
         }
         m_idle.notify_all();
     }
