@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "CliOptions.h"
+#include "CompareCommand.h"
 #include "DumpWriter.h"
 #include "FindWriter.h"
 #include "JsonWriter.h"
@@ -66,6 +67,7 @@ int Run(const sondar::cli::CliOptions& options) {
             break;
         case Command::Help:
         case Command::Version:
+        case Command::Compare:
             break;
     }
     if (!out.Flush()) {
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (parsed.options.command == Command::Compare) return RunCompare(parsed.options);
         return Run(parsed.options);
     } catch (const std::bad_alloc&) {
         std::fputs("sondar-cli: not enough memory to load the log\n", stderr);

@@ -7,6 +7,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
 # The benchmarks time with /usr/bin/time; the Debian package is made by cpack,
 # whose dependency list needs dpkg-shlibdeps (dpkg-dev) and file.
 packages+=(time dpkg-dev file)
+# node and npm for the check that a trace viewer's engine reads our traces.
+packages+=(nodejs npm)
 # The desktop program, and a virtual display with input and screenshot tools
 # for looking at it on a machine without a screen.
 if [[ "${SONDAR_WITH_GUI:-1}" == 1 ]]; then

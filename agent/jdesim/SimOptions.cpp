@@ -80,7 +80,7 @@ std::string HelpText() {
         "\n"
         "Behaves like a JDE client program: writes a kernel debug log while tracing is\n"
         "on and answers the process agent (libE1Agent.so) on its endpoint\n"
-        "$XDG_RUNTIME_DIR/sondar-agent/<pid>.sock (else /tmp/sondar-agent-<uid>/<pid>.sock).\n"
+        "$XDG_RUNTIME_DIR/sondar-agent/<pid>.sock (else ~/.cache/sondar-agent/<pid>.sock).\n"
         "SIGTERM or SIGINT end it, removing the endpoint and keeping the log.\n"
         "\n"
         "  --log PATH         debug log file (default $TMPDIR/jde-sim-<pid>.log, /tmp\n"

@@ -36,7 +36,7 @@ constexpr int kCacheButtons[] = {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
 // Commands of documents: off until one is active.
 constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,   ID_ANALYZE,        ID_CLEAR_DEBUG_FILE,
                                      ID_OPEN_AS_TEXT, ID_WINDOW_MANAGER, ID_CLOSE_ALL,
-                                     ID_NEXT_PANE,    ID_PREV_PANE};
+                                     ID_NEXT_PANE,    ID_PREV_PANE,      ID_COMPARE_WITH};
 
 QString UserToolbarObjectName(int id) {
     return QStringLiteral("UserToolbar%1").arg(id);

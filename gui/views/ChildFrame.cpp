@@ -51,11 +51,38 @@ void CThreadView::mousePressEvent(QMouseEvent* event) {
 void CThreadView::contextMenuEvent(QContextMenuEvent* event) {
     QPoint at;
     const CThreadTreeModel::Node* node = m_tree->NodeAt(MenuTarget(*this, *event, at));
-    if (!node || node->m_kind != CThreadTreeModel::Kind::Thread) return;
-    QMenu menu(QStringLiteral("Thread"), this);
-    QAction* write =
-        menu.addAction(QStringLiteral("Write Message"), this, &CThreadView::WriteMessageRequested);
-    write->setProperty("commandId", int(ID_WRITE_MESSAGE));
+    if (!node) return;
+    ComparedNode compared;
+    QString title;
+    switch (node->m_kind) {
+        case CThreadTreeModel::Kind::Process:
+            title = QStringLiteral("Process");
+            compared.m_kind = ComparedNode::Kind::Process;
+            compared.m_pid = static_cast<const CProcess*>(node->m_object)->m_pid;
+            break;
+        case CThreadTreeModel::Kind::Thread: {
+            title = QStringLiteral("Thread");
+            const auto* thread = static_cast<const CThread*>(node->m_object);
+            compared.m_kind = ComparedNode::Kind::Thread;
+            compared.m_pid = thread->m_pid;
+            compared.m_tid = thread->m_tid;
+            break;
+        }
+        case CThreadTreeModel::Kind::User:
+            title = QStringLiteral("User");
+            compared.m_kind = ComparedNode::Kind::User;
+            compared.m_user = static_cast<const CJASUser*>(node->m_object)->m_name;
+            break;
+    }
+    QMenu menu(title, this);
+    if (node->m_kind == CThreadTreeModel::Kind::Thread) {
+        QAction* write = menu.addAction(QStringLiteral("Write Message"), this,
+                                        &CThreadView::WriteMessageRequested);
+        write->setProperty("commandId", int(ID_WRITE_MESSAGE));
+    }
+    QAction* compare = menu.addAction(QStringLiteral("Compare With..."), this,
+                                      [this, compared] { emit CompareRequested(compared); });
+    compare->setProperty("commandId", int(ID_COMPARE_WITH));
     menu.exec(at);
 }
 

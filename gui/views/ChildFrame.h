@@ -2,6 +2,7 @@
 // A log document's window: the thread tree on the left (200 pixels at first)
 // and the entry detail view on the right, in one splitter.
 
+#include "model/CompareScope.h"
 #include "model/DocumentViews.h"
 #include "models/DetailModel.h"
 #include "models/ThreadTreeModel.h"
@@ -39,10 +40,12 @@ signals:
     void SelectionChanged();
     // "Write Message" was chosen on the selected thread's menu.
     void WriteMessageRequested();
+    // "Compare With..." was chosen on a node's menu.
+    void CompareRequested(const sondar::ComparedNode& node);
 
 protected:
     // The right button selects a thread node and leaves every other node's
-    // selection alone; only a thread node has a menu.
+    // selection alone; every node has a menu, a thread's with "Write Message".
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -93,7 +93,7 @@ case $program in
         expect_rc 0
         expect_out "sondar-cli $version"
         refuses "sondar-cli: unknown option '--version=1' for report" report --version=1 samples/kernel-sample.log
-        refuses "sondar-cli: a command must come first: dump, report, find or trace" --frob
+        refuses "sondar-cli: a command must come first: dump, report, find, trace or compare" --frob
         ;;
     jde-sim)
         answers "Usage: jde-sim [OPTION]..."
