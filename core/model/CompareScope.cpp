@@ -6,14 +6,14 @@ namespace sondar {
 namespace {
 
 void Take(ComparisonScope& scope, const CProcess& p) {
-    scope.m_functions.push_back(&p.m_bsfnAnalysis);
-    scope.m_tables.push_back(&p.m_sqlAnalysis);
+    scope.m_functions.push_back(&*p.m_bsfnAnalysis);
+    scope.m_tables.push_back(&*p.m_sqlAnalysis);
     scope.CountErrors(p.m_errors);
 }
 
 void Take(ComparisonScope& scope, const CThread& t) {
-    scope.m_functions.push_back(&t.m_bsfnAnalysis);
-    scope.m_tables.push_back(&t.m_sqlAnalysis);
+    scope.m_functions.push_back(&*t.m_bsfnAnalysis);
+    scope.m_tables.push_back(&*t.m_sqlAnalysis);
     scope.CountErrors(t.m_errors);
 }
 

@@ -155,6 +155,9 @@ void NavigationTest::closeActsOnOneDocument() {
             QVERIFY((log = f.Open(kPanesLog)));
         }
         QCOMPARE(f.frame->Documents().DocumentCount(), 2);
+        // The browser's first fetch has no agent here and says so; what
+        // matters below is that closing says nothing.
+        f.notifier.m_texts.clear();
         // The later one is in front and goes; the other stays, now in front.
         f.frame->Action(ID_FILE_CLOSE)->trigger();
         QCOMPARE(f.frame->Documents().DocumentCount(), 1);
