@@ -59,7 +59,8 @@ if [[ $check == 1 ]]; then
         [[ $depends == *"$needed "* || $depends == *"$needed," || $depends == *"$needed" ]] ||
             { echo "FAIL: Depends lacks $needed: $depends"; status=1; }
     done
-    unexpected=$(cd "$scratch" && find . -type f | grep -vE '^\./usr/(bin|lib/sondar|share/(applications|icons|metainfo|man|doc))/' || true)
+    unexpected=$(find "$scratch" -type f -printf '/%P\n' |
+        grep -vE '^/usr/(bin|lib/sondar|share/(applications|icons|metainfo|man|doc))/' || true)
     [[ -z $unexpected ]] || { echo "FAIL: files outside the program's folders: $unexpected"; status=1; }
     bash "$root/tests/cli/install_check.sh" "$scratch/usr" "$version" "$root" || status=1
     [[ $status == 0 ]] || exit 1

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end test scripts (sourced, not run): counts the checks
 # and reports a failure with the stderr of the last run, when it left one in
 # $work/err.

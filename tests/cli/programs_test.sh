@@ -22,7 +22,7 @@ source "$root/tests/cli/checks.sh"
 # Runs the program with no display at all and a home of its own; leaves stdout
 # in $work/out, stderr in $work/err, the status in $rc.
 run() {
-    rm -rf "$work/home" && mkdir "$work/home"
+    rm -rf "${work:?}/home" && mkdir "$work/home"
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" \
         XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
         "${prefix[@]}" "$binary" "$@" >"$work/out" 2>"$work/err" </dev/null
