@@ -131,6 +131,7 @@ private:
     void Common(const CLogDetail& e);
     void Span(const CSpan& s);
     void CallArgs(const CSpan& s);
+    void BlockArgs(const CLogDetail& e);
     void Parameters(std::string_view key, EntryKind kind, std::uint32_t from);
     void Mark(const CSpanMark& m);
 
@@ -215,6 +216,28 @@ void LaneWriter::CallArgs(const CSpan& s) {
     }
 }
 
+// The form and event of an event-rule block: "Form: F - E" or "E" from a
+// kernel line, "F, Event Starts : E" from a JAS line.
+void LaneWriter::BlockArgs(const CLogDetail& e) {
+    std::string_view event = e.EventText();
+    std::string_view form;
+    if (event.starts_with("Form:")) {
+        const std::size_t dash = event.find(" - ");
+        form = event.substr(5, dash == std::string_view::npos ? dash : dash - 5);
+        event = dash == std::string_view::npos ? "" : event.substr(dash + 3);
+    } else if (event.empty()) {
+        event = e.m_message.view();
+        const std::size_t starts = event.find(", Event Starts");
+        if (starts != std::string_view::npos) {
+            form = event.substr(0, starts);
+            const std::size_t colon = event.find(':', starts);
+            event = colon == std::string_view::npos ? "" : event.substr(colon + 1);
+        }
+    }
+    if (!Trimmed(form).empty()) m_json.Field("form", Trimmed(form));
+    m_json.Field("event", Trimmed(event));
+}
+
 void LaneWriter::Span(const CSpan& s) {
     const CLogDetail& e = m_spans.Entry(s.m_entry);
     const std::string_view message = e.m_message.view();
@@ -253,16 +276,7 @@ void LaneWriter::Span(const CSpan& s) {
             if (!e.SqlTable().empty()) m_json.Field("table", e.SqlTable());
             break;
         case SpanKind::Er:
-            if (!s.IsLevel()) {
-                // "Form: F - E", or the event alone.
-                std::string_view event = e.EventText();
-                if (event.starts_with("Form:")) {
-                    const std::size_t dash = event.find(" - ");
-                    m_json.Field("form", Trimmed(event.substr(5, dash - 5)));
-                    event = dash == std::string_view::npos ? "" : event.substr(dash + 3);
-                }
-                m_json.Field("event", Trimmed(event.empty() ? message : event));
-            }
+            if (!s.IsLevel()) BlockArgs(e);
             break;
         case SpanKind::Ube:
             m_json.Field("message", message);

@@ -3,6 +3,7 @@
 // threads with tiny jobs from a source that yields a few bytes per read; both
 // must give the same model. A short input is then
 // loaded once more into the first document, as "Analyze" does, stopping part way.
+// The timeline of every thread of the model must nest.
 
 #include <algorithm>
 #include <cstddef>
@@ -82,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     serial.doc.m_options.readBlockSize = 64;
     const bool loaded = serial.doc.LoadLog();
     fuzz::WalkModel(serial.doc.Model());
+    fuzz::CheckSpans(serial.doc.Model());
 
     Loader threaded(bytes, 3, 1 + size % 61);
     threaded.doc.m_options.readBlockSize = 7;

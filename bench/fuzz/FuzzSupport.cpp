@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 #include "model/LineReader.h"
+#include "model/SpanModel.h"
 
 namespace sondar::fuzz {
 namespace {
@@ -210,6 +212,47 @@ void WalkModel(const CLogModel& doc) {
         if (user->m_pendingCall != nullptr) CheckEntry(doc, user->m_pendingCall);
     }
     g_sink = g_sink + sum;
+}
+
+namespace {
+
+void CheckLane(const CLogModel& doc, std::span<CLogDetail* const> entries) {
+    if (entries.empty()) return;
+    const std::uint32_t index[] = {entries[CSpanLane::ClockEntry(entries)]->m_index};
+    const std::uint64_t start = TimelineTimesAt(doc.m_entries, index)[0];
+    const CSpanLane lane = CSpanLane::Build({doc.m_format, doc.m_hasUbe}, entries, start);
+    // The spans still open at each depth, outermost first.
+    std::vector<const CSpan*> open;
+    for (const CSpan& s : lane.Spans()) {
+        Check(lane.Start() <= s.m_start && s.m_start <= s.m_end && s.m_end <= lane.End());
+        Check(s.m_entry < entries.size());
+        Check(s.m_endEntry == CSpan::kNone || s.m_endEntry < entries.size());
+        Check(s.m_depth <= open.size());
+        open.resize(s.m_depth);
+        for (const CSpan* outer : open)
+            Check(outer->m_entry < s.m_entry && outer->m_start <= s.m_start &&
+                  s.m_end <= outer->m_end);
+        open.push_back(&s);
+    }
+    // Siblings follow each other: one ends before the next of its depth starts.
+    std::vector<std::uint64_t> lastEnd;
+    for (const CSpan& s : lane.Spans()) {
+        if (s.m_depth < lastEnd.size()) Check(lastEnd[s.m_depth] <= s.m_start);
+        lastEnd.resize(s.m_depth + 1);
+        lastEnd[s.m_depth] = s.m_end;
+    }
+    for (const CSpanMark& m : lane.Marks())
+        Check(m.m_entry < entries.size() && lane.Start() <= m.m_time && m.m_time <= lane.End());
+}
+
+}  // namespace
+
+void CheckSpans(const CLogModel& doc) {
+    for (const auto& process : doc.m_processes)
+        for (const auto& thread : process->m_threads)
+            CheckLane(doc, thread->m_entries);
+    for (const CJASUser* user : doc.m_usersByNumber)
+        CheckLane(doc, user->m_entries);
 }
 
 }  // namespace sondar::fuzz

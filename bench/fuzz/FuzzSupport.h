@@ -38,6 +38,11 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 // when an invariant of the model does not hold.
 void WalkModel(const CLogModel& model);
 
+// Builds the timeline of every thread and JAS user and traps unless its
+// spans nest: each ends within the span that holds it (the latest one of
+// lower depth) and no later than the one after it starts, all within the lane.
+void CheckSpans(const CLogModel& model);
+
 // Traps, after saying what differs, unless the two models are the same: entries field by field,
 // processes, threads and their lists, and the detection fields.
 void ExpectSameModel(const CLogModel& a, const CLogModel& b);

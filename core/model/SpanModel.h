@@ -13,11 +13,12 @@
 #include <span>
 #include <vector>
 
+#include "model/CallTree.h"
+
 namespace sondar {
 
 class EntryList;
 struct CLogDetail;
-struct CallTreeSource;
 
 enum class SpanKind : std::uint8_t {
     Call,  // a business-function call, or a JAS object call
