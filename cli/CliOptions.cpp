@@ -20,7 +20,7 @@ constexpr const char* kHelp =
     "       sondar-cli trace [--threshold S] [--no-cache-analysis] [--pid PID] FILE\n"
     "       sondar-cli compare [--pid-a PID] [--pid-b PID] [--json] [--top N | --all]\n"
     "                          [--threshold S] [--no-cache-analysis] FILE_A FILE_B\n"
-    "       sondar-cli --help\n"
+    "       sondar-cli --help | --version\n"
     "\n"
     "sondar-cli reads a JDE kernel debug log or JAS log and shows its model.\n"
     "\n"
@@ -50,6 +50,7 @@ constexpr const char* kHelp =
     "  --pid-b PID           compare: only this process of log B (default: all)\n"
     "  --json                compare: one JSON object instead of text tables\n"
     "  -h, --help            this text\n"
+    "  --version             the program's version\n"
     "  --                    ends the options (for a TEXT that begins with -)\n"
     "\n"
     "Exit status: 0 done, 1 the file could not be loaded, 2 bad usage.\n"
@@ -87,6 +88,7 @@ std::string_view CommandName(Command c) {
         case Command::Compare:
             return "compare";
         case Command::Help:
+        case Command::Version:
             break;
     }
     return "help";
@@ -100,6 +102,7 @@ public:
         if (m_args.empty()) return Fail("no command given");
         const std::string_view first = m_args[0];
         if (first == "-h" || first == "--help") return Done();
+        if (first == "--version") return Version();
         if (first == "dump") {
             m_result.options.command = Command::Dump;
         } else if (first == "report") {
@@ -126,7 +129,9 @@ public:
             } else if (!ParseOption(arg)) {
                 return m_result;
             }
-            if (m_result.options.command == Command::Help) return Done();
+            if (m_result.options.command == Command::Help ||
+                m_result.options.command == Command::Version)
+                return Done();
         }
         return TakeOperands(operands);
     }
@@ -147,6 +152,8 @@ private:
         const bool compare = o.command == Command::Compare;
         if (name == "-h" || name == "--help") {
             o.command = Command::Help;
+        } else if (name == "--version" && !hasInline) {
+            o.command = Command::Version;
         } else if (name == "--no-cache-analysis" && !hasInline) {
             o.cacheAnalysis = false;
         } else if (name == "--threshold") {
@@ -231,6 +238,10 @@ private:
         return m_result;
     }
     ParseResult Done() { return m_result; }
+    ParseResult Version() {
+        m_result.options.command = Command::Version;
+        return m_result;
+    }
 
     std::vector<std::string_view> m_args;
     std::size_t m_i = 0;

@@ -7,7 +7,7 @@
 
 namespace sondar::cli {
 
-enum class Command { Help, Dump, Report, Find, Trace, Compare };
+enum class Command { Help, Version, Dump, Report, Find, Trace, Compare };
 
 struct CliOptions {
     Command command = Command::Help;

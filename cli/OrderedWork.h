@@ -13,10 +13,11 @@
 namespace sondar::cli {
 
 // Calls make(i) for every i below `count` on up to `threads` threads, and
-// use(result) on the calling thread in the order of i. The first exception of
+// use(result) on the calling thread in the order of i, with at most `window`
+// pieces made and not yet used (0: four per thread). The first exception of
 // either ends the work and is thrown again here.
 template <class Make, class Use>
-void MakeInOrder(std::size_t count, unsigned threads, Make make, Use use) {
+void MakeInOrder(std::size_t count, unsigned threads, Make make, Use use, std::size_t window = 0) {
     using Result = decltype(make(std::size_t{}));
     if (count < threads) threads = static_cast<unsigned>(count);
     if (threads <= 1) {
@@ -24,7 +25,7 @@ void MakeInOrder(std::size_t count, unsigned threads, Make make, Use use) {
             use(make(i));
         return;
     }
-    const std::size_t window = std::size_t{threads} * 4;  // made, not yet used
+    if (window == 0) window = std::size_t{threads} * 4;
     std::vector<std::optional<Result>> made(count);
     std::mutex mutex;
     std::condition_variable changed;

@@ -1,9 +1,12 @@
 #include "TraceWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "JsonWriter.h"
@@ -11,40 +14,22 @@
 #include "Output.h"
 #include "model/CallTree.h"
 #include "model/LogModel.h"
+#include "model/SpanModel.h"
 #include "platform/Cores.h"
 
 namespace sondar::cli {
 namespace {
 
-constexpr std::uint64_t kDay = 86'400'000'000ULL;
 constexpr std::uint32_t kJasPid = 1;
+constexpr std::uint64_t kSecond = 1'000'000;
 
-// Times of day made to keep increasing over the log: a day is added at each
-// midnight crossing that ElapsedMicros finds between neighbours in file order.
-class DayClock {
-public:
-    explicit DayClock(const CLogModel& doc) {
-        const CLogDetail* previous = nullptr;
-        for (const CLogDetail* e : doc.m_entries) {
-            if (previous != nullptr && CrossesMidnight(previous->m_timeOfDay, e->m_timeOfDay)) {
-                m_dayStarts.push_back(e->m_index);
-            }
-            previous = e;
-        }
-    }
-    std::uint64_t Micros(const CLogDetail& e) const {
-        const auto days = std::upper_bound(m_dayStarts.begin(), m_dayStarts.end(), e.m_index) -
-                          m_dayStarts.begin();
-        return e.m_timeOfDay + static_cast<std::uint64_t>(days) * kDay;
-    }
-
-private:
-    // A step back that ElapsedMicros covers with a whole day.
-    static bool CrossesMidnight(std::uint64_t earlier, std::uint64_t later) {
-        return later < earlier && ElapsedMicros(earlier, later) == later + kDay - earlier;
-    }
-    std::vector<std::uint32_t> m_dayStarts;  // index of the first entry of each new day
-};
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
 
 std::string_view SqlVerb(const CLogDetail& e) {
     switch (e.m_sqlVerb) {
@@ -63,189 +48,297 @@ std::string_view SqlVerb(const CLogDetail& e) {
     return m.substr(0, m.find(' '));
 }
 
-// The name of an instant event, or empty for an entry that is none.
-std::string_view InstantName(const CLogDetail& e) {
-    switch (e.m_kind) {
-        case EntryKind::ErrorLine:
-            return "Error";
-        case EntryKind::ErrorCode:
-            return "Error code";
-        case EntryKind::JasWarning:
-            return "Warning";
-        case EntryKind::JasSevere:
-            return "Severe";
-        case EntryKind::BsfnReturn:
-            // What puts a return on the error lists makes it an instant too.
-            return e.m_returnValue >= 1 ? "Return value" : "";
-        default:
-            return "";
+// The user a call line names: "... from X for USER. Application Name [..]".
+std::string_view CallUser(std::string_view message) {
+    const std::size_t at = message.find(" for ");
+    if (at == std::string_view::npos) return {};
+    std::string_view user = message.substr(at + 5);
+    return Trimmed(user.substr(0, user.find('.')));
+}
+
+// A UBE line's text after its "--UBE--[n]--" mark.
+std::string_view UbeText(std::string_view line) {
+    const std::size_t mark = line.find("--UBE--");
+    if (mark == std::string_view::npos) return line;
+    const std::size_t close = line.find("]--", mark);
+    return close == std::string_view::npos ? line : Trimmed(line.substr(close + 3));
+}
+
+std::string_view SpanCategory(const CSpan& s) {
+    switch (s.m_kind) {
+        case SpanKind::Call:
+            return "bsfn";
+        case SpanKind::Sql:
+            return "sql";
+        case SpanKind::Er:
+            return "er";
+        case SpanKind::Ube:
+            return "ube";
+    }
+    return "";
+}
+
+// Events per second of one series: (second, count), seconds rising.
+using Rate = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
+
+void Count(Rate& rate, std::uint64_t time) {
+    const std::uint64_t second = time / kSecond;
+    if (!rate.empty() && rate.back().first == second) {
+        ++rate.back().second;
+    } else {
+        rate.emplace_back(second, 1);
     }
 }
 
-// One thread's (or JAS user's) part of the timeline: its names and events.
+// One thread (or JAS user) on the timeline.
 struct Lane {
     std::uint32_t pid = 0;
     std::uint32_t tid = 0;
-    std::string processName;  // empty when the lane's process was named already
+    std::uint32_t threadSort = 0;
+    std::uint32_t process = 0;  // the lane's process among the lanes' processes
     std::string threadName;
-    const std::vector<CLogDetail*>* entries = nullptr;
+    CCallTree::EntrySpan entries;
+    std::uint64_t start = 0;  // the time axis at the lane's clock entry
 };
 
-// Writes the events of one lane; every event starts with ",\n    ".
+struct Process {
+    std::uint32_t pid = 0;
+    std::uint32_t sort = 0;
+    std::string name;
+};
+
+// What one lane gives the trace: its events, and what the process counters need.
+struct LaneText {
+    std::string events;  // each event starts with ",\n    "
+    Rate statements;
+    Rate errors;
+};
+
 class LaneWriter {
 public:
-    LaneWriter(const DayClock& clock, const CallTreeSource& source, const Lane& lane)
-        : m_clock(clock), m_source(source), m_lane(lane) {}
+    LaneWriter(const CallTreeSource& source, const Lane& lane) : m_source(source), m_lane(lane) {}
 
-    std::string Write();
+    LaneText Write();
 
 private:
-    void Metadata(std::string_view what, bool thread, std::string_view name);
-    void Begin(std::string_view name, std::string_view phase, std::uint64_t ts);
+    void Begin(std::string_view name, std::string_view category, std::string_view phase,
+               std::uint64_t ts);
     void Owner() {
         m_json.Field("pid", m_lane.pid);
         m_json.Field("tid", m_lane.tid);
     }
-    // A complete event; false when the entry makes none.
-    bool Complete(const CLogDetail& e, const CLogDetail* ending, std::uint64_t start,
-                  std::uint64_t end);
-    void Instant(const CLogDetail& e, std::string_view name, std::uint64_t ts);
-    void Events(const std::vector<CLogDetail*>& entries);
+    void Metadata(std::string_view what, std::string_view name, std::uint32_t sort);
+    void Common(const CLogDetail& e);
+    void Span(const CSpan& s);
+    void CallArgs(const CSpan& s);
+    void Parameters(std::string_view key, EntryKind kind, std::uint32_t from);
+    void Mark(const CSpanMark& m);
 
-    const DayClock& m_clock;
     const CallTreeSource& m_source;
     const Lane& m_lane;
+    CSpanLane m_spans;
     Output m_out;
     JsonWriter m_json{m_out};
+    char m_clock[32] = {};
 };
 
-std::string LaneWriter::Write() {
-    if (!m_lane.processName.empty()) Metadata("process_name", false, m_lane.processName);
-    Metadata("thread_name", true, m_lane.threadName);
-    Events(*m_lane.entries);
-    return m_out.TakeText();
-}
-
-void LaneWriter::Metadata(std::string_view what, bool thread, std::string_view name) {
-    m_out.Append(",\n    ");
-    m_json.BeginObject();
-    m_json.Field("name", what);
-    m_json.Field("ph", std::string_view("M"));
-    m_json.Field("pid", m_lane.pid);
-    if (thread) m_json.Field("tid", m_lane.tid);
-    m_json.Key("args");
-    m_json.BeginObject();
-    m_json.Field("name", name);
-    m_json.EndObject();
-    m_json.EndObject();
-}
-
-void LaneWriter::Begin(std::string_view name, std::string_view phase, std::uint64_t ts) {
+void LaneWriter::Begin(std::string_view name, std::string_view category, std::string_view phase,
+                       std::uint64_t ts) {
     m_out.Append(",\n    ");
     m_json.BeginObject();
     m_json.Field("name", name);
+    m_json.Field("cat", category);
     m_json.Field("ph", phase);
     m_json.Field("ts", ts);
 }
 
-bool LaneWriter::Complete(const CLogDetail& e, const CLogDetail* ending, std::uint64_t start,
-                          std::uint64_t end) {
+void LaneWriter::Metadata(std::string_view what, std::string_view name, std::uint32_t sort) {
+    Begin(what, "__metadata", "M", 0);
+    Owner();
+    m_json.Key("args");
+    m_json.BeginObject();
+    if (what == "thread_sort_index") {
+        m_json.Field("sort_index", sort);
+    } else {
+        m_json.Field("name", name);
+    }
+    m_json.EndObject();
+    m_json.EndObject();
+}
+
+// The args every event has: where its entry is and the time its line wrote.
+void LaneWriter::Common(const CLogDetail& e) {
+    std::snprintf(m_clock, sizeof m_clock, "%02d:%02d:%02d.%06d", e.Hour(), e.Minute(), e.Second(),
+                  e.Microsecond());
+    m_json.Field("entry", e.m_index);
+    m_json.Field("clock", std::string_view(m_clock));
+}
+
+// The run of parameter lines from `from` on.
+void LaneWriter::Parameters(std::string_view key, EntryKind kind, std::uint32_t from) {
+    const auto entries = m_spans.Entries();
+    bool any = false;
+    for (std::uint32_t p = from; p < entries.size() && entries[p]->m_kind == kind; ++p) {
+        if (!any) {
+            m_json.Key(key);
+            m_json.BeginArray();
+            any = true;
+        }
+        m_json.Value(Trimmed(entries[p]->m_message.view()));
+    }
+    if (any) m_json.EndArray();
+}
+
+void LaneWriter::CallArgs(const CSpan& s) {
+    const CLogDetail& e = m_spans.Entry(s.m_entry);
+    const std::string_view message = e.m_message.view();
+    if (e.m_kind == EntryKind::JasObjectCall) {
+        m_json.Field("function", CBSFNAnalysis::ObjectCallName(message));
+        m_json.Field("message", message);
+        return;
+    }
+    m_json.Field("function", CBSFNAnalysis::CallName(message));
+    m_json.Field("level", CBSFNAnalysis::Level(message));
+    m_json.Field("user", CallUser(message));
+    m_json.Field("application", CBSFNAnalysis::Application(message));
+    m_json.Field("version", CBSFNAnalysis::Version(message));
+    if (s.m_endEntry != CSpan::kNone) {
+        m_json.Field("returnValue", m_spans.Entry(s.m_endEntry).m_returnValue);
+    }
+    Parameters("in", EntryKind::ParamIn, s.m_entry + 1);
+    if (s.m_endEntry != CSpan::kNone && s.m_endEntry > s.m_entry + 1) {
+        // The output parameters are the lines just before the return.
+        std::uint32_t first = s.m_endEntry;
+        while (first > s.m_entry + 1 && m_spans.Entry(first - 1).m_kind == EntryKind::ParamOut)
+            --first;
+        if (first < s.m_endEntry) Parameters("out", EntryKind::ParamOut, first);
+    }
+}
+
+void LaneWriter::Span(const CSpan& s) {
+    const CLogDetail& e = m_spans.Entry(s.m_entry);
     const std::string_view message = e.m_message.view();
     std::string sqlName;
     std::string_view name;
-    switch (e.m_kind) {
-        case EntryKind::BsfnCall:
-            name = CBSFNAnalysis::CallName(message);
+    switch (s.m_kind) {
+        case SpanKind::Call:
+            name = e.m_kind == EntryKind::JasObjectCall ? CBSFNAnalysis::ObjectCallName(message)
+                                                        : CBSFNAnalysis::CallName(message);
             break;
-        case EntryKind::JasObjectCall:
-            name = CBSFNAnalysis::ObjectCallName(message);
-            break;
-        case EntryKind::SqlStatement:
+        case SpanKind::Sql:
             sqlName.assign(SqlVerb(e));
             if (!e.SqlTable().empty()) sqlName.append(" ").append(e.SqlTable());
             name = sqlName;
             break;
-        case EntryKind::ErEventBegin:
-            name = e.EventText();
+        case SpanKind::Er:
+            name = s.IsLevel() ? message : e.EventText();
             break;
-        default:
-            return false;
+        case SpanKind::Ube:
+            name = UbeText(message);
+            break;
     }
     if (name.empty()) name = message;
-    Begin(name, "X", start);
-    m_json.Field("dur", end - start);
+    Begin(name, SpanCategory(s), "X", s.m_start);
+    m_json.Field("dur", s.m_end - s.m_start);
     Owner();
     m_json.Key("args");
     m_json.BeginObject();
-    if (e.m_kind == EntryKind::BsfnCall) {
-        m_json.Field("level", CBSFNAnalysis::Level(message));
-        m_json.Field("application", CBSFNAnalysis::Application(message));
-        m_json.Field("version", CBSFNAnalysis::Version(message));
-        if (ending != nullptr && ending->m_kind == EntryKind::BsfnReturn) {
-            m_json.Field("returnValue", ending->m_returnValue);
-        }
-    } else if (e.m_kind == EntryKind::SqlStatement) {
-        m_json.Field("statement", message);
-    } else if (e.m_kind == EntryKind::JasObjectCall) {
-        m_json.Field("message", message);
+    Common(e);
+    switch (s.m_kind) {
+        case SpanKind::Call:
+            CallArgs(s);
+            break;
+        case SpanKind::Sql:
+            m_json.Field("statement", message);
+            if (!e.SqlTable().empty()) m_json.Field("table", e.SqlTable());
+            break;
+        case SpanKind::Er:
+            if (!s.IsLevel()) {
+                // "Form: F - E", or the event alone.
+                std::string_view event = e.EventText();
+                if (event.starts_with("Form:")) {
+                    const std::size_t dash = event.find(" - ");
+                    m_json.Field("form", Trimmed(event.substr(5, dash - 5)));
+                    event = dash == std::string_view::npos ? "" : event.substr(dash + 3);
+                }
+                m_json.Field("event", Trimmed(event.empty() ? message : event));
+            }
+            break;
+        case SpanKind::Ube:
+            m_json.Field("message", message);
+            break;
     }
-    if (ending == nullptr) m_json.Field("unclosed", true);
+    if (s.Unclosed()) m_json.Field("unclosed", true);
+    if (s.Clamped()) {
+        m_json.Field("clamped", true);
+        const double logged = std::round(static_cast<double>(e.m_duration) * 1e6);
+        m_json.Field("loggedDur", static_cast<std::uint64_t>(logged > 0 ? logged : 0));
+    }
     m_json.EndObject();
     m_json.EndObject();
-    return true;
 }
 
-void LaneWriter::Instant(const CLogDetail& e, std::string_view name, std::uint64_t ts) {
-    std::string withValue;
-    if (e.m_kind == EntryKind::BsfnReturn) {
-        withValue.assign(name).append(" ").append(std::to_string(e.m_returnValue));
-        name = withValue;
+void LaneWriter::Mark(const CSpanMark& m) {
+    const CLogDetail& e = m_spans.Entry(m.m_entry);
+    std::string name;
+    switch (e.m_kind) {
+        case EntryKind::ErrorLine:
+            name = "Error";
+            break;
+        case EntryKind::ErrorCode:
+            name = "Error code";
+            break;
+        case EntryKind::JasWarning:
+            name = "Warning";
+            break;
+        case EntryKind::JasSevere:
+            name = "Severe";
+            break;
+        case EntryKind::BsfnReturn:
+            name = "Return value " + std::to_string(e.m_returnValue);
+            break;
+        default:
+            name = "Marker";
+            break;
     }
-    Begin(name, "i", ts);
+    const std::string_view category = m.m_kind == MarkKind::Error     ? "error"
+                                      : m.m_kind == MarkKind::Warning ? "warning"
+                                                                      : "marker";
+    Begin(name, category, "i", m.m_time);
     m_json.Field("s", std::string_view("t"));
     Owner();
     m_json.Key("args");
     m_json.BeginObject();
+    Common(e);
     m_json.Field("message", e.m_message.view());
     m_json.EndObject();
     m_json.EndObject();
 }
 
-void LaneWriter::Events(const std::vector<CLogDetail*>& entries) {
-    if (entries.empty()) return;
-    // The times of one lane never go back, so its events can nest.
-    std::vector<std::uint64_t> times(entries.size());
-    std::uint64_t latest = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        latest = std::max(latest, m_clock.Micros(*entries[i]));
-        times[i] = latest;
+LaneText LaneWriter::Write() {
+    m_spans = CSpanLane::Build(m_source, m_lane.entries, m_lane.start);
+    LaneText text;
+    // A thread with nothing to show is left out.
+    if (m_spans.empty()) return text;
+    Metadata("thread_name", m_lane.threadName, 0);
+    Metadata("thread_sort_index", {}, m_lane.threadSort);
+    // Spans and marks in time order; a mark at a span's start follows it.
+    const auto spans = m_spans.Spans();
+    const auto marks = m_spans.Marks();
+    std::size_t m = 0;
+    for (const CSpan& s : spans) {
+        for (; m < marks.size() && marks[m].m_entry < s.m_entry; ++m)
+            Mark(marks[m]);
+        Span(s);
+        if (s.m_kind == SpanKind::Sql) Count(text.statements, s.m_start);
     }
-    const std::uint64_t laneEnd = latest;
-
-    const CCallTree tree = CCallTree::Build(m_source, entries);
-    // Depth first, parents before children; a child never ends after its parent.
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> stack;  // node, end of its parent event
-    for (std::uint32_t r = tree.RootCount(); r-- > 0;)
-        stack.emplace_back(r, laneEnd);
-    while (!stack.empty()) {
-        const auto [i, limit] = stack.back();
-        stack.pop_back();
-        const CCallNode& node = tree.Node(i);
-        std::uint64_t childLimit = limit;
-        if (node.m_kind == CallNodeKind::Entry) {
-            const CLogDetail& e = *tree.Entry(i);
-            const std::uint64_t start = std::min(times[node.m_entry], limit);
-            const std::uint64_t end = std::clamp(
-                node.m_end == CCallNode::kNone ? laneEnd : times[node.m_end], start, limit);
-            if (Complete(e, tree.EndEntry(i), start, end)) {
-                childLimit = end;
-            } else if (const std::string_view name = InstantName(e); !name.empty()) {
-                Instant(e, name, start);
-            }
-        }
-        for (std::uint32_t c = node.m_childCount; c-- > 0;)
-            stack.emplace_back(node.m_firstChild + c, childLimit);
+    for (; m < marks.size(); ++m)
+        Mark(marks[m]);
+    for (const CSpanMark& mark : marks) {
+        if (mark.m_kind == MarkKind::Error) Count(text.errors, mark.m_time);
     }
+    text.events = m_out.TakeText();
+    return text;
 }
 
 // The name of a thread: its thread-name column without the padding.
@@ -259,53 +352,158 @@ std::string ThreadNameOf(const CThread& thread) {
     return "Thread " + std::to_string(thread.m_tid);
 }
 
-std::vector<Lane> KernelLanes(const CLogModel& doc) {
-    std::vector<Lane> lanes;
+struct Timeline {
+    std::vector<Process> processes;
+    std::vector<Lane> lanes;  // process by process
+};
+
+// Processes and their threads in order of first appearance.
+Timeline KernelTimeline(const CLogModel& doc) {
+    Timeline t;
     for (const auto& process : doc.m_processes) {
         const std::uint32_t pid = process->m_pid;
         // The image name is known for a log opened for one process.
         const bool named = !doc.m_processName.empty() &&
                            (doc.m_pidFilter == 0 ? pid != 0 : pid == doc.m_pidFilter);
-        std::string processName = named ? doc.m_processName : "Process " + std::to_string(pid);
+        const auto p = static_cast<std::uint32_t>(t.processes.size());
+        t.processes.push_back(
+            {pid, p, named ? doc.m_processName : "Process " + std::to_string(pid)});
+        std::uint32_t sort = 0;
         for (const auto& thread : process->m_threads) {
-            lanes.push_back({pid, thread->m_tid, std::move(processName), ThreadNameOf(*thread),
-                             &thread->m_entries});
-            processName.clear();
+            t.lanes.push_back(
+                {pid, thread->m_tid, sort++, p, ThreadNameOf(*thread), thread->m_entries, 0});
         }
     }
-    return lanes;
+    return t;
 }
 
-// One process "JAS" whose threads are the users, numbered in name order.
-std::vector<Lane> JasLanes(const CLogModel& doc) {
-    std::vector<Lane> lanes;
-    for (const auto& [name, user] : doc.m_jasUsers) {
-        const auto tid = static_cast<std::uint32_t>(lanes.size() + 1);
-        lanes.push_back({kJasPid, tid, lanes.empty() ? "JAS" : "", name, &user->m_entries});
+// One process "JAS" whose threads are the users, in order of first appearance.
+Timeline JasTimeline(const CLogModel& doc) {
+    Timeline t;
+    t.processes.push_back({kJasPid, 0, "JAS"});
+    for (const CJASUser* user : doc.m_usersByNumber) {
+        const auto tid = static_cast<std::uint32_t>(t.lanes.size() + 1);
+        t.lanes.push_back({kJasPid, tid, tid - 1, 0, user->m_name, user->m_entries, 0});
     }
-    return lanes;
+    return t;
+}
+
+// Where each lane starts on the log's time axis.
+void PlaceLanes(const CLogModel& doc, std::vector<Lane>& lanes) {
+    std::vector<std::uint32_t> indexes;
+    indexes.reserve(lanes.size());
+    for (const Lane& lane : lanes) {
+        indexes.push_back(
+            lane.entries.empty() ? 0 : lane.entries[CSpanLane::ClockEntry(lane.entries)]->m_index);
+    }
+    const std::vector<std::uint64_t> starts = TimelineTimesAt(doc.m_entries, indexes);
+    for (std::size_t i = 0; i < lanes.size(); ++i)
+        lanes[i].start = starts[i];
+}
+
+// The counters of a process: the rate of each second with events and a zero
+// after it, so a graph drops back between bursts.
+void WriteCounter(JsonWriter& json, Output& out, const Process& process, std::uint32_t tid,
+                  std::string_view name, std::string_view category, Rate& rate) {
+    std::sort(rate.begin(), rate.end());
+    for (std::size_t i = 0; i < rate.size();) {
+        const std::uint64_t second = rate[i].first;
+        std::uint32_t count = 0;
+        for (; i < rate.size() && rate[i].first == second; ++i)
+            count += rate[i].second;
+        const bool gapAfter = i == rate.size() || rate[i].first != second + 1;
+        for (int k = 0; k < (gapAfter ? 2 : 1); ++k) {
+            out.Append(",\n    ");
+            json.BeginObject();
+            json.Field("name", name);
+            json.Field("cat", category);
+            json.Field("ph", std::string_view("C"));
+            json.Field("ts", (second + static_cast<std::uint64_t>(k)) * kSecond);
+            json.Field("pid", process.pid);
+            json.Field("tid", tid);
+            json.Key("args");
+            json.BeginObject();
+            json.Field("per second", k == 0 ? count : 0u);
+            json.EndObject();
+            json.EndObject();
+        }
+    }
 }
 
 }  // namespace
 
 void WriteTrace(const CLogModel& doc, Output& out) {
-    const DayClock clock(doc);
     const CallTreeSource source{doc.m_format, doc.m_hasUbe};
-    const std::vector<Lane> lanes = doc.m_format == 1 ? JasLanes(doc) : KernelLanes(doc);
+    Timeline timeline = doc.m_format == 1 ? JasTimeline(doc) : KernelTimeline(doc);
+    PlaceLanes(doc, timeline.lanes);
+    const std::vector<Lane>& lanes = timeline.lanes;
+
+    JsonWriter json(out);
     out.Append("{\"traceEvents\": [");
     bool first = true;
-    // Lanes are written on threads of their own and in their order.
+    const auto next = [&] {
+        out.Append(first ? "\n    " : ",\n    ");
+        first = false;
+    };
+    // The process being written: its counters follow its last lane.
+    std::size_t lane = 0;
+    std::uint32_t shownTid = 0;
+    bool shown = false;
+    Rate statements;
+    Rate errors;
+    const auto metadata = [&](const Process& p, std::string_view what) {
+        next();
+        json.BeginObject();
+        json.Field("name", what);
+        json.Field("cat", std::string_view("__metadata"));
+        json.Field("ph", std::string_view("M"));
+        json.Field("ts", 0);
+        json.Field("pid", p.pid);
+        json.Key("args");
+        json.BeginObject();
+        if (what == "process_name") {
+            json.Field("name", std::string_view(p.name));
+        } else {
+            json.Field("sort_index", p.sort);
+        }
+        json.EndObject();
+        json.EndObject();
+    };
+    // Lanes are written on threads of their own and in their order; the text
+    // of a busy thread is large, so few wait to be written at once.
+    const unsigned threads = platform::UsableCores();
     MakeInOrder(
-        lanes.size(), platform::UsableCores(),
-        [&](std::size_t i) { return LaneWriter(clock, source, lanes[i]).Write(); },
-        [&](std::string&& text) {
-            std::string_view events = text;
-            if (first && !events.empty()) {
-                events.remove_prefix(1);  // the comma before the first event
-                first = false;
+        lanes.size(), threads, [&](std::size_t i) { return LaneWriter(source, lanes[i]).Write(); },
+        [&](LaneText&& text) {
+            const Lane& l = lanes[lane++];
+            const Process& process = timeline.processes[l.process];
+            if (!text.events.empty()) {
+                if (!shown) {
+                    metadata(process, "process_name");
+                    metadata(process, "process_sort_index");
+                    shown = true;
+                    shownTid = l.tid;
+                }
+                std::string_view events = text.events;
+                if (first) {
+                    events.remove_prefix(1);  // the comma before the first event
+                    first = false;
+                }
+                out.Append(events);
+                statements.insert(statements.end(), text.statements.begin(), text.statements.end());
+                errors.insert(errors.end(), text.errors.begin(), text.errors.end());
             }
-            out.Append(events);
-        });
+            const bool lastOfProcess = lane == lanes.size() || lanes[lane].process != l.process;
+            if (!lastOfProcess) return;
+            if (shown) {
+                WriteCounter(json, out, process, shownTid, "SQL statements", "sql", statements);
+                WriteCounter(json, out, process, shownTid, "Errors", "error", errors);
+            }
+            shown = false;
+            statements.clear();
+            errors.clear();
+        },
+        threads);
     out.Append("\n], \"displayTimeUnit\": \"ms\"}\n");
 }
 

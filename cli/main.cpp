@@ -14,6 +14,7 @@
 #include "Loading.h"
 #include "Output.h"
 #include "ReportWriter.h"
+#include "SondarVersion.h"
 #include "TextInput.h"
 #include "TraceWriter.h"
 #include "model/LogModel.h"
@@ -65,6 +66,7 @@ int Run(const sondar::cli::CliOptions& options) {
             WriteTrace(doc, out);
             break;
         case Command::Help:
+        case Command::Version:
         case Command::Compare:
             break;
     }
@@ -87,6 +89,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.command == Command::Help) {
         std::fputs(HelpText(), stdout);
+        return 0;
+    }
+    if (parsed.options.command == Command::Version) {
+        std::puts("sondar-cli " SONDAR_VERSION_TEXT);
         return 0;
     }
     try {

@@ -1,5 +1,7 @@
 #include "CacheStore.h"
 
+#include <algorithm>
+
 namespace sondar::jdesim {
 
 CacheStore::CacheStore(std::uint64_t bigRecords) {
@@ -46,6 +48,7 @@ CacheStore::Fetch CacheStore::GetBatch(std::uint64_t handle, std::uint64_t index
     if (c == nullptr) return Fetch::Unknown;
     if (index >= c->records) return Fetch::End;
     size = static_cast<std::uint32_t>(RecordSize(*c->layout));
+    out.reserve(std::min<std::size_t>(room, std::size_t(size) * max));
     for (std::uint64_t i = index; i < c->records && count < max && out.size() + size <= room;
          ++i, ++count) {
         const std::vector<std::uint8_t> record = c->layout->makeRecord(i);

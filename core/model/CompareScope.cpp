@@ -6,14 +6,14 @@ namespace sondar {
 namespace {
 
 void Take(ComparisonScope& scope, const CProcess& p) {
-    scope.m_functions.push_back(&p.m_bsfnAnalysis);
-    scope.m_tables.push_back(&p.m_sqlAnalysis);
+    scope.m_functions.push_back(&*p.m_bsfnAnalysis);
+    scope.m_tables.push_back(&*p.m_sqlAnalysis);
     scope.CountErrors(p.m_errors);
 }
 
 void Take(ComparisonScope& scope, const CThread& t) {
-    scope.m_functions.push_back(&t.m_bsfnAnalysis);
-    scope.m_tables.push_back(&t.m_sqlAnalysis);
+    scope.m_functions.push_back(&*t.m_bsfnAnalysis);
+    scope.m_tables.push_back(&*t.m_sqlAnalysis);
     scope.CountErrors(t.m_errors);
 }
 
@@ -60,13 +60,13 @@ bool ScopeOf(const CLogModel& model, const ComparedNode& node, ComparisonScope& 
                 Take(scope, *process);
                 return true;
             }
-            const auto thread = process->m_threadMap.find(node.m_tid);
-            if (thread == process->m_threadMap.end()) {
+            const CThread* thread = process->FindThread(node.m_tid);
+            if (!thread) {
                 error = model.m_logPath + " has no thread " + std::to_string(node.m_tid) +
                         " in process " + std::to_string(node.m_pid);
                 return false;
             }
-            Take(scope, *thread->second);
+            Take(scope, *thread);
             return true;
         }
         case ComparedNode::Kind::User: {
@@ -121,7 +121,7 @@ bool ListsOf(const CLogModel& model, const ComparedNode& node, NodeLists& lists)
             AddProcess(lists, *model.ProcessOf(node.m_pid));
             break;
         case ComparedNode::Kind::Thread: {
-            const CThread& t = *model.ProcessOf(node.m_pid)->m_threadMap.at(node.m_tid);
+            const CThread& t = *model.ProcessOf(node.m_pid)->FindThread(node.m_tid);
             lists.entries.push_back(&t.m_entries);
             lists.errors.insert(lists.errors.end(), t.m_errors.begin(), t.m_errors.end());
             break;

@@ -27,6 +27,7 @@ CProcess& LogLoad::FindOrCreateProcess(std::uint32_t pid, std::uint64_t timeOfDa
                 auto& processes = m_model.m_processes;
                 processes.push_back(std::make_unique<CProcess>(pid, m_model.Settings()));
                 slot = processes.back().get();
+                slot->m_number = static_cast<std::uint32_t>(processes.size() - 1);
                 slot->m_start = timeOfDay;
                 slot->m_showsEntries = m_model.m_format == 0;
             }

@@ -6,7 +6,6 @@ CLogModel::CLogModel(CSondarSettings settings) : m_settings(std::move(settings))
 
 CLogModel::~CLogModel() {
     for (auto& process : m_processes) {
-        process->m_threadMap.clear();
         process->m_threads.clear();
         process.reset();
     }

@@ -13,7 +13,7 @@ constexpr std::size_t kMostWaiting = 1 << 18;
 constexpr std::size_t kAhead = 8;
 
 template <class Batch>
-std::size_t CountOf(const std::deque<Batch>& batches) {
+std::size_t CountOf(const std::vector<Batch>& batches) {
     std::size_t n = 0;
     for (const auto& b : batches)
         n += b.entries.size();
@@ -56,9 +56,10 @@ void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries, cons
     m_idle.wait(lock, [&] { return m_waiting < kMostWaiting || m_error; });
     // A filing thread failed: the load stops feeding them and fails too.
     if (m_error) std::rethrow_exception(m_error);
-    auto [slot, added] = m_lanes.try_emplace(&process);
-    Lane& lane = slot->second;
-    if (added) lane.process = &process;  // read by filing threads without the lock
+    if (process.m_number >= m_lanes.size()) m_lanes.resize(process.m_number + 1);
+    Lane& lane = m_lanes[process.m_number];
+    // Read by filing threads without the lock: set before any of them sees the lane.
+    if (lane.process == nullptr) lane.process = &process;
     m_waiting += entries.size();
     lane.halves[static_cast<int>(Half::Process)].queued.push_back(
         {std::move(entries), first, base, {}, {}});
@@ -74,7 +75,7 @@ void ProcessFiler::Drain() {
 std::vector<CLogDetail*> ProcessFiler::TakeGaps() {
     std::lock_guard lock(m_mutex);
     std::vector<CLogDetail*> gaps;
-    for (auto& [process, lane] : m_lanes) {
+    for (Lane& lane : m_lanes) {
         gaps.insert(gaps.end(), lane.gaps.begin(), lane.gaps.end());
         lane.gaps.clear();
     }
@@ -83,10 +84,10 @@ std::vector<CLogDetail*> ProcessFiler::TakeGaps() {
     return gaps;
 }
 
-void ProcessFiler::FileProcessHalf(Lane& lane, std::deque<Batch>& batches) {
-    CBSFNAnalysis& bsfn = lane.process->m_bsfnAnalysis;
+void ProcessFiler::FileProcessHalf(Lane& lane, std::vector<Batch>& batches) {
+    CProcess& process = *lane.process;
     for (Batch& batch : batches) {
-        bsfn.m_deferred = &batch.durations;
+        if (CBSFNAnalysis* bsfn = process.m_bsfnAnalysis.Get()) bsfn->m_deferred = &batch.durations;
         const std::size_t n = batch.entries.size();
         for (std::size_t i = 0; i < n; ++i) {
             // The entries come from another core's cache: ask for them ahead.
@@ -96,16 +97,18 @@ void ProcessFiler::FileProcessHalf(Lane& lane, std::deque<Batch>& batches) {
             batch.durations.at = i;
             if (IsBsfn(e->m_kind)) {
                 batch.keys.push_back(CBSFNAnalysis::KeyOf(*e));
-                FileInProcessAnalyses(*lane.process, e, batch.keys.back());
+                // The first call or return makes the analysis, which measures into the batch.
+                process.m_bsfnAnalysis.Make(process.Settings()).m_deferred = &batch.durations;
+                FileInProcessAnalyses(process, e, batch.keys.back());
             } else {
-                FileInProcessAnalyses(*lane.process, e, {});
+                FileInProcessAnalyses(process, e, {});
             }
         }
     }
-    bsfn.m_deferred = nullptr;
+    if (CBSFNAnalysis* bsfn = process.m_bsfnAnalysis.Get()) bsfn->m_deferred = nullptr;
 }
 
-void ProcessFiler::FileThreadHalf(Lane& lane, std::deque<Batch>& batches) {
+void ProcessFiler::FileThreadHalf(Lane& lane, std::vector<Batch>& batches) {
     for (const Batch& batch : batches) {
         auto write = batch.durations.writes.begin();
         auto key = batch.keys.begin();
@@ -127,7 +130,7 @@ void ProcessFiler::FileThreadHalf(Lane& lane, std::deque<Batch>& batches) {
 void ProcessFiler::Run() {
     for (;;) {
         Work work;
-        std::deque<Batch> batches;
+        std::vector<Batch> batches;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] { return m_stop || !m_ready.empty(); });
@@ -149,7 +152,8 @@ void ProcessFiler::Run() {
             }
         } catch (...) {
             failed = true;
-            work.lane->process->m_bsfnAnalysis.m_deferred = nullptr;
+            if (CBSFNAnalysis* bsfn = work.lane->process->m_bsfnAnalysis.Get())
+                bsfn->m_deferred = nullptr;
             std::lock_guard lock(m_mutex);
             if (!m_error) m_error = std::current_exception();
         }

@@ -13,7 +13,6 @@
 #include <exception>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "analysis/BSFNAnalysis.h"
@@ -53,7 +52,7 @@ private:
     };
     enum class Half { Process, Threads };
     struct Stage {
-        std::deque<Batch> queued;
+        std::vector<Batch> queued;
         bool ready = false;  // in m_ready
         bool busy = false;   // a thread files it now
     };
@@ -68,13 +67,15 @@ private:
     };
     void Run();
     void MakeReady(Lane& lane, Half half);  // with the lock held
-    void FileProcessHalf(Lane& lane, std::deque<Batch>& batches);
-    void FileThreadHalf(Lane& lane, std::deque<Batch>& batches);
+    void FileProcessHalf(Lane& lane, std::vector<Batch>& batches);
+    void FileThreadHalf(Lane& lane, std::vector<Batch>& batches);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;  // work or stop for the filing threads
     std::condition_variable m_idle;  // fewer entries waiting
-    std::unordered_map<CProcess*, Lane> m_lanes;
+    // By the process' m_number: a log may have a million processes, so a lane
+    // costs no allocation of its own until it has work.
+    std::deque<Lane> m_lanes;
     std::deque<Work> m_ready;
     std::size_t m_waiting = 0;  // entries queued and not yet filed
     bool m_stop = false;

@@ -153,8 +153,13 @@ QWidget* CDocumentArea::CurrentDocument() const {
     return nullptr;
 }
 
+void CDocumentArea::CloseCurrent() {
+    if (QWidget* window = CurrentDocument()) emit CloseRequested(window);
+}
+
 void CDocumentArea::Activate(QWidget* window) {
     if (QTabWidget* group = GroupOf(window)) {
+        if (m_active == group && group->currentWidget() == window) return;  // already in front
         m_active = group;
         group->setCurrentWidget(window);
         emit CurrentChanged(window);

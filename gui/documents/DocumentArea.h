@@ -25,6 +25,8 @@ public:
     void RemoveDocument(QWidget* window);
     void SetTitle(QWidget* window, const QString& title);
     QWidget* CurrentDocument() const;
+    // Asks the owner of the active document, and only it, to close it.
+    void CloseCurrent();
     void Activate(QWidget* window);
 
     // Whether the active tab can move into a new group above or below the

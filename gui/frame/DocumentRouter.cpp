@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QUrl>
 
 #include <algorithm>
@@ -44,7 +45,8 @@ void CDocumentRouter::Connect() {
         const QString path = QFileDialog::getOpenFileName(&m_frame, QStringLiteral("Open"));
         if (!path.isEmpty()) Open(path);
     });
-    on(ID_FILE_CLOSE, [this] { Close(Active()); });
+    // One command, one document, whatever its kind: its owner hears CloseRequested.
+    on(ID_FILE_CLOSE, [this] { m_frame.Documents().CloseCurrent(); });
     on(ID_CLOSE_ALL, [this] { CloseAll(); });
     on(ID_ANALYZE, [this] {
         if (CLogDocument* document = Active()) document->Analyze();
@@ -135,8 +137,16 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
         connect(document, &CLogDocument::SelectionChanged, this, [this, document] {
             if (Active() == document) UpdatePanes(document);
         });
+        // A file cut while it loaded is said so where the user looks, without a box.
+        const auto warn = [this, document] {
+            if (!document->Doc().LoadWarning().empty())
+                m_frame.statusBar()->showMessage(
+                    QString::fromStdString(document->Doc().LoadWarning()));
+        };
+        connect(document, &CLogDocument::Analyzed, this, warn);
+        warn();
         m_frame.Documents().AddDocument(document->Frame(), document->Title());
-        m_frame.AddRecentFile(document->Title());
+        m_frame.AddRecentFile(QString::fromStdString(document->Doc().m_logPath));
     }
     if (then) then(outcome);
 }

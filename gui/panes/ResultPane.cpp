@@ -3,6 +3,7 @@
 #include "models/ColumnsModel.h"
 #include "views/ViewSetup.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -55,6 +56,13 @@ CResultPane::CResultPane(const ResultPaneLayout& layout, const QFont& headerFont
 
 void CResultPane::Clear() {
     if (m_rows) m_rows->Clear();
+}
+
+// A sort the user chose holds for the rows of every later fill.
+void CResultPane::Filled() {
+    const QHeaderView& header = *m_content->header();
+    if (header.sortIndicatorSection() >= 0)
+        m_content->sortByColumn(header.sortIndicatorSection(), header.sortIndicatorOrder());
 }
 
 const CLogDetail* CResultPane::EntryOfRow(const QModelIndex& index) const {

@@ -57,6 +57,8 @@ signals:
     void GoToEntry(const sondar::CLogDetail& entry);
 
 protected:
+    // After every fill of a list: the rows take the order the header marks.
+    void Filled();
     // The entry a double-clicked row leads to, or null.
     virtual const CLogDetail* EntryOfRow(const QModelIndex& index) const;
 

@@ -18,17 +18,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$root" || exit 1
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() {
-    failed=$((failed + 1))
-    echo "FAIL: $*"
-    if [[ -s $work/err ]]; then
-        echo "  stderr:"
-        sed 's/^/    /' "$work/err" | head -20
-    fi
-}
+# shellcheck source=tests/cli/checks.sh
+source "$root/tests/cli/checks.sh"
 
 # Runs sondar-cli; leaves stdout in $work/out, stderr in $work/err, status in $rc.
 run() {
@@ -397,7 +388,7 @@ case_trace() {
     run trace "$work/bytes.log"
     expect_rc 0
     expect_trace
-    expect_out_contains '"args": {"message": "ERROR \u001b[31m'
+    expect_out_contains '"message": "ERROR \u001b[31m'
 }
 
 case_compare() {

@@ -207,10 +207,10 @@ void EntryPanesTest::selectionRules() {
     QCOMPARE(panes.Errors()->HeaderText(), QStringLiteral(" Process: 200 Thread: 3"));
     QCOMPARE(panes.LongTasks()->Entries()->rowCount(), 0);
 
-    shown.Select(1);  // the process node fills the caches (none) and the gaps again
+    shown.Select(1);  // the process node fills the caches (none) and the gaps again, still sorted
     QCOMPARE(panes.Cache()->Caches()->rowCount(), 0);
-    QCOMPARE(Column(*panes.TimingGaps()->Entries(), 1).front(),
-             QStringLiteral("11:00:00.000000    "));
+    QCOMPARE(Column(*panes.TimingGaps()->Entries(), 1),
+             QStringList({"10:15:05.000000    ", "10:00:00.000000    ", "11:00:00.000000    "}));
 
     shown.Select(0);
     shown.SelectNothing();
