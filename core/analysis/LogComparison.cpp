@@ -50,6 +50,16 @@ void Merge(CLogComparison::CTableFigures& into, const CSQLAnalysis::CSQLTable& t
 
 class FunctionRows {
 public:
+    void Reserve(const ComparisonScope& a, const ComparisonScope& b) {
+        std::size_t n = 0;
+        for (const ComparisonScope* scope : {&a, &b})
+            for (const CBSFNAnalysis* analysis : scope->m_functions)
+                n += analysis->m_functions.size();
+        m_byName.reserve(n);
+        m_rows.reserve(n);
+        m_sides.reserve(n);
+    }
+
     void Add(const ComparisonScope& scope, std::uint8_t side) {
         for (const CBSFNAnalysis* analysis : scope.m_functions) {
             for (const auto& [name, function] : analysis->m_functions) {
@@ -152,16 +162,23 @@ Change CLogComparison::CFunctionRow::Longest() const {
 
 CLogComparison::CLogComparison(const ComparisonScope& a, const ComparisonScope& b) {
     FunctionRows functions;
+    functions.Reserve(a, b);
     functions.Add(a, kInA);
     functions.Add(b, kInB);
     m_functions = functions.Take();
-    std::sort(m_functions.begin(), m_functions.end(),
-              [](const CFunctionRow& x, const CFunctionRow& y) {
-                  const std::int64_t dx = x.Total().m_absolute;
-                  const std::int64_t dy = y.Total().m_absolute;
-                  if (dx != dy) return dx > dy;
-                  return x.m_name < y.m_name;
-              });
+    // Each row's key once, then the rows moved into their order.
+    std::vector<std::pair<std::int64_t, std::uint32_t>> keys(m_functions.size());
+    for (std::size_t i = 0; i < m_functions.size(); ++i)
+        keys[i] = {m_functions[i].Total().m_absolute, static_cast<std::uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(), [this](const auto& x, const auto& y) {
+        if (x.first != y.first) return x.first > y.first;
+        return m_functions[x.second].m_name < m_functions[y.second].m_name;
+    });
+    std::vector<CFunctionRow> sorted;
+    sorted.reserve(m_functions.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(m_functions[key.second]));
+    m_functions = std::move(sorted);
 
     TableRows tables;
     tables.Add(a, kInA);

@@ -27,14 +27,14 @@ const ListLayout kLists[] = {
     {Table::Functions,
      "BSFN Calls",
      "CompareFunctions",
-     {200, 60, 60, 60, 80, 80, 80, 70, 80, 80, 80, 80, 80, 80},
-     5},
+     {220, 60, 60, 60, 90, 90, 95, 70, 80, 80, 90, 80, 80, 90},
+     6},
     {Table::Tables,
      "SQL Table Access",
      "CompareTables",
      {200, 70, 70, 70, 70, 70, 70, 70, 70, 90, 90},
      3},
-    {Table::Errors, "Errors/Warnings", "CompareErrors", {200, 60, 60, 60, 70}, 1},
+    {Table::Errors, "Errors/Warnings", "CompareErrors", {220, 60, 60, 60, 70}, 2},
 };
 
 }  // namespace
@@ -43,6 +43,10 @@ CComparisonView::CComparisonView(std::shared_ptr<const CLogComparison> compariso
                                  const QString& sides, QWidget* parent)
     : QWidget(parent), m_comparison(std::move(comparison)), m_filter(new QLineEdit(this)) {
     setObjectName(QStringLiteral("ComparisonView"));
+    // The tab group is dark behind its documents: this one paints its own window face.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     auto* title = new QLabel(sides, this);

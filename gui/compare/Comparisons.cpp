@@ -87,11 +87,12 @@ void CComparisons::TreeCompareRequested(const ComparedNode& node) {
 }
 
 void CComparisons::CompareWith(CLogDocument* document, const ComparedNode& nodeA) {
-    if (!document) return;
+    // A log being read again has no model to compare until the read ends.
+    if (!document || document->Loading()) return;
     CompareRequest request;
     std::vector<CLogDocument*> logs{document};
     for (const auto& other : m_frame.Router().Documents())
-        if (other.get() != document) logs.push_back(other.get());
+        if (other.get() != document && !other->Loading()) logs.push_back(other.get());
     for (CLogDocument* log : logs) {
         request.titles.append(QString::fromStdString(log->Doc().m_logPath));
         request.models.push_back(&log->Doc().Model());
