@@ -7,8 +7,12 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
 # The benchmarks time with /usr/bin/time; the Debian package is made by cpack,
 # whose dependency list needs dpkg-shlibdeps (dpkg-dev) and file.
 packages+=(time dpkg-dev file)
-# node and npm for the check that a trace viewer's engine reads our traces.
-packages+=(nodejs npm)
+# node and npm for the check that a trace viewer's engine reads our traces;
+# a machine may already have them from another source (whose nodejs holds npm
+# and conflicts with Debian's npm), and then those serve.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    packages+=(nodejs npm)
+fi
 # The desktop program, and a virtual display with input and screenshot tools
 # for looking at it on a machine without a screen.
 if [[ "${SONDAR_WITH_GUI:-1}" == 1 ]]; then
