@@ -297,6 +297,10 @@ TEST_F(ProcessListTest, OnlyTheUsersProcessesAreListed) {
     EXPECT_EQ(listed[0].m_startTime, 5000u);
     EXPECT_EQ(listed[1].m_pid, 105u);
     EXPECT_EQ(listed[1].m_imageName, "FDA.EXE");
+    const auto onlyFda = [](const std::string& image) { return image == "FDA.EXE"; };
+    listed = ListProcesses(root, 1000, onlyFda);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].m_pid, 105u);
     // Without a user the owner of "self" is the one.
     EXPECT_EQ(ListProcesses(root).size(), 2u);
     EXPECT_EQ(ListProcesses(root, 0).size(), 1u);
