@@ -64,7 +64,8 @@ std::optional<bool> ToggleTracing(JDEGetSetProcInfoFn procInfo, std::uint32_t pi
 bool ClearCaches(JDEClearCacheProcessorFn clear, std::uint32_t pid, INotifier& notifier) {
     const std::int32_t result = clear(pid, 1);
     if (result == 0) return true;
-    notifier.Notify("Error JDEClearCache returned: " + std::to_string(result), {});
+    notifier.Notify("Error JDEClearCache returned: " + std::to_string(result),
+                    AgentResultText(result));
     return false;
 }
 

@@ -44,7 +44,7 @@ std::optional<bool> ToggleTracing(JDEGetSetProcInfoFn procInfo, std::uint32_t pi
                                   INotifier& notifier);
 
 // Clears every cache of the process; a non-zero result is told as
-// "Error JDEClearCache returned: %d". True on success.
+// "Error JDEClearCache returned: %d", the reason in words as its detail. True on success.
 bool ClearCaches(JDEClearCacheProcessorFn clear, std::uint32_t pid, INotifier& notifier);
 
 // Asks whether the cache exists: one check call with a zeroed 100-byte record

@@ -22,6 +22,9 @@ std::string ReadHead(const std::filesystem::path& path, std::size_t limit) {
     return text;
 }
 
+// The "Uid:" line comes after a few short ones (the name is at most 64 bytes escaped).
+constexpr std::size_t kStatusHead = 1024;
+
 bool ParsePid(const std::string& name, std::uint32_t& pid) {
     const char* end = name.data() + name.size();
     const auto [at, error] = std::from_chars(name.data(), end, pid);
@@ -96,13 +99,15 @@ std::string ImageNameOf(std::string_view cmdline, std::string_view comm) {
     return std::string(comm);
 }
 
-std::vector<ProcessImage> ListProcesses(const std::string& procRoot) {
-    const auto self = UsersOf(ReadHead(std::filesystem::path(procRoot) / "self" / "status", 8192));
+std::vector<ProcessImage> ListProcesses(const std::string& procRoot, const ImageFilter& wanted) {
+    const auto self =
+        UsersOf(ReadHead(std::filesystem::path(procRoot) / "self" / "status", kStatusHead));
     if (!self) return {};
-    return ListProcesses(procRoot, self->first);
+    return ListProcesses(procRoot, self->first, wanted);
 }
 
-std::vector<ProcessImage> ListProcesses(const std::string& procRoot, std::uint32_t user) {
+std::vector<ProcessImage> ListProcesses(const std::string& procRoot, std::uint32_t user,
+                                        const ImageFilter& wanted) {
     std::vector<ProcessImage> processes;
     std::error_code error;
     std::filesystem::directory_iterator it(procRoot, error);
@@ -113,12 +118,13 @@ std::vector<ProcessImage> ListProcesses(const std::string& procRoot, std::uint32
         const std::filesystem::directory_entry& entry = *it;
         std::uint32_t pid = 0;
         if (!ParsePid(entry.path().filename().string(), pid)) continue;
-        const auto users = UsersOf(ReadHead(entry.path() / "status", 8192));
-        if (!users || users->first != user || users->second != user) continue;
         const std::string cmdline = ReadHead(entry.path() / "cmdline", kArgvHead);
         std::string image = ImageNameOf(cmdline, {});
         if (image.empty()) image = ImageNameOf({}, ReadHead(entry.path() / "comm", 64));
-        if (image.empty()) continue;
+        if (image.empty() || (wanted && !wanted(image))) continue;
+        // Only a wanted process costs the two further reads.
+        const auto users = UsersOf(ReadHead(entry.path() / "status", kStatusHead));
+        if (!users || users->first != user || users->second != user) continue;
         processes.push_back(
             {pid, std::move(image), StartTimeOf(ReadHead(entry.path() / "stat", 4096))});
     }

@@ -3,6 +3,7 @@
 // them: those of the user, in the order the directory lists them.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,13 +20,19 @@ struct ProcessImage {
     std::uint64_t m_startTime = 0;
 };
 
-// The processes whose real and effective user is `user` and whose image name
-// can be read; another user's process could not be asked anything, so it is
-// not listed. An entry that vanishes while it is read is passed over.
-std::vector<ProcessImage> ListProcesses(const std::string& procRoot, std::uint32_t user);
-// The processes of the user running this program (the owner of `self`);
-// none when that cannot be told.
-std::vector<ProcessImage> ListProcesses(const std::string& procRoot = "/proc");
+// Whether a process of this image name is of interest; an empty filter takes all.
+using ImageFilter = std::function<bool(const std::string& imageName)>;
+
+// The processes whose real and effective user is `user`, whose image name can
+// be read and passes `wanted`; another user's process could not be asked
+// anything, so it is not listed. An entry that vanishes while it is read is
+// passed over.
+std::vector<ProcessImage> ListProcesses(const std::string& procRoot, std::uint32_t user,
+                                        const ImageFilter& wanted = {});
+// The same for the user running this program (the owner of `self`); none when
+// that cannot be told.
+std::vector<ProcessImage> ListProcesses(const std::string& procRoot = "/proc",
+                                        const ImageFilter& wanted = {});
 
 // Whether a process of that id runs: it is listed and not a zombie, which has
 // ended and only waits for its parent to hear of it.

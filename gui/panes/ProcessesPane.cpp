@@ -44,7 +44,12 @@ CProcessesPane::CProcessesPane(const CSondarSettings& settings, QWidget* parent)
     : CPane(kProcessesPane, QStringLiteral("JDE Processes"), QStringLiteral("ProcessesPane"),
             parent),
       m_settings(settings),
-      m_enumerate([] { return ListProcesses(); }) {
+      // Only the watched programs are read further than their name.
+      m_enumerate([this] {
+          return ListProcesses("/proc", [this](const std::string& image) {
+              return IsWatched(m_settings.m_jdeApps, image);
+          });
+      }) {
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);

@@ -209,6 +209,8 @@ TEST_F(ProcessListTest, TogglingReportsTheNewStateOrTheError) {
     FakeAgent::Get().m_processes[7].m_toggleResult = 4;
     EXPECT_EQ(ToggleTracing(&test::FakeProcInfo, 7, notifier), std::nullopt);
     EXPECT_EQ(notifier.messages, std::vector<std::string>{"Error JDEGetSetProcInfo returned: 4"});
+    EXPECT_EQ(notifier.details,
+              std::vector<std::string>{"another process or user answered for it"});
 }
 
 TEST_F(ProcessListTest, ClearCachesAndTheCacheProbe) {
@@ -217,6 +219,7 @@ TEST_F(ProcessListTest, ClearCachesAndTheCacheProbe) {
     EXPECT_TRUE(ClearCaches(&test::FakeClearCache, 7, notifier));
     EXPECT_FALSE(ClearCaches(&test::FakeClearCache, 8, notifier));
     EXPECT_EQ(notifier.messages, std::vector<std::string>{"Error JDEClearCache returned: 5"});
+    EXPECT_EQ(notifier.details, std::vector<std::string>{"it did not answer in time"});
     EXPECT_TRUE(CacheExists(&test::FakeCacheFetch, 7, "7f00abcd"));
     EXPECT_TRUE(CacheExists(&test::FakeCacheFetch, 7, "0x7F00ABCD"));
     EXPECT_FALSE(CacheExists(&test::FakeCacheFetch, 7, "7f00abce"));
@@ -299,6 +302,10 @@ TEST_F(ProcessListTest, OnlyTheUsersProcessesAreListed) {
     EXPECT_EQ(listed[0].m_startTime, 5000u);
     EXPECT_EQ(listed[1].m_pid, 105u);
     EXPECT_EQ(listed[1].m_imageName, "FDA.EXE");
+    const auto onlyFda = [](const std::string& image) { return image == "FDA.EXE"; };
+    listed = ListProcesses(root, 1000, onlyFda);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].m_pid, 105u);
     // Without a user the owner of "self" is the one.
     EXPECT_EQ(ListProcesses(root).size(), 2u);
     EXPECT_EQ(ListProcesses(root, 0).size(), 1u);
