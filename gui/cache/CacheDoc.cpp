@@ -109,7 +109,7 @@ void CCacheDoc::RefreshData() {
         // Wider than any handle: it names no cache, and no wrapped number is asked for.
         m_available = false;
         if (m_services.m_notifier)
-            m_services.m_notifier->Notify("Invalid Cache", "the handle does not fit 64 bits");
+            m_services.m_notifier->Notify("Invalid Cache", "The handle does not fit in 64 bits.");
         emit Refreshed();
         return;
     }

@@ -270,6 +270,7 @@ void CacheBrowserTest::refreshReportsWhatStopsIt() {
     doc.m_cacheHandle = QStringLiteral("0x1000000000000A1B0");
     doc.RefreshData();
     QCOMPARE(notifier.m_texts.value(4), QStringLiteral("Invalid Cache"));
+    QCOMPARE(notifier.m_details.value(4), QStringLiteral("The handle does not fit in 64 bits."));
     QVERIFY(g_cache.m_modes.empty());
     QVERIFY(!doc.m_available);
     QCOMPARE(doc.Records().rowCount(), 0);
