@@ -254,6 +254,7 @@ void CacheBrowserTest::refreshReportsWhatStopsIt() {
     QCOMPARE(notifier.m_texts.value(3), QStringLiteral("Process 4242 has ended"));
     QCOMPARE(doc.RecordCountText(), QStringLiteral("No records: process 4242 has ended"));
     notifier.m_texts.removeAt(3);
+    notifier.m_details.removeAt(3);
 
     // A record too large for the agent is refused before anything is fetched.
     g_cache.m_modes.clear();
