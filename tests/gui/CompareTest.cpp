@@ -161,6 +161,20 @@ void CompareTest::listsSortByEveryColumnAndFilterByName() {
     for (int column = 0; column < functions.columnCount(); ++column)
         list.sortByColumn(column, Qt::AscendingOrder);  // every column sorts, under the tester
 
+    // Names sort ignoring case, as the analysis lists do.
+    auto mixed = std::make_shared<CLogComparison>();
+    for (const char* name : {"beta", "Alpha", "Gamma", "alpha2", "\xe9t\xe9", "\xc9tat"}) {
+        CLogComparison::CFunctionRow row;
+        row.m_name = name;
+        mixed->m_functions.push_back(row);
+    }
+    CCompareListModel names(Table::Functions);
+    QAbstractItemModelTester namesTester(&names);
+    names.SetComparison(mixed);
+    names.sort(0, Qt::AscendingOrder);
+    QCOMPARE(Column(names),
+             QStringList({"Alpha", "alpha2", "beta", "Gamma", "\u00c9tat", "\u00e9t\u00e9"}));
+
     // The filter narrows all three lists by name, ignoring case, and keeps the sort.
     list.sortByColumn(0, Qt::DescendingOrder);
     view.Filter()->setText("RE");
