@@ -1,6 +1,7 @@
 #include "compare/CompareListModel.h"
 
 #include "models/Cp1252Text.h"
+#include "models/KeyRanks.h"
 #include "panes/BSFNPane.h"
 #include "text/Cp1252.h"
 #include "text/NoCaseFinder.h"
@@ -259,27 +260,35 @@ QVariant CCompareListModel::data(const QModelIndex& index, int role) const {
 
 void CCompareListModel::PrepareSort(int column) {
     const std::size_t n = m_records.size();
+    m_numbers.resize(n);
     if (column == 0) {
-        m_names.resize(n);
+        // Names ignoring case, ranked once, so the sort compares two numbers.
+        std::string bytes;
+        std::vector<std::uint32_t> starts;
+        starts.reserve(n + 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            starts.push_back(std::uint32_t(bytes.size()));
+            for (char c : Name(m_records[i]))
+                bytes.push_back(UpperChar(c));
+        }
+        starts.push_back(std::uint32_t(bytes.size()));
+        const std::vector<std::uint32_t> ranks = RankKeys(bytes, starts);
         for (std::size_t i = 0; i < n; ++i)
-            m_names[i] = ToUpper(Name(m_records[i]));
+            m_numbers[i] = double(ranks[i]);
         return;
     }
-    m_numbers.resize(n);
     for (std::size_t i = 0; i < n; ++i)
         m_numbers[i] = Number(m_records[i], column);
 }
 
 void CCompareListModel::SortDone() {
     m_numbers = {};
-    m_names = {};
 }
 
-int CCompareListModel::CompareRecords(int a, int b, int column) const {
-    const auto x = std::size_t(a);
-    const auto y = std::size_t(b);
-    if (column == 0) return m_names[x] < m_names[y] ? -1 : (m_names[y] < m_names[x] ? 1 : 0);
-    return m_numbers[x] < m_numbers[y] ? -1 : (m_numbers[y] < m_numbers[x] ? 1 : 0);
+int CCompareListModel::CompareRecords(int a, int b, int /*column*/) const {
+    const double x = m_numbers[std::size_t(a)];
+    const double y = m_numbers[std::size_t(b)];
+    return x < y ? -1 : (y < x ? 1 : 0);
 }
 
 // Red and green of the look: dark tones on a light list, light ones on a dark list.

@@ -57,8 +57,7 @@ private:
     std::shared_ptr<const CLogComparison> m_comparison;
     std::string m_filter;                // Windows-1252
     std::vector<std::size_t> m_records;  // comparison rows passing the filter
-    std::vector<double> m_numbers;       // the sort column's keys, during a sort
-    std::vector<std::string> m_names;    // upper-cased names, during a sort by name
+    std::vector<double> m_numbers;       // the sort column's keys (names: ranks), during a sort
 };
 
 }  // namespace sondar::gui

@@ -98,6 +98,8 @@ void CComparisons::CompareWith(CLogDocument* document, const ComparedNode& nodeA
         request.models.push_back(&log->Doc().Model());
     }
     request.nodeA = nodeA;
+    // The dialog runs the event loop: any of the logs may close meanwhile.
+    std::vector<QPointer<CLogDocument>> watched(logs.begin(), logs.end());
     std::optional<CompareChoice> choice;
     if (m_prompt) {
         choice = m_prompt(request);
@@ -105,16 +107,12 @@ void CComparisons::CompareWith(CLogDocument* document, const ComparedNode& nodeA
         CCompareDialog dialog(request, &m_frame);
         if (dialog.exec() == QDialog::Accepted) choice = dialog.Choice();
     }
-    // The dialog ran the event loop: the documents may have gone meanwhile.
-    QPointer<CLogDocument> a = document;
+    QPointer<CLogDocument> a = watched.front();
     if (!choice || !a) return;
     if (choice->logB >= 0) {
-        if (std::size_t(choice->logB) >= logs.size()) return;
-        QPointer<CLogDocument> b = logs[std::size_t(choice->logB)];
-        const auto& shown = m_frame.Router().Documents();
-        const bool alive = std::any_of(shown.begin(), shown.end(),
-                                       [&b](const auto& d) { return d.get() == b.data(); });
-        if (b && alive) Compare(a, choice->nodeA, b, choice->nodeB);
+        if (std::size_t(choice->logB) >= watched.size()) return;
+        if (CLogDocument* b = watched[std::size_t(choice->logB)])
+            Compare(a, choice->nodeA, b, choice->nodeB);
         return;
     }
     const QString path = m_filePrompt

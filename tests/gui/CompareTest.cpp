@@ -94,6 +94,7 @@ private slots:
     void logsOfTwoKindsAreRefused();
     void doubleClickShowsTheRowOnBothSides();
     void anotherLogIsOpenedToCompareWith();
+    void logsClosedOrReadAgainMeanwhile();
 };
 
 void CompareTest::listsShowBothSidesAndTheChange() {
@@ -159,6 +160,20 @@ void CompareTest::listsSortByEveryColumnAndFilterByName() {
     }
     for (int column = 0; column < functions.columnCount(); ++column)
         list.sortByColumn(column, Qt::AscendingOrder);  // every column sorts, under the tester
+
+    // Names sort ignoring case, as the analysis lists do.
+    auto mixed = std::make_shared<CLogComparison>();
+    for (const char* name : {"beta", "Alpha", "Gamma", "alpha2", "\xe9t\xe9", "\xc9tat"}) {
+        CLogComparison::CFunctionRow row;
+        row.m_name = name;
+        mixed->m_functions.push_back(row);
+    }
+    CCompareListModel names(Table::Functions);
+    QAbstractItemModelTester namesTester(&names);
+    names.SetComparison(mixed);
+    names.sort(0, Qt::AscendingOrder);
+    QCOMPARE(Column(names),
+             QStringList({"Alpha", "alpha2", "beta", "Gamma", "\u00c9tat", "\u00e9t\u00e9"}));
 
     // The filter narrows all three lists by name, ignoring case, and keeps the sort.
     list.sortByColumn(0, Qt::DescendingOrder);
@@ -395,6 +410,38 @@ void CompareTest::anotherLogIsOpenedToCompareWith() {
     QTRY_COMPARE_WITH_TIMEOUT(comparisons.Documents().size(), std::size_t(1), 10000);
     QCOMPARE(f.frame->Router().Documents().size(), std::size_t(2));
     QCOMPARE(CurrentTabTitle(*f.frame), QString("before.log ↔ after.log"));
+}
+
+// The dialog runs the event loop: a log may close while it is open, and a log
+// may be read again while its comparison stays.
+void CompareTest::logsClosedOrReadAgainMeanwhile() {
+    Fixture f;
+    CComparisons& comparisons = f.comparisons;
+    CLogDocument* before = f.Open(kBefore);
+    CLogDocument* after = f.Open(kAfter);
+    QVERIFY(before && after);
+    for (CLogDocument** closing : {&after, &before}) {
+        CLogDocument* gone = *closing;
+        comparisons.SetPrompt([&f, gone](const CompareRequest&) {
+            f.frame->Router().Close(gone);
+            return std::optional<CompareChoice>(CompareChoice{1, {}, {}});
+        });
+        comparisons.CompareWith(f.frame->Router().Documents().front().get());
+        QVERIFY(comparisons.Documents().empty());
+        *closing = f.Open(gone == after ? kAfter : kBefore);
+        QVERIFY(*closing);
+    }
+    CComparisonView* view = comparisons.Compare(before, {}, after, {});
+    QVERIFY(view);
+    bool analyzed = false;
+    connect(after, &CLogDocument::Analyzed, this, [&analyzed] { analyzed = true; });
+    after->Analyze();
+    QTRY_VERIFY_WITH_TIMEOUT(analyzed, 10000);
+    QCOMPARE(view->List(Table::Functions).rowCount(), 4);
+    comparisons.ShowRow(*comparisons.Documents().front(), Table::Functions, 0);
+    QCOMPARE(f.frame->statusBar()->currentMessage(),
+             QString("SlowCheck: shown in before.log and after.log"));
+    QVERIFY(f.notifier.m_texts.isEmpty());
 }
 
 QTEST_MAIN(CompareTest)
