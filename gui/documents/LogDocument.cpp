@@ -8,6 +8,7 @@
 #include "views/ChildFrame.h"
 #include "views/ViewSetup.h"
 
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -126,6 +127,12 @@ CLogDocument::~CLogDocument() {
     m_job.reset();  // stops the load and waits for its worker
     delete m_progress.data();
     delete m_frame.data();
+}
+
+QString CLogDocument::TabTitle() const {
+    const QString path = QString::fromStdString(m_doc.m_logPath);
+    if (path.isEmpty() || !m_title.startsWith(path)) return m_title;
+    return QFileInfo(path).fileName() + m_title.mid(path.size());
 }
 
 void CLogDocument::SetTitle(const QString& title) {
