@@ -8,6 +8,7 @@
 #include "views/ChildFrame.h"
 #include "views/ViewSetup.h"
 
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -133,6 +134,12 @@ QString CLogDocument::ShownPath() const {
     if (m_doc.LoadWarning().empty()) return path;
     return QStringLiteral("%1 (%2)").arg(
         path, QString::fromUtf8(kChangedWhileReading.data(), kChangedWhileReading.size()));
+}
+
+QString CLogDocument::TabTitle() const {
+    const QString path = QString::fromStdString(m_doc.m_logPath);
+    if (path.isEmpty() || !m_title.startsWith(path)) return m_title;
+    return QFileInfo(path).fileName() + m_title.mid(path.size());
 }
 
 void CLogDocument::SetTitle(const QString& title) {

@@ -55,6 +55,8 @@ public:
     const CSondarDoc& Doc() const { return m_doc; }
     CChildFrame* Frame() const { return m_frame; }
     QString Title() const { return m_title; }
+    // The title with the file name in place of the whole path, for a tab.
+    QString TabTitle() const;
     void SetTitle(const QString& title);
 
 signals:

@@ -49,6 +49,7 @@ CPaneSet::CPaneSet(QMainWindow& frame, const CSondarSettings& settings, INotifie
              m_timingGaps = new CTimingGapsPane(&frame)};
     m_timingGaps->SetNotifier(&notifier);
     m_processes->SetNotifier(&notifier);
+    frame.addAction(m_find->FocusAction());
 }
 
 void CPaneSet::SetNotifier(INotifier* notifier) {

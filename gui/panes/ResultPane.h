@@ -69,6 +69,7 @@ private:
     QTreeView* m_content = nullptr;
     CColumnsModel* m_treeModel = nullptr;
     CResultModel* m_rows = nullptr;
+    std::vector<int> m_widths;  // the columns' first widths, the least a fit gives them
     bool m_goesToEntry = false;
 };
 

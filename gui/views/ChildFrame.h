@@ -78,9 +78,13 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::uint32_t SelectedNode() const;
+    // The one column is as wide as its longest shown label, so a long
+    // statement scrolls sideways instead of being cut.
+    void FitColumn();
 
     CDetailModel* m_detail;
 };
@@ -92,6 +96,15 @@ public:
 
     CThreadView* ThreadView() const { return m_threads; }
     CDetailView* DetailView() const { return m_detail; }
+
+    // Gives the thread tree the width the user chose last (`chosen`, 0 for
+    // none), or else the width its labels need; never more than `most`.
+    void FitThreadTree(int chosen, int most);
+    int ThreadTreeWidth() const;
+
+signals:
+    // The user dragged the splitter: the tree is now this wide.
+    void ThreadTreeWidthChosen(int width);
 
 private:
     CThreadView* m_threads;
