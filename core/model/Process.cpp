@@ -57,6 +57,12 @@ std::size_t CProcess::SlotsFor(std::size_t threads) {
     return threads < 2 ? 0 : std::max<std::size_t>(8, std::bit_ceil(threads * 2));
 }
 
+template <>
+const std::vector<CLogDetail*>& OnDemand<std::vector<CLogDetail*>>::Empty() {
+    static const std::vector<CLogDetail*> empty;
+    return empty;
+}
+
 CThread* CProcess::FindThread(std::uint32_t tid) const {
     const std::size_t slots = SlotsFor(m_threads.size());
     if (slots == 0) {
@@ -135,7 +141,7 @@ void FileInProcessAnalyses(CProcess& process, CLogDetail* e, const CBSFNAnalysis
     const CSondarSettings& settings = process.Settings();
     const EntryKind k = e->m_kind;
     if (IsError(k)) {
-        process.m_errors.push_back(e);
+        process.m_errors.Make().push_back(e);
     } else if (k == EntryKind::SqlStatement) {
         process.m_sqlAnalysis.Make().AddEntry(e);
     } else if (k == EntryKind::CacheOperation) {
@@ -144,7 +150,7 @@ void FileInProcessAnalyses(CProcess& process, CLogDetail* e, const CBSFNAnalysis
         process.m_bsfnAnalysis.Make(settings).AddEntry(e, key);
     }
     // A business function returning a warning or an error is an error entry too.
-    if (e->m_returnValue >= 1) process.m_errors.push_back(e);
+    if (e->m_returnValue >= 1) process.m_errors.Make().push_back(e);
 }
 
 void FileInThread(CProcess& process, CLogDetail* e, const CBSFNAnalysis::Key& key,
@@ -155,7 +161,7 @@ void FileInThread(CProcess& process, CLogDetail* e, const CBSFNAnalysis::Key& ke
     // The kind is read after the gap rule, which may have turned a Plain entry into TimingGap.
     const EntryKind now = e->m_kind;
     if (IsError(now)) {
-        thread.m_errors.push_back(e);
+        thread.m_errors.Make().push_back(e);
     } else if (now == EntryKind::SqlStatement) {
         thread.m_sqlAnalysis.Make().AddEntry(e);
         thread.m_lastSql = e;
@@ -174,7 +180,7 @@ void FileInThread(CProcess& process, CLogDetail* e, const CBSFNAnalysis::Key& ke
     } else if (IsBsfn(now)) {
         thread.m_bsfnAnalysis.Make(settings).AddEntry(e, key);
     }
-    if (e->m_returnValue >= 1) thread.m_errors.push_back(e);
+    if (e->m_returnValue >= 1) thread.m_errors.Make().push_back(e);
 }
 
 }  // namespace sondar

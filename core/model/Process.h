@@ -16,16 +16,19 @@ namespace sondar {
 class LogLoad;
 struct CSondarSettings;
 
-// An analysis of a process or thread, made when its first entry comes: most
-// processes and threads of a big log have no statement, call or cache line,
-// and then cost a pointer each instead of the analysis. Read, one never made
-// is an empty analysis.
+// An analysis or list of a process or thread, made when its first entry
+// comes: most processes and threads of a big log have no statement, call,
+// cache line or error, and then cost a pointer each instead. Read, one never
+// made is empty.
 template <class T>
 class OnDemand {
 public:
     const T& operator*() const { return m_value ? *m_value : Empty(); }
     const T* operator->() const { return &**this; }
     operator const T&() const { return **this; }
+    // A list is walked as the list.
+    auto begin() const { return (**this).begin(); }
+    auto end() const { return (**this).end(); }
     bool Made() const { return m_value != nullptr; }
     // The analysis to change, or null when it was never made.
     T* Get() { return m_value.get(); }
@@ -47,6 +50,8 @@ template <>
 const CBSFNAnalysis& OnDemand<CBSFNAnalysis>::Empty();
 template <>
 const CCacheAnalysis& OnDemand<CCacheAnalysis>::Empty();
+template <>
+const std::vector<CLogDetail*>& OnDemand<std::vector<CLogDetail*>>::Empty();
 
 class CThread {
 public:
@@ -72,7 +77,7 @@ public:
     std::uint64_t m_start = 0;
     std::uint64_t m_end = 0;
     CLogDetail* m_lastSql = nullptr;
-    std::vector<CLogDetail*> m_errors;
+    OnDemand<std::vector<CLogDetail*>> m_errors;
     void* m_treeItem = nullptr;  // the thread's node in a tree view
 
 private:
@@ -101,7 +106,7 @@ public:
     OnDemand<CBSFNAnalysis> m_bsfnAnalysis;
     std::uint64_t m_start = 0;
     std::uint64_t m_end = 0;
-    std::vector<CLogDetail*> m_errors;
+    OnDemand<std::vector<CLogDetail*>> m_errors;
     void* m_treeItem = nullptr;
 
 private:

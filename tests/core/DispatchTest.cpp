@@ -115,12 +115,12 @@ TEST(Dispatch, ErrorsReachBothLists) {
              KLine("10:00:00.300000", 1200, 3401, "JDB9900401 Failed to open table"));
     ASSERT_TRUE(l.ok);
     const auto& process = *l.doc.Model().m_processes[0];
-    ASSERT_EQ(process.m_errors.size(), 3u);
-    EXPECT_EQ(process.m_errors[0], l.E(0));
-    EXPECT_EQ(process.m_errors[1], l.E(1));
-    EXPECT_EQ(process.m_errors[2], l.E(3));
-    EXPECT_EQ(l.Thread(0, 0).m_errors.size(), 2u);
-    EXPECT_EQ(l.Thread(0, 1).m_errors.size(), 1u);
+    ASSERT_EQ(process.m_errors->size(), 3u);
+    EXPECT_EQ((*process.m_errors)[0], l.E(0));
+    EXPECT_EQ((*process.m_errors)[1], l.E(1));
+    EXPECT_EQ((*process.m_errors)[2], l.E(3));
+    EXPECT_EQ(l.Thread(0, 0).m_errors->size(), 2u);
+    EXPECT_EQ(l.Thread(0, 1).m_errors->size(), 1u);
 }
 
 TEST(Dispatch, ProcessesAndThreadsInOrderOfFirstLine) {
