@@ -339,6 +339,8 @@ LaneText LaneWriter::Write() {
     LaneText text;
     // A thread with nothing to show is left out.
     if (m_spans.empty()) return text;
+    // Pages of unused room are never touched, so a generous guess costs no memory.
+    m_out.Reserve((m_spans.Spans().size() + m_spans.Marks().size()) * 512 + 4096);
     Metadata("thread_name", m_lane.threadName, 0);
     Metadata("thread_sort_index", {}, m_lane.threadSort);
     // Spans and marks in time order; a mark at a span's start follows it.
