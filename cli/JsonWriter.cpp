@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -79,6 +80,17 @@ void JsonWriter::Escaped(std::string_view utf8) {
 
 void JsonWriter::Text(std::string_view cp1252) {
     BeforeValue();
+    // Most model text is ASCII that needs no escape: it goes out as it is.
+    const bool plain = std::all_of(cp1252.begin(), cp1252.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+    });
+    if (plain) {
+        m_out.Append('"');
+        m_out.Append(cp1252);
+        m_out.Append('"');
+        return;
+    }
     m_scratch.clear();
     AppendUtf8(m_scratch, cp1252);
     Escaped(m_scratch);

@@ -30,6 +30,8 @@ public:
 
     // Writes what is buffered; false once any write failed.
     bool Flush();
+    // Room for this many bytes, so a large text grows without being copied.
+    void Reserve(std::size_t bytes) { m_buffer.reserve(bytes); }
     // What an in-memory output holds; it is empty afterwards.
     std::string TakeText() { return std::move(m_buffer); }
 

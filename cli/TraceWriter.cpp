@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "JsonWriter.h"
+#include "LineNumbers.h"
 #include "OrderedWork.h"
 #include "Output.h"
 #include "model/CallTree.h"
@@ -116,7 +117,9 @@ struct LaneText {
 
 class LaneWriter {
 public:
-    LaneWriter(const CallTreeSource& source, const Lane& lane) : m_source(source), m_lane(lane) {}
+    LaneWriter(const CallTreeSource& source, const Lane& lane,
+               const std::vector<std::uint32_t>& lines)
+        : m_source(source), m_lane(lane), m_lines(lines) {}
 
     LaneText Write();
 
@@ -137,6 +140,7 @@ private:
 
     const CallTreeSource& m_source;
     const Lane& m_lane;
+    const std::vector<std::uint32_t>& m_lines;  // each entry's line in the file, or empty
     CSpanLane m_spans;
     Output m_out;
     JsonWriter m_json{m_out};
@@ -171,6 +175,7 @@ void LaneWriter::Metadata(std::string_view what, std::string_view name, std::uin
 void LaneWriter::Common(const CLogDetail& e) {
     std::snprintf(m_clock, sizeof m_clock, "%02d:%02d:%02d.%06d", e.Hour(), e.Minute(), e.Second(),
                   e.Microsecond());
+    if (e.m_index < m_lines.size()) m_json.Field("line", m_lines[e.m_index]);
     m_json.Field("entry", e.m_index);
     m_json.Field("clock", std::string_view(m_clock));
 }
@@ -334,6 +339,8 @@ LaneText LaneWriter::Write() {
     LaneText text;
     // A thread with nothing to show is left out.
     if (m_spans.empty()) return text;
+    // Pages of unused room are never touched, so a generous guess costs no memory.
+    m_out.Reserve((m_spans.Spans().size() + m_spans.Marks().size()) * 512 + 4096);
     Metadata("thread_name", m_lane.threadName, 0);
     Metadata("thread_sort_index", {}, m_lane.threadSort);
     // Spans and marks in time order; a mark at a span's start follows it.
@@ -448,6 +455,11 @@ void WriteCounter(JsonWriter& json, Output& out, const Process& process, std::ui
 
 void WriteTrace(const CLogModel& doc, Output& out) {
     const CallTreeSource source{doc.m_format, doc.m_hasUbe};
+    // Each entry's line in the file, read again once the model is there.
+    std::vector<std::uint32_t> lines;
+    if (doc.m_format == 0)
+        lines = KernelEntryLines(doc.m_logPath, doc.m_pidFilter, doc.m_entries.size());
+    if (!LinesFit(lines, doc)) lines.clear();
     Timeline timeline = doc.m_format == 1 ? JasTimeline(doc) : KernelTimeline(doc);
     PlaceLanes(doc, timeline.lanes);
     const std::vector<Lane>& lanes = timeline.lanes;
@@ -487,7 +499,8 @@ void WriteTrace(const CLogModel& doc, Output& out) {
     // of a busy thread is large, so few wait to be written at once.
     const unsigned threads = platform::UsableCores();
     MakeInOrder(
-        lanes.size(), threads, [&](std::size_t i) { return LaneWriter(source, lanes[i]).Write(); },
+        lanes.size(), threads,
+        [&](std::size_t i) { return LaneWriter(source, lanes[i], lines).Write(); },
         [&](LaneText&& text) {
             const Lane& l = lanes[lane++];
             const Process& process = timeline.processes[l.process];

@@ -61,6 +61,10 @@ bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& ou
 bool ReadKernelText(std::string_view line, KernelLineState& state, KernelLine& out,
                     bool mayBeUbe = true);
 
+// True when ReadKernelText would make an entry of the line, found from its
+// header alone; `scratch` holds the header fields read.
+bool KernelLineIsEntry(std::string_view line, KernelLineState& state, KernelLine& scratch);
+
 // Sets the entry's fields that need no text store: kind, time, ids, UBE marks, verb.
 void FillEntry(CLogDetail& entry, const KernelLine& line);
 

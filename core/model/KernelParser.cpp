@@ -195,6 +195,14 @@ std::string_view ReadMessage(KernelLineState& state, std::string_view line) {
 
 }  // namespace
 
+bool KernelLineIsEntry(std::string_view line, KernelLineState& state, KernelLine& scratch) {
+    scratch.Reset();
+    if (!ReadHeader(state, line, scratch)) return false;
+    if (state.pidFilter == 0) return true;
+    // A UBE line belongs to process 0, whatever its header says.
+    return (Contains(line, kUbeMark, 2) ? 0 : scratch.pid) == state.pidFilter;
+}
+
 bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& out) {
     return ReadKernelText(LineText(raw), state, out);
 }

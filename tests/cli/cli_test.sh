@@ -377,10 +377,27 @@ case_trace() {
     else
         pass
     fi
+    # Lines are those of the file, not of the lines the filter kept.
+    expect_out_contains '"args": {"line": 79, "entry": 1, "clock": "16:37:10.100400"
     # The threshold decides which ends are shown, not where events end.
     run trace --threshold 100 --no-cache-analysis "$kernel"
     expect_rc 0
     expect_trace
+
+    # The line of each event's entry in the file, counted as an editor does: CR LF
+    # ends one line, a blank line and a line without a time make no entry, and
+    # a line longer than a raw line is still one line.
+    {
+        printf 'Jan 05 09:00:00.100000 - 1/2 T\tEntering JDB_X\r\n\r\n'
+        printf 'Jan 05 09:00:00.200000 - 1/2 T\tSELECT * FROM F0101 WHERE ( X = %09000d )\r\n' 0
+        printf 'a continuation line\r\n'
+        printf 'Jan 05 09:00:00.300000 - 1/2 T\tERROR: record locked\r\n'
+    } >"$work/lines.log"
+    run trace "$work/lines.log"
+    expect_rc 0
+    expect_trace
+    expect_out_contains '"args": {"line": 3, "entry": 1, "clock": "09:00:00.200000", "statement"'
+    expect_out_contains '"args": {"line": 5, "entry": 3, "clock": "09:00:00.300000", "message"'
 
     # Any bytes make valid JSON: control characters, quotes, backslashes, high bytes.
     printf 'Jan 05 09:07:03.000250 - 1/2 T\tEntering JDB_X\nJan 05 09:07:04 - 1/2 \x93T\\\x01"\tERROR \033[31m\x81\xff "x" \\ end\n' \
