@@ -29,8 +29,8 @@ CLogDocument::CLogDocument(const CSondarSettings& settings, INotifier& notifier,
         if (const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected()) {
             // The font of the settings as they are now: Options may have changed it.
             const CSondarSettings& settings = m_doc.Settings();
-            m_frame->DetailView()->setFont(
-                SettingsFont(settings.m_fontName, settings.m_fontHeight));
+            const QFont font = SettingsFont(settings.m_fontName, settings.m_fontHeight);
+            if (m_frame->DetailView()->font() != font) m_frame->DetailView()->setFont(font);
             m_frame->DetailView()->setUpdatesEnabled(false);
             m_frame->DetailView()->FillDetail(m_doc, *node);
             m_frame->DetailView()->setUpdatesEnabled(true);

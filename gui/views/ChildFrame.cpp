@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -119,12 +120,14 @@ CDetailView::CDetailView(const QFont& font, QWidget* parent)
     setFont(font);
     setHeaderHidden(true);
     header()->setStretchLastSection(false);
+    // The width is measured on the rows in view only: a thread has many thousands.
+    header()->setResizeContentsPrecision(0);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(ScrollPerPixel);
     ShowCutTextTips(*this);
-    connect(this, &QTreeView::expanded, this, &CDetailView::FitColumn);
-    connect(this, &QTreeView::collapsed, this, &CDetailView::FitColumn);
-    connect(m_detail, &QAbstractItemModel::modelReset, this, &CDetailView::FitColumn);
+    connect(m_detail, &QAbstractItemModel::modelReset, this, [this] { FitColumn(false); });
+    connect(this, &QTreeView::expanded, this, [this] { FitColumn(true); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FitColumn(true); });
     setUniformRowHeights(true);
     setIconSize(kImageSize);
     setSelectionMode(SingleSelection);
@@ -157,8 +160,11 @@ void CDetailView::FillDetail(const CSondarDoc& doc, const CThreadTreeModel::Node
     QApplication::restoreOverrideCursor();
 }
 
-void CDetailView::FitColumn() {
-    setColumnWidth(0, std::max(viewport()->width(), sizeHintForColumn(0)));
+void CDetailView::FitColumn(bool growOnly) {
+    int width = std::max(viewport()->width(), sizeHintForColumn(0));
+    // Scrolling or opening a node only widens: the rows do not jump sideways.
+    if (growOnly) width = std::max(width, columnWidth(0));
+    if (width != columnWidth(0)) setColumnWidth(0, width);
 }
 
 void CDetailView::resizeEvent(QResizeEvent* event) {

@@ -82,9 +82,9 @@ protected:
 
 private:
     std::uint32_t SelectedNode() const;
-    // The one column is as wide as its longest shown label, so a long
+    // The one column is as wide as its longest label in view, so a long
     // statement scrolls sideways instead of being cut.
-    void FitColumn();
+    void FitColumn(bool growOnly);
 
     CDetailModel* m_detail;
 };

@@ -30,6 +30,7 @@ void SetUpListView(QTreeView& view, const std::vector<int>& widths) {
 void FitColumns(QTreeView& view, int widest, const std::vector<int>& narrowest) {
     QHeaderView& header = *view.header();
     header.setStretchLastSection(true);
+    header.setResizeContentsPrecision(0);  // the rows in view: a list may hold millions
     for (int column = 0; column + 1 < header.count(); ++column) {
         if (header.isSectionHidden(column)) continue;
         // Asked through the base, where it is public; the tree's own answer comes back.

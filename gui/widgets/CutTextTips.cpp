@@ -15,11 +15,19 @@ namespace {
 constexpr int kLongestTip = 2000;
 constexpr int kWrapsAfter = 120;
 
+// Lines of at most kWrapsAfter characters, broken after a blank where there is one.
 QString TipText(const QString& text) {
     QString shown = text.left(kLongestTip);
     if (text.size() > kLongestTip) shown += QChar(0x2026);
-    if (shown.size() <= kWrapsAfter) return shown;
-    return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(shown.toHtmlEscaped());
+    QStringList lines;
+    while (shown.size() > kWrapsAfter) {
+        qsizetype cut = shown.lastIndexOf(QLatin1Char(' '), kWrapsAfter);
+        if (cut <= 0) cut = kWrapsAfter;
+        lines.append(shown.left(cut));
+        shown = shown.mid(cut).trimmed();
+    }
+    lines.append(shown);
+    return lines.join(QLatin1Char('\n'));
 }
 
 class CCutTextTips final : public QObject {
