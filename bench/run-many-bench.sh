@@ -66,7 +66,8 @@ else
 fi
 
 # One line per process or thread, a microsecond apart, after a first line that
-# detection reads as any log's.
+# detection reads as any log's; about 110 bytes a line, near the length of a
+# real log's lines (the generated 32 MiB kernel log has 116).
 generate() {
     local name=$1 shape=$2 message=$3
     awk -v n="$count" -v shape="$shape" -v message="$message" 'BEGIN {
@@ -74,7 +75,7 @@ generate() {
         for (i = 0; i < n; i++) {
             us = 5000001 + i
             if (shape == "processes") { pid = 100000 + i; tid = 7 } else { pid = 4242; tid = 100000 + i }
-            printf "Sep 22 08:%02d:%02d.%06d - %d/%d WRK:Metadata\t%s\n", 21 + int(us / 60000000),
+            printf "Sep 22 08:%02d:%02d.%06d - %d/%d WRK:Starting jdeCallObject\t%s\n", 21 + int(us / 60000000),
                 int(us / 1000000) % 60, us % 1000000, pid, tid, message
         }
     }' >"$dir/$name.log"

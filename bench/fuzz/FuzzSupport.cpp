@@ -126,7 +126,7 @@ void ExpectSameModel(const CLogModel& a, const CLogModel& b) {
         const CProcess& y = *b.m_processes[p];
         if (x.m_pid != y.m_pid || x.m_start != y.m_start || x.m_end != y.m_end)
             Differs("process", p);
-        ExpectSameList(x.m_errors, y.m_errors, "process errors");
+        ExpectSameList(*x.m_errors, *y.m_errors, "process errors");
         if (x.m_threads.size() != y.m_threads.size()) Differs("thread count", p);
         for (std::size_t t = 0; t < x.m_threads.size(); ++t) {
             const CThread& u = *x.m_threads[t];
@@ -134,7 +134,7 @@ void ExpectSameModel(const CLogModel& a, const CLogModel& b) {
             if (u.m_tid != v.m_tid || u.m_start != v.m_start || u.m_end != v.m_end)
                 Differs("thread", t);
             ExpectSameList(u.m_entries, v.m_entries, "thread entries");
-            ExpectSameList(u.m_errors, v.m_errors, "thread errors");
+            ExpectSameList(*u.m_errors, *v.m_errors, "thread errors");
         }
     }
     ExpectSameUsers(a, b);

@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace sondar::gui {
 
@@ -148,11 +149,17 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
         connect(document, &CLogDocument::SelectionChanged, this, [this, document] {
             if (Active() == document) UpdatePanes(document);
         });
-        // A file cut while it loaded is said so where the user looks, without a box.
-        const auto warn = [this, document] {
-            if (!document->Doc().LoadWarning().empty())
-                m_frame.statusBar()->showMessage(
-                    QString::fromStdString(document->Doc().LoadWarning()));
+        // A file cut while it loaded is said so where the user looks, without a
+        // box; a later load that read it whole takes the word back.
+        const auto warn = [this, document, shown = std::make_shared<QString>()] {
+            const QString text = QString::fromStdString(document->Doc().LoadWarning());
+            QStatusBar* bar = m_frame.statusBar();
+            if (!text.isEmpty()) {
+                bar->showMessage(text);
+            } else if (!shown->isEmpty() && bar->currentMessage() == *shown) {
+                bar->clearMessage();
+            }
+            *shown = text;
         };
         connect(document, &CLogDocument::Analyzed, this, warn);
         warn();

@@ -13,6 +13,7 @@
 #include "panes/FindPane.h"
 #include "panes/PaneSet.h"
 #include "panes/ResultPane.h"
+#include "platform/ByteSource.h"
 #include "resources/ImageStrips.h"
 #include "views/ChildFrame.h"
 
@@ -27,10 +28,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+
+#include <memory>
+#include <optional>
+#include <string>
 
 using namespace sondar;
 using namespace sondar::gui;
@@ -48,6 +54,7 @@ private slots:
     void cancelledOpenDiscardsTheDocument();
     void cancelledAnalyzeKeepsTheDocument();
     void relativePathIsMadeFull();
+    void aLogCutWhileItLoadsSaysSo();
     void contextMenusAndTheRightButton();
     void selectionPointsThePanesAtTheNode();
     void switchingDocumentsRefillsThePanes();
@@ -210,6 +217,60 @@ void DocumentTest::relativePathIsMadeFull() {
     f.frame->Action(ID_ANALYZE)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(analyzed, 10000);
     QTRY_VERIFY(document->Frame()->ThreadView()->hasFocus());
+}
+
+namespace {
+// The sample log, read as from a file another program cut while it was read
+// (when `cut`), or whole.
+LoadOptions ServedSample(bool cut) {
+    class Served final : public ByteSource {
+    public:
+        Served(std::string bytes, bool cut) : m_bytes(std::move(bytes)), m_cut(cut) {}
+        long Read(char* buffer, std::size_t n) override { return m_bytes.Read(buffer, n); }
+        bool Rewind() override { return m_bytes.Rewind(); }
+        std::uint64_t Size() const override { return m_bytes.Size(); }
+        bool Changed() const override { return m_cut; }
+
+    private:
+        MemorySource m_bytes;
+        bool m_cut;
+    };
+    QFile file(kKernelSample);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    LoadOptions options;
+    options.openFile = [text = bytes.toStdString(), cut](const std::string&, std::string&) {
+        return std::unique_ptr<ByteSource>(std::make_unique<Served>(text, cut));
+    };
+    return options;
+}
+}  // namespace
+
+// The title and the status bar say that the model shown is not the whole
+// file, until a load reads it whole; the recent-file list keeps the path.
+void DocumentTest::aLogCutWhileItLoadsSaysSo() {
+    Fixture f;
+    const QString path = f.temp.Path("cut.log");
+    std::optional<OpenOutcome> outcome;
+    f.frame->Router().Open(
+        path, [&outcome](OpenOutcome o) { outcome = o; }, ServedSample(true));
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000);
+    QCOMPARE(*outcome, OpenOutcome::Shown);
+    CLogDocument* document = f.frame->Router().Active();
+    QVERIFY(document);
+    QCOMPARE(document->Title(), path + " (changed while reading)");
+    QCOMPARE(f.frame->windowTitle(), path + " (changed while reading) - Sondar");
+    QCOMPARE(f.frame->statusBar()->currentMessage(), path + ": changed while reading");
+    QCOMPARE(f.store->RecentFiles(), QStringList({path}));
+    QVERIFY(f.notifier.m_texts.isEmpty());  // no box
+
+    bool analyzed = false;
+    connect(document, &CLogDocument::Analyzed, this, [&analyzed] { analyzed = true; });
+    document->Doc().m_options.openFile = ServedSample(false).openFile;
+    f.frame->Action(ID_ANALYZE)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(analyzed, 10000);
+    QCOMPARE(document->Title(), path);
+    QCOMPARE(f.frame->statusBar()->currentMessage(), QString());
 }
 
 namespace {
