@@ -225,8 +225,8 @@ void LaneWriter::CallArgs(const CSpan& s) {
     if (s.m_endEntry != CSpan::kNone) {
         m_json.Field("returnValue", m_spans.Entry(s.m_endEntry).m_returnValue);
     }
-    Parameters("in", EntryKind::ParamIn, s.m_entry + 1);
-    if (s.m_endEntry != CSpan::kNone && s.m_endEntry > s.m_entry + 1) {
+    if (s.HasInParameters()) Parameters("in", EntryKind::ParamIn, s.m_entry + 1);
+    if (s.HasOutParameters()) {
         // The output parameters are the lines just before the return.
         std::uint32_t first = s.m_endEntry;
         while (first > s.m_entry + 1 && m_spans.Entry(first - 1).m_kind == EntryKind::ParamOut)
