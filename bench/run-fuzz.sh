@@ -9,8 +9,9 @@
 # --time is per target (default 60); --jobs runs N fuzzing processes per target
 # (libFuzzer's fork mode; default 1). Targets: FuzzKernelLine, FuzzJasLine,
 # FuzzLoadLog, FuzzCdsFile (default all). Inputs that crash, hang (10 s) or
-# exhaust memory are saved as bench/fuzz/crashes/TARGET-crash-HASH (or
-# -timeout-, -oom-, -leak-); replay one with `BUILD/bench/fuzz/TARGET FILE`.
+# exhaust memory are saved as BUILD/fuzz-crashes/TARGET-crash-HASH (or
+# -timeout-, -oom-, -leak-), out of the work tree; replay one with
+# `BUILD/bench/fuzz/TARGET FILE`.
 # The growing corpus stays in BUILD/fuzz-corpus. Exits 0 when nothing was
 # found, 1 when something was.
 set -euo pipefail
@@ -23,7 +24,7 @@ targets=()
 setup=1
 
 usage() {
-    sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit 2
 }
 
@@ -80,7 +81,7 @@ for f in "$root"/samples/*.cds; do
     [[ -e $f ]] && cp "$f" "$seeds/cds/"
 done
 
-crashes="$root/bench/fuzz/crashes"
+crashes="$build/fuzz-crashes"
 mkdir -p "$crashes" "$build/fuzz-logs"
 before=$(ls "$crashes" | wc -l)
 

@@ -9,7 +9,8 @@ namespace sondar::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: sondar-cli {dump | report | find TEXT | trace} [OPTIONS] FILE\n";
+    "Usage: sondar-cli {dump | report | find TEXT | trace} [OPTIONS] FILE\n"
+    "       sondar-cli compare [OPTIONS] FILE_A FILE_B\n";
 
 constexpr const char* kHelp =
     "Usage: sondar-cli dump [--threshold S] [--no-cache-analysis] [--pid PID] FILE\n"
@@ -17,7 +18,9 @@ constexpr const char* kHelp =
     "                         [--top N | --all] [--quiet] FILE\n"
     "       sondar-cli find [--threshold S] [--no-cache-analysis] [--pid PID] TEXT FILE\n"
     "       sondar-cli trace [--threshold S] [--no-cache-analysis] [--pid PID] FILE\n"
-    "       sondar-cli --help\n"
+    "       sondar-cli compare [--pid-a PID] [--pid-b PID] [--json] [--top N | --all]\n"
+    "                          [--threshold S] [--no-cache-analysis] FILE_A FILE_B\n"
+    "       sondar-cli --help | --version\n"
     "\n"
     "sondar-cli reads a JDE kernel debug log or JAS log and shows its model.\n"
     "\n"
@@ -31,20 +34,27 @@ constexpr const char* kHelp =
     "  trace FILE       the log as a timeline (Trace Event Format JSON) for trace\n"
     "                   viewers: calls, SQL statements and event rules as nested\n"
     "                   spans per thread (or JAS user), errors and warnings as marks\n"
+    "  compare A B      what changed from log A to log B: business functions, SQL\n"
+    "                   tables and error types side by side, largest increase first\n"
     "\n"
     "Options:\n"
     "  --threshold S         long-running threshold in seconds (default 1.0): longer\n"
     "                        calls, statements and gaps are long\n"
     "  --no-cache-analysis   do not analyse jdeCache lines\n"
     "  --pid PID             keep only the kernel lines of this process\n"
-    "  --top N               report: rows per section (default 10)\n"
-    "  --all                 report: every row of every section\n"
+    "  --top N               report, compare: rows per section (default 10)\n"
+    "  --all                 report, compare: every row of every section\n"
     "  --quiet               report: load, then print one summary line (entries,\n"
     "                        processes or users, seconds, MB/s)\n"
+    "  --pid-a PID           compare: only this process of log A (default: all)\n"
+    "  --pid-b PID           compare: only this process of log B (default: all)\n"
+    "  --json                compare: one JSON object instead of text tables\n"
     "  -h, --help            this text\n"
+    "  --version             the program's version\n"
     "  --                    ends the options (for a TEXT that begins with -)\n"
     "\n"
-    "Exit status: 0 done, 1 the file could not be loaded, 2 bad usage.\n";
+    "Exit status: 0 done, 1 the file could not be loaded, 2 bad usage.\n"
+    "compare exits with 1 too when the logs cannot be compared.\n";
 
 bool ParseThreshold(std::string_view s, float& out) {
     float v = 0;
@@ -75,7 +85,10 @@ std::string_view CommandName(Command c) {
             return "find";
         case Command::Trace:
             return "trace";
+        case Command::Compare:
+            return "compare";
         case Command::Help:
+        case Command::Version:
             break;
     }
     return "help";
@@ -89,6 +102,7 @@ public:
         if (m_args.empty()) return Fail("no command given");
         const std::string_view first = m_args[0];
         if (first == "-h" || first == "--help") return Done();
+        if (first == "--version") return Version();
         if (first == "dump") {
             m_result.options.command = Command::Dump;
         } else if (first == "report") {
@@ -97,8 +111,10 @@ public:
             m_result.options.command = Command::Find;
         } else if (first == "trace") {
             m_result.options.command = Command::Trace;
+        } else if (first == "compare") {
+            m_result.options.command = Command::Compare;
         } else if (first.starts_with("-")) {
-            return Fail("a command must come first: dump, report, find or trace");
+            return Fail("a command must come first: dump, report, find, trace or compare");
         } else {
             return Fail("unknown command '" + std::string(first) + "'");
         }
@@ -113,7 +129,9 @@ public:
             } else if (!ParseOption(arg)) {
                 return m_result;
             }
-            if (m_result.options.command == Command::Help) return Done();
+            if (m_result.options.command == Command::Help ||
+                m_result.options.command == Command::Version)
+                return Done();
         }
         return TakeOperands(operands);
     }
@@ -131,8 +149,11 @@ private:
             hasInline = true;
         }
         const bool report = o.command == Command::Report;
+        const bool compare = o.command == Command::Compare;
         if (name == "-h" || name == "--help") {
             o.command = Command::Help;
+        } else if (name == "--version" && !hasInline) {
+            o.command = Command::Version;
         } else if (name == "--no-cache-analysis" && !hasInline) {
             o.cacheAnalysis = false;
         } else if (name == "--threshold") {
@@ -142,21 +163,31 @@ private:
                 return Error("--threshold needs a number of seconds, 0 or more, not '" +
                              std::string(v) + "'");
             }
-        } else if (name == "--pid") {
+        } else if (compare && (name == "--pid-a" || name == "--pid-b")) {
+            std::string_view v;
+            if (!Value(name, hasInline, inlineValue, v)) return false;
+            std::uint32_t& pid = name == "--pid-a" ? o.pidA : o.pidB;
+            if (!ParseUnsigned(v, pid) || pid == 0) {
+                return Error(std::string(name) + " needs a process id from 1 to 4294967295, not '" +
+                             std::string(v) + "'");
+            }
+        } else if (compare && name == "--json" && !hasInline) {
+            o.json = true;
+        } else if (name == "--pid" && !compare) {
             std::string_view v;
             if (!Value(name, hasInline, inlineValue, v)) return false;
             if (!ParseUnsigned(v, o.pid) || o.pid == 0) {
                 return Error("--pid needs a process id from 1 to 4294967295, not '" +
                              std::string(v) + "'");
             }
-        } else if (report && name == "--top") {
+        } else if ((report || compare) && name == "--top") {
             std::string_view v;
             if (!Value(name, hasInline, inlineValue, v)) return false;
             if (!ParseUnsigned(v, o.top) || o.top == 0) {
                 return Error("--top needs a number of rows, 1 or more, not '" + std::string(v) +
                              "'");
             }
-        } else if (report && name == "--all" && !hasInline) {
+        } else if ((report || compare) && name == "--all" && !hasInline) {
             o.all = true;
         } else if (report && name == "--quiet" && !hasInline) {
             o.quiet = true;
@@ -180,13 +211,20 @@ private:
 
     ParseResult TakeOperands(std::vector<std::string>& operands) {
         CliOptions& o = m_result.options;
-        const std::size_t wanted = o.command == Command::Find ? 2 : 1;
+        const bool two = o.command == Command::Find || o.command == Command::Compare;
+        const std::size_t wanted = two ? 2 : 1;
         if (operands.size() < wanted) {
+            if (o.command == Command::Compare) return Fail("compare needs two FILEs, A and B");
             return Fail(o.command == Command::Find ? "find needs a TEXT and a FILE"
                                                    : "no FILE given");
         }
         if (operands.size() > wanted) return Fail("too many operands: '" + operands[wanted] + "'");
         if (o.command == Command::Find) o.text = std::move(operands[0]);
+        if (o.command == Command::Compare) {
+            o.file = std::move(operands[0]);
+            o.fileB = std::move(operands[1]);
+            return Done();
+        }
         o.file = std::move(operands.back());
         return Done();
     }
@@ -200,6 +238,10 @@ private:
         return m_result;
     }
     ParseResult Done() { return m_result; }
+    ParseResult Version() {
+        m_result.options.command = Command::Version;
+        return m_result;
+    }
 
     std::vector<std::string_view> m_args;
     std::size_t m_i = 0;

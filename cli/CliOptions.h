@@ -7,20 +7,26 @@
 
 namespace sondar::cli {
 
-enum class Command { Help, Dump, Report, Find, Trace };
+enum class Command { Help, Version, Dump, Report, Find, Trace, Compare };
 
 struct CliOptions {
     Command command = Command::Help;
     float threshold = 1.0f;  // seconds
     bool cacheAnalysis = true;
     std::uint32_t pid = 0;  // 0: every process
-    // report only
+    // report and compare
     bool all = false;
     std::size_t top = 10;
+    // report only
     bool quiet = false;
+    // compare only: the process of each side (0: the whole log), JSON output
+    std::uint32_t pidA = 0;
+    std::uint32_t pidB = 0;
+    bool json = false;
     // operands
     std::string text;  // find: the search text as typed (UTF-8 or raw bytes)
     std::string file;
+    std::string fileB;  // compare: the second log; `file` is the first
 };
 
 // Either options or the reason the command line is wrong.

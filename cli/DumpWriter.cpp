@@ -165,7 +165,7 @@ void Thread(JsonWriter& json, const CThread& t) {
     json.Key("entries");
     EntryRefs(json, t.m_entries);
     json.Key("errors");
-    EntryRefs(json, t.m_errors);
+    EntryRefs(json, *t.m_errors);
     json.Break();
     json.Key("bsfn");
     Bsfn(json, t.m_bsfnAnalysis);
@@ -181,7 +181,7 @@ void Process(JsonWriter& json, const CProcess& p) {
     json.Field("start", p.m_start);
     json.Field("end", p.m_end);
     json.Key("errors");
-    EntryRefs(json, p.m_errors);
+    EntryRefs(json, *p.m_errors);
     json.Break();
     json.Key("bsfn");
     Bsfn(json, p.m_bsfnAnalysis);

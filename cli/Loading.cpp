@@ -67,7 +67,12 @@ std::unique_ptr<CLogModel> LoadModel(const CliOptions& options, const CSondarSet
     const auto size = std::filesystem::file_size(options.file, ec);
     stats.bytes = ec ? 0 : size;
     if (outcome.result == LoadResult::Loaded || outcome.result == LoadResult::Stopped) {
-        return std::move(outcome.model);
+        if (outcome.warning.empty()) return std::move(outcome.model);
+        // Standard output may carry a dump: the warning goes to standard error.
+        std::fprintf(stderr, "sondar-cli: warning: %s\n", outcome.warning.c_str());
+        // Cut before a single entry was read, there is nothing to show.
+        if (!outcome.model->m_entries.empty()) return std::move(outcome.model);
+        return nullptr;
     }
     StderrNotifier().Notify(OutcomeMessage(outcome.result), outcome.error);
     return nullptr;

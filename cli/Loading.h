@@ -44,7 +44,8 @@ struct LoadStats {
 };
 
 // Loads options.file with `settings`, which the caller built from the options.
-// Null on a load failure, which has been reported on standard error.
+// Null on a load failure, which has been reported on standard error. A file
+// cut while it loads is warned about there; null when nothing of it was read.
 std::unique_ptr<CLogModel> LoadModel(const CliOptions& options, const CSondarSettings& settings,
                                      LoadStats& stats);
 

@@ -1,6 +1,7 @@
 #include "PaneText.h"
 
 #include "Output.h"
+#include "analysis/ErrorType.h"
 
 namespace sondar::cli {
 
@@ -32,11 +33,7 @@ std::string SourceText(const CLogDetail& e, std::uint32_t format) {
 }
 
 std::string ErrorType(const CLogDetail& e) {
-    if (e.m_kind == EntryKind::BsfnReturn) {
-        return e.m_returnValue == 1 ? "BSFN Warning" : "BSFN Error";
-    }
-    if (e.m_kind == EntryKind::ErrorLine) return "GBR Error";
-    return "ERROR";
+    return std::string(ErrorTypeName(ErrorTypeOf(e)));
 }
 
 std::string CacheLabel(const CCacheAnalysis::CCache& cache) {

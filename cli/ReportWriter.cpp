@@ -94,7 +94,7 @@ private:
         Functions(p.m_bsfnAnalysis);
         Tables(p.m_sqlAnalysis);
         LongTasks(p.m_bsfnAnalysis, p.m_sqlAnalysis);
-        Errors(p.m_errors);
+        Errors(*p.m_errors);
         Caches(p.m_cacheAnalysis);
     }
 

@@ -7,12 +7,14 @@
 #include <optional>
 
 #include "CliOptions.h"
+#include "CompareCommand.h"
 #include "DumpWriter.h"
 #include "FindWriter.h"
 #include "JsonWriter.h"
 #include "Loading.h"
 #include "Output.h"
 #include "ReportWriter.h"
+#include "SondarVersion.h"
 #include "TextInput.h"
 #include "TraceWriter.h"
 #include "model/LogModel.h"
@@ -64,6 +66,8 @@ int Run(const sondar::cli::CliOptions& options) {
             WriteTrace(doc, out);
             break;
         case Command::Help:
+        case Command::Version:
+        case Command::Compare:
             break;
     }
     if (!out.Flush()) {
@@ -87,7 +91,12 @@ int main(int argc, char** argv) {
         std::fputs(HelpText(), stdout);
         return 0;
     }
+    if (parsed.options.command == Command::Version) {
+        std::puts("sondar-cli " SONDAR_VERSION_TEXT);
+        return 0;
+    }
     try {
+        if (parsed.options.command == Command::Compare) return RunCompare(parsed.options);
         return Run(parsed.options);
     } catch (const std::bad_alloc&) {
         std::fputs("sondar-cli: not enough memory to load the log\n", stderr);

@@ -4,12 +4,21 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
-# node and npm for the check that a trace viewer's engine reads our traces.
-packages+=(nodejs npm)
+# The benchmarks time with /usr/bin/time; the Debian package is made by cpack,
+# whose dependency list needs dpkg-shlibdeps (dpkg-dev) and file.
+packages+=(time dpkg-dev file)
+# node and npm for the check that a trace viewer's engine reads our traces;
+# a machine may already have them from another source (whose nodejs holds npm
+# and conflicts with Debian's npm), and then those serve.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    packages+=(nodejs npm)
+fi
 # The desktop program, and a virtual display with input and screenshot tools
 # for looking at it on a machine without a screen.
 if [[ "${SONDAR_WITH_GUI:-1}" == 1 ]]; then
     packages+=(qt6-base-dev qt6-svg-dev xvfb xdotool imagemagick)
+    # The checkers of the installed desktop entry and AppStream metainfo.
+    packages+=(desktop-file-utils appstream)
 fi
 if [[ "${SONDAR_WITH_FUZZ:-0}" == 1 ]]; then
     packages+=(clang libclang-rt-14-dev)

@@ -1,5 +1,7 @@
 #include "CacheStore.h"
 
+#include <algorithm>
+
 namespace sondar::jdesim {
 
 CacheStore::CacheStore(std::uint64_t bigRecords) {
@@ -39,15 +41,16 @@ CacheStore::Fetch CacheStore::GetBatch(std::uint64_t handle, std::uint64_t index
                                        std::size_t room, std::vector<std::uint8_t>& out,
                                        std::uint32_t& count, std::uint32_t& size) const {
     std::lock_guard lock(m_mutex);
-    out.clear();
+    const std::size_t start = out.size();
     count = 0;
     size = 0;
     const Info* c = Find(handle);
     if (c == nullptr) return Fetch::Unknown;
     if (index >= c->records) return Fetch::End;
     size = static_cast<std::uint32_t>(RecordSize(*c->layout));
-    for (std::uint64_t i = index; i < c->records && count < max && out.size() + size <= room;
-         ++i, ++count) {
+    out.reserve(start + std::min<std::size_t>(room, std::size_t(size) * max));
+    for (std::uint64_t i = index;
+         i < c->records && count < max && out.size() - start + size <= room; ++i, ++count) {
         const std::vector<std::uint8_t> record = c->layout->makeRecord(i);
         if (record.size() != size) break;  // a batch holds records of one length only
         out.insert(out.end(), record.begin(), record.end());

@@ -27,9 +27,9 @@ public:
     enum class Fetch { Record, End, Unknown };
     // Record `index` of the cache with `handle` into `out`.
     Fetch Get(std::uint64_t handle, std::uint64_t index, std::vector<std::uint8_t>& out) const;
-    // Records from `index` on, back to back into `out`: as many whole ones as
-    // fit in `room` bytes, at most `max`. Record with `count` 0 when the first
-    // one alone does not fit; `size` is the records' length.
+    // Records from `index` on, back to back, appended to `out`: as many whole
+    // ones as fit in `room` bytes, at most `max`. Record with `count` 0 when
+    // the first one alone does not fit; `size` is the records' length.
     Fetch GetBatch(std::uint64_t handle, std::uint64_t index, std::uint32_t max, std::size_t room,
                    std::vector<std::uint8_t>& out, std::uint32_t& count, std::uint32_t& size) const;
     void Clear();

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -19,6 +21,20 @@ namespace {
 
 // A client gets this long to send its request and take the reply.
 constexpr auto kServeTimeout = std::chrono::milliseconds(1000);
+// Connections taken from the listen queue in one round, so clients that keep
+// connecting cannot keep the loop from those already taken.
+constexpr int kAcceptsPerRound = 128;
+// Descriptors kept free of clients: the log, the listener and whatever the
+// runtime opens.
+constexpr rlim_t kSpareDescriptors = 32;
+
+// As many clients as the descriptor limit allows, within reason.
+std::size_t ClientLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 4096;
+    if (limit.rlim_cur <= 2 * kSpareDescriptors) return 16;
+    return static_cast<std::size_t>(std::min<rlim_t>(limit.rlim_cur - kSpareDescriptors, 4096));
+}
 
 }  // namespace
 
@@ -42,7 +58,7 @@ std::unique_ptr<Endpoint> Endpoint::Open(SimState& state, std::string& error) {
     // A file left by an earlier process with our pid: the directory is ours alone.
     unlink(path.c_str());
     if (bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener.Get(), 64) != 0) {
+        listen(listener.Get(), SOMAXCONN) != 0) {
         error = path + ": cannot listen: " + std::strerror(errno);
         return nullptr;
     }
@@ -56,7 +72,8 @@ Endpoint::Endpoint(SimState& state, std::string path, UniqueFd listener, UniqueF
       m_path(std::move(path)),
       m_listener(std::move(listener)),
       m_wakeRead(std::move(wakeRead)),
-      m_wakeWrite(std::move(wakeWrite)) {
+      m_wakeWrite(std::move(wakeWrite)),
+      m_maxClients(ClientLimit()) {
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -70,33 +87,73 @@ Endpoint::~Endpoint() {
 }
 
 void Endpoint::Run() {
+    const Connection::Answer answer = [this](const Frame& request) { return Answer(request); };
+    std::vector<pollfd> fds;
     for (;;) {
-        pollfd fds[2] = {{m_listener.Get(), POLLIN, 0}, {m_wakeRead.Get(), POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        const Clock::time_point now = Clock::now();
+        const bool listening = now >= m_acceptPausedUntil;
+        const short accepting = listening ? POLLIN : 0;
+        fds.assign({{m_wakeRead.Get(), POLLIN, 0}, {m_listener.Get(), accepting, 0}});
+        for (const Connection& c : m_clients)
+            fds.push_back({c.Fd(), c.Events(), 0});
+        int timeout = -1;
+        if (!m_clients.empty()) timeout = MillisLeft(m_clients.front().Expires());
+        if (!listening) {
+            const int rest = MillisLeft(m_acceptPausedUntil);
+            timeout = timeout < 0 ? rest : std::min(timeout, rest);
+        }
+        if (poll(fds.data(), fds.size(), timeout) < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        if (fds[1].revents != 0) return;
-        if ((fds[0].revents & POLLIN) == 0) continue;
+        if (fds[0].revents != 0) return;
+
+        // Every client that is ready moves on once per round, in turn.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_clients.size(); ++i) {
+            const bool done = fds[i + 2].revents != 0 && m_clients[i].Progress(answer);
+            if (!done && kept != i) m_clients[kept] = std::move(m_clients[i]);
+            if (!done) ++kept;
+        }
+        m_clients.erase(m_clients.begin() + static_cast<std::ptrdiff_t>(kept), m_clients.end());
+        const Deadline end = Clock::now();
+        while (!m_clients.empty() && m_clients.front().Expires() <= end)
+            DropOldest();
+        if ((fds[1].revents & POLLIN) != 0) AcceptWaiting(answer);
+    }
+}
+
+void Endpoint::AcceptWaiting(const Connection::Answer& answer) {
+    for (int i = 0; i < kAcceptsPerRound; ++i) {
         UniqueFd client(accept4(m_listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-        if (!client.Valid()) continue;
+        if (!client.Valid()) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EMFILE || errno == ENFILE) {
+                // Make room for the next one; with nobody to drop, rest a moment
+                // rather than spin on a listener that stays ready.
+                if (m_clients.empty())
+                    m_acceptPausedUntil = Clock::now() + std::chrono::milliseconds(10);
+                else
+                    DropOldest();
+            }
+            return;
+        }
         pid_t pid = 0;
         uid_t uid = 0;
         // Only this user's processes may read or change this process.
         if (!PeerCredentials(client.Get(), pid, uid) || uid != getuid()) continue;
-        Serve(client.Get());
+        // At the limit the client that has waited longest gives way: a flood of
+        // silent connections cannot lock a caller out.
+        if (m_clients.size() >= m_maxClients) DropOldest();
+        Connection connection(std::move(client), Clock::now() + kServeTimeout);
+        // A caller sends its request right after connecting: it is often here already.
+        if (!connection.Progress(answer)) m_clients.push_back(std::move(connection));
     }
 }
 
-void Endpoint::Serve(int fd) {
-    const Deadline deadline = Clock::now() + kServeTimeout;
-    Frame request;
-    Frame reply;
-    if (ReadFrame(fd, deadline, request) == FrameResult::Ok)
-        reply = Answer(request);
-    else
-        reply.status = static_cast<std::int32_t>(Status::BadRequest);
-    WriteFrame(fd, reply, deadline);
+void Endpoint::DropOldest() {
+    m_clients.front().Expire();
+    m_clients.pop_front();
 }
 
 Frame Endpoint::Answer(const Frame& request) {
@@ -104,6 +161,7 @@ Frame Endpoint::Answer(const Frame& request) {
     reply.op = request.op;
     BodyReader in(request.body);
     BodyWriter out;
+    std::vector<std::uint8_t> batch;
     Status status = Status::Ok;
     switch (static_cast<Op>(request.op)) {
         case Op::ReadDebug:
@@ -158,42 +216,47 @@ Frame Endpoint::Answer(const Frame& request) {
             break;
         }
         case Op::CacheFetchBatch:
-            status = AnswerBatch(in, out);
+            status = AnswerBatch(in, batch);
             break;
         default:
             status = Status::BadRequest;
     }
     reply.status = static_cast<std::int32_t>(status);
-    if (status == Status::Ok) reply.body = out.Take();
+    if (status == Status::Ok)
+        reply.body =
+            static_cast<Op>(request.op) == Op::CacheFetchBatch ? std::move(batch) : out.Take();
     return reply;
 }
 
-Status Endpoint::AnswerBatch(BodyReader& in, BodyWriter& out) {
+Status Endpoint::AnswerBatch(BodyReader& in, std::vector<std::uint8_t>& body) {
     const std::uint64_t handle = in.U64();
     const std::uint64_t cursor = in.U64();
     const std::uint32_t max = in.U32();
     if (!in.Done() || max == 0) return Status::BadRequest;
-    std::vector<std::uint8_t> records;
+    // The records go in right after the prefix, which is filled in once their
+    // count is known: a reply body is never copied.
+    body.assign(kBatchPrefix, 0);
     std::uint32_t count = 0;
     std::uint32_t size = 0;
-    switch (m_state.caches.GetBatch(handle, cursor, max, kMaxBody - kBatchPrefix, records, count,
-                                    size)) {
+    std::uint64_t next = 0;
+    switch (
+        m_state.caches.GetBatch(handle, cursor, max, kMaxBody - kBatchPrefix, body, count, size)) {
         case CacheStore::Fetch::Record:
             // No record fits: the cursor moves past it, count 0 sends the caller to op 6.
-            out.U64(cursor + (count == 0 ? 1 : count));
-            out.U32(count);
-            out.U32(size);
-            out.Bytes(records.data(), records.size());
-            return Status::Ok;
-        case CacheStore::Fetch::End:
-            out.U64(0);
-            out.U32(0);
-            out.U32(0);
-            return Status::Ok;
-        case CacheStore::Fetch::Unknown:
+            next = cursor + (count == 0 ? 1 : count);
             break;
+        case CacheStore::Fetch::End:
+            break;
+        case CacheStore::Fetch::Unknown:
+            return Status::UnknownCache;
     }
-    return Status::UnknownCache;
+    BodyWriter prefix;
+    prefix.U64(next);
+    prefix.U32(count);
+    prefix.U32(size);
+    const std::vector<std::uint8_t> bytes = prefix.Take();
+    std::copy(bytes.begin(), bytes.end(), body.begin());
+    return Status::Ok;
 }
 
 }  // namespace sondar::jdesim

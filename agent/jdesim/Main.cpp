@@ -10,6 +10,7 @@
 
 #include "Endpoint.h"
 #include "SimOptions.h"
+#include "SondarVersion.h"
 #include "TraceWriter.h"
 
 using namespace sondar::jdesim;
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("jde-sim " SONDAR_VERSION_TEXT);
         return 0;
     }
     if (!options.name.empty()) RunAs(options.name, argc, argv);

@@ -1,29 +1,37 @@
 #include "RecordBuilder.h"
 
+#include <algorithm>
 #include <string>
 
 namespace sondar::jdesim {
 
 RecordBuilder& RecordBuilder::Le(std::uint64_t v, int bytes) {
+    const std::size_t at = m_bytes.size();
+    m_bytes.resize(at + static_cast<std::size_t>(bytes));
     for (int i = 0; i < bytes; ++i)
-        m_bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        m_bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
     return *this;
 }
 
 RecordBuilder& RecordBuilder::Chars(std::string_view text, int count) {
-    for (int i = 0; i < count; ++i)
-        m_bytes.push_back(i + 1 < count && static_cast<std::size_t>(i) < text.size()
-                              ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)])
-                              : 0);
+    const std::size_t at = m_bytes.size();
+    const auto room = static_cast<std::size_t>(count);
+    m_bytes.resize(at + room, 0);
+    const std::size_t n = room == 0 ? 0 : std::min(text.size(), room - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        m_bytes[at + i] = static_cast<std::uint8_t>(text[i]);
     return *this;
 }
 
 RecordBuilder& RecordBuilder::JChars(std::u16string_view text, int count) {
-    for (int i = 0; i < count; ++i)
-        Le(i + 1 < count && static_cast<std::size_t>(i) < text.size()
-               ? text[static_cast<std::size_t>(i)]
-               : 0,
-           2);
+    const std::size_t at = m_bytes.size();
+    const auto room = static_cast<std::size_t>(count);
+    m_bytes.resize(at + 2 * room, 0);
+    const std::size_t n = room == 0 ? 0 : std::min(text.size(), room - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        m_bytes[at + 2 * i] = static_cast<std::uint8_t>(text[i]);
+        m_bytes[at + 2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
+    }
     return *this;
 }
 

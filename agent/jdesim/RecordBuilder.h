@@ -9,6 +9,8 @@ namespace sondar::jdesim {
 
 class RecordBuilder {
 public:
+    // Room for the largest record at once: batches build a few hundred of them.
+    RecordBuilder() { m_bytes.reserve(512); }
     RecordBuilder& Int(std::int32_t v) { return Le(static_cast<std::uint32_t>(v), 4); }
     RecordBuilder& Long(std::int32_t v) { return Int(v); }
     RecordBuilder& Short(std::int16_t v) { return Le(static_cast<std::uint16_t>(v), 2); }

@@ -26,6 +26,10 @@ bool ParseOptions(int argc, char** argv, SimOptions& o, std::string& error) {
             o.help = true;
             continue;
         }
+        if (arg == "--version") {
+            o.version = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             error = arg + ": unknown option or missing value (see --help)";
             return false;
@@ -72,9 +76,11 @@ bool ParseOptions(int argc, char** argv, SimOptions& o, std::string& error) {
 std::string HelpText() {
     std::string text =
         "Usage: jde-sim [OPTION]...\n"
+        "       jde-sim --help | --version\n"
+        "\n"
         "Behaves like a JDE client program: writes a kernel debug log while tracing is\n"
         "on and answers the process agent (libE1Agent.so) on its endpoint\n"
-        "$XDG_RUNTIME_DIR/sondar-agent/<pid>.sock (else /tmp/sondar-agent-<uid>/<pid>.sock).\n"
+        "$XDG_RUNTIME_DIR/sondar-agent/<pid>.sock (else ~/.cache/sondar-agent/<pid>.sock).\n"
         "SIGTERM or SIGINT end it, removing the endpoint and keeping the log.\n"
         "\n"
         "  --log PATH         debug log file (default $TMPDIR/jde-sim-<pid>.log, /tmp\n"
@@ -88,6 +94,7 @@ std::string HelpText() {
         "  --name NAME        run again under argv[0] NAME (e.g. activconsole.exe)\n"
         "  --big-cache N      also hold BigCache with N records, up to 100000 (default 0)\n"
         "  -h, --help         this text\n"
+        "  --version          the program's version\n"
         "\n"
         "Caches (handle, name, records; a record is its members back to back, no\n"
         "padding; long 4 bytes, bool 4, JCHAR UTF-16LE, MATH_NUMERIC 50, JDEDATE three\n"

@@ -18,6 +18,7 @@ struct SimOptions {
     std::string name;  // run again with this argv[0]
     std::uint64_t bigCache = 0;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; false with `error` set on a bad option or value.

@@ -19,13 +19,17 @@ std::uint64_t GetLe(const std::uint8_t* in, int bytes) {
 
 }  // namespace
 
+void EncodeHeader(const Frame& frame, std::uint8_t* header) {
+    PutLe(header, kWireMagic, 4);
+    PutLe(header + 4, kWireVersion, 2);
+    PutLe(header + 6, frame.op, 2);
+    PutLe(header + 8, static_cast<std::uint32_t>(frame.status), 4);
+    PutLe(header + 12, frame.body.size(), 4);
+}
+
 std::vector<std::uint8_t> Encode(const Frame& frame) {
     std::vector<std::uint8_t> out(kHeaderSize + frame.body.size());
-    PutLe(out.data(), kWireMagic, 4);
-    PutLe(out.data() + 4, kWireVersion, 2);
-    PutLe(out.data() + 6, frame.op, 2);
-    PutLe(out.data() + 8, static_cast<std::uint32_t>(frame.status), 4);
-    PutLe(out.data() + 12, frame.body.size(), 4);
+    EncodeHeader(frame, out.data());
     if (!frame.body.empty())
         std::memcpy(out.data() + kHeaderSize, frame.body.data(), frame.body.size());
     return out;

@@ -41,6 +41,8 @@ struct Frame {
 
 // The header of `frame` then its body, ready to send.
 std::vector<std::uint8_t> Encode(const Frame& frame);
+// The header alone, for a body sent from where it is.
+void EncodeHeader(const Frame& frame, std::uint8_t* header);
 
 enum class HeaderCheck { Ok, BadMagic, BadVersion, TooLarge };
 // Reads a header; on Ok `frame` has op and status and `bodySize` its length.

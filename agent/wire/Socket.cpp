@@ -10,14 +10,14 @@
 #include <cstring>
 
 namespace sondar::agent {
-namespace {
 
-// Milliseconds left until the deadline, rounded up; 0 once it has passed.
 int MillisLeft(Deadline deadline) {
     const auto left = deadline - Clock::now();
     if (left <= Clock::duration::zero()) return 0;
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
+
+namespace {
 
 // Waits for `events` on fd; false past the deadline or on a poll failure.
 IoResult WaitFor(int fd, short events, Deadline deadline) {

@@ -17,6 +17,9 @@ namespace sondar::agent {
 using Clock = std::chrono::steady_clock;
 using Deadline = Clock::time_point;
 
+// Milliseconds left until the deadline, rounded up; 0 once it has passed.
+int MillisLeft(Deadline deadline);
+
 class UniqueFd {
 public:
     UniqueFd() = default;

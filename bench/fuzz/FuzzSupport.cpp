@@ -184,16 +184,16 @@ void WalkModel(const CLogModel& doc) {
         Check(e->m_returnValue >= 0 && e->m_returnValue <= 9);
     }
     for (const auto& process : doc.m_processes) {
-        Check(process->m_threads.size() == process->m_threadMap.size());
-        for (const CLogDetail* e : process->m_errors)
+        for (const CLogDetail* e : *process->m_errors)
             CheckEntry(doc, e);
         for (const auto& thread : process->m_threads) {
+            Check(process->FindThread(thread->m_tid) == thread.get());
             Check(thread->m_pid == process->m_pid);
             for (const CLogDetail* e : thread->m_entries) {
                 CheckEntry(doc, e);
                 Check(e->m_pid == process->m_pid && e->m_tid == thread->m_tid);
             }
-            for (const CLogDetail* e : thread->m_errors)
+            for (const CLogDetail* e : *thread->m_errors)
                 CheckEntry(doc, e);
             if (thread->m_lastSql != nullptr) CheckEntry(doc, thread->m_lastSql);
         }

@@ -105,7 +105,7 @@ CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name, std::si
 void CBSFNAnalysis::Index(CBSFN* function, std::size_t hash) {
     // At most half full, so probes stay short and always end at a free slot.
     if (2 * m_functions.size() > m_slots.size()) {
-        std::vector<Slot> old(std::bit_ceil(std::max<std::size_t>(32, 4 * m_functions.size())));
+        std::vector<Slot> old(std::bit_ceil(std::max<std::size_t>(8, 4 * m_functions.size())));
         old.swap(m_slots);
         const std::size_t mask = m_slots.size() - 1;
         for (const Slot& s : old) {

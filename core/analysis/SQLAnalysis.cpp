@@ -25,7 +25,7 @@ std::size_t CSQLAnalysis::Lookup(std::string_view table) {
 void CSQLAnalysis::Remember(const void* storage, std::size_t record) {
     // At most half full, so a probe always ends at a free slot.
     if (2 * (m_storages + 1) > m_byStorage.size()) {
-        std::vector<Slot> old(std::max<std::size_t>(64, 2 * m_byStorage.size()));
+        std::vector<Slot> old(std::max<std::size_t>(8, 2 * m_byStorage.size()));
         old.swap(m_byStorage);
         m_storages = 0;
         for (const Slot& s : old) {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/File.h"
+#include "platform/Directory.h"
 #include "platform/WholeFile.h"
 #include "text/Cp1252.h"
 
@@ -284,28 +284,11 @@ bool ReadCds(std::string_view bytes, CCacheDS& structure, std::string& error) {
 }
 
 bool LoadCdsFile(const std::string& path, CCacheDS& structure, std::string& error) {
-    std::string reason;
-    const std::unique_ptr<ByteSource> source = platform::OpenShared(path, reason);
-    if (!source) {
-        error = path + ": " + reason;
-        return false;
-    }
+    // Only a regular file is read, so a FIFO or a device named here cannot hang the dialog.
     std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const long n = source->Read(buffer, sizeof buffer);
-        if (n < 0) {
-            error = path + ": the file could not be read";
-            return false;
-        }
-        if (n == 0) break;
-        if (bytes.size() + std::uint64_t(n) > kMaxCdsBytes) {
-            error = path + ": larger than " + std::to_string(kMaxCdsBytes >> 20) +
-                    " MiB, not a cache definition file";
-            return false;
-        }
-        bytes.append(buffer, std::size_t(n));
-    }
+    bool missing = false;
+    std::string reason;
+    if (!platform::ReadFileWhole(path, bytes, missing, error, kMaxCdsBytes)) return false;
     if (!ReadCds(bytes, structure, reason)) {
         error = path + ": not a cache definition file: " + reason;
         return false;

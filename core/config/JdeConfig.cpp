@@ -3,6 +3,8 @@
 #include "config/ProfileFile.h"
 #include "config/WineRegistry.h"
 
+#include <algorithm>
+
 namespace sondar::config {
 
 namespace {
@@ -47,6 +49,11 @@ void JdeConfig::ReadJasLogProperties() {
     const ProfileFile file = ProfileFile::Read(path);
     for (std::string name : file.SectionNames(kSectionNamesBuffer)) {
         if (name.size() > kSectionNameChars) name.resize(kSectionNameChars);
+        // A name given twice is one section to the client: its first.
+        const bool seen = std::any_of(
+            m_logProperties.begin(), m_logProperties.end(),
+            [&](const CJASLogProperties& known) { return SameProfileName(known.m_section, name); });
+        if (seen) continue;
         CJASLogProperties section;
         section.m_section = name;
         section.m_path = path;

@@ -102,8 +102,13 @@ std::string ReadWebInfDir(const std::string& prefix) {
     bool missing = false;
     std::string error;
     if (!platform::ReadFileWhole(prefix + "/system.reg", text, missing, error)) return {};
-    std::string dir = RegistryString(text, "Software\\JDEdwards\\HTMLWebserver", "WebInfDir")
-                          .value_or(std::string());
+    // A 32-bit installer in a 64-bit prefix writes under Wow6432Node.
+    std::optional<std::string> found =
+        RegistryString(text, "Software\\JDEdwards\\HTMLWebserver", "WebInfDir");
+    if (!found)
+        found =
+            RegistryString(text, "Software\\Wow6432Node\\JDEdwards\\HTMLWebserver", "WebInfDir");
+    std::string dir = found.value_or(std::string());
     if (dir.size() > 1024) dir.resize(1024);
     return dir;
 }

@@ -16,7 +16,9 @@ std::optional<std::string> RegistryString(std::string_view regText, std::string_
                                           std::string_view name);
 
 // WebInfDir of "Software\JDEdwards\HTMLWebserver" in the prefix's
-// system.reg, at most 1,024 bytes; empty when there is none.
+// system.reg, else of "Software\Wow6432Node\JDEdwards\HTMLWebserver", where
+// a 32-bit installer in a 64-bit prefix puts it; at most 1,024 bytes, empty
+// when there is none.
 std::string ReadWebInfDir(const std::string& prefix);
 
 }  // namespace sondar::config

@@ -152,7 +152,9 @@ LoadOutcome Load(const std::string& path, CSondarSettings settings, const LoadOp
         if (replay != nullptr) replay->StopRecording();
         ParseAll(load, reader, size);
     }
+    if (source->Changed()) outcome.warning = path + ": " + std::string(kChangedWhileReading);
     source.reset();
+    load.ForgetProcesses();
     PostPass(model);
     outcome.result = load.Stopped() ? LoadResult::Stopped : LoadResult::Loaded;
     return outcome;
@@ -165,11 +167,11 @@ LoadOutcome LoadLog(const std::string& path, CSondarSettings settings, const Loa
     try {
         return Load(path, std::move(settings), options, progress, stop);
     } catch (const std::bad_alloc&) {
-        return {LoadResult::Failed, nullptr, path + ": not enough memory"};
+        return {LoadResult::Failed, nullptr, path + ": not enough memory", {}};
     } catch (const std::exception& e) {
-        return {LoadResult::Failed, nullptr, path + ": " + e.what()};
+        return {LoadResult::Failed, nullptr, path + ": " + e.what(), {}};
     } catch (...) {
-        return {LoadResult::Failed, nullptr, path + ": the load failed"};
+        return {LoadResult::Failed, nullptr, path + ": the load failed", {}};
     }
 }
 

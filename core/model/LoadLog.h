@@ -22,6 +22,9 @@ enum class LoadResult {
     Failed,         // out of memory, or a failure inside a reading thread
 };
 
+// What a model read from a file that was cut while it loaded is called.
+inline constexpr std::string_view kChangedWhileReading = "changed while reading";
+
 struct LoadOutcome {
     LoadResult result = LoadResult::Failed;
     // The fresh model: null when the file could not be opened or the load
@@ -29,6 +32,9 @@ struct LoadOutcome {
     std::unique_ptr<CLogModel> model;
     // What went wrong, naming the file: "PATH: reason".
     std::string error;
+    // Set beside a model when the file was cut while it was read, so the model
+    // holds less than the file had at the start: "PATH: changed while reading".
+    std::string warning;
 };
 
 // Loads the log at `path`. `settings` is the load's own copy: take it on the

@@ -22,16 +22,21 @@ CProcess& LogLoad::FindOrCreateProcess(std::uint32_t pid, std::uint64_t timeOfDa
     return *m_recentProcesses.Get(
         pid, [pid](const CProcess* p) { return p != nullptr && p->m_pid == pid; },
         [&] {
-            CProcess*& slot = m_processIndex[pid];
-            if (slot == nullptr) {
-                auto& processes = m_model.m_processes;
-                processes.push_back(std::make_unique<CProcess>(pid, m_model.Settings()));
-                slot = processes.back().get();
-                slot->m_start = timeOfDay;
-                slot->m_showsEntries = m_model.m_format == 0;
-            }
-            return slot;
+            auto& processes = m_model.m_processes;
+            const std::uint32_t found = m_processIndex.Find(pid);
+            if (found != IdTable::kNone) return processes[found].get();
+            m_processIndex.Add(pid, static_cast<std::uint32_t>(processes.size()));
+            processes.push_back(std::make_unique<CProcess>(pid, m_model.Settings()));
+            CProcess* created = processes.back().get();
+            created->m_start = timeOfDay;
+            created->m_showsEntries = m_model.m_format == 0;
+            return created;
         });
+}
+
+void LogLoad::ForgetProcesses() {
+    m_processIndex.Clear();
+    m_recentProcesses.Clear();
 }
 
 CJASUser& LogLoad::FindOrCreateUser(std::string_view name) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/IdTable.h"
 #include "base/RecentCache.h"
 #include "model/DocumentViews.h"
 #include "model/JasParser.h"
@@ -43,6 +44,9 @@ public:
 
     // The process of an entry's id, created on first sight in order of appearance.
     CProcess& FindOrCreateProcess(std::uint32_t pid, std::uint64_t timeOfDay);
+    // Lets go of the lookup of processes once every entry is filed, before the
+    // model builds its own.
+    void ForgetProcesses();
     // The JAS user of a name, created on first sight.
     CJASUser& FindOrCreateUser(std::string_view name);
 
@@ -56,7 +60,7 @@ private:
     const std::atomic<bool>* m_stop;
     bool m_stopped = false;
     // The lines of a few processes interleave: a small cache in front of the map.
-    std::unordered_map<std::uint32_t, CProcess*> m_processIndex;
+    IdTable m_processIndex;  // positions in the model's m_processes
     RecentCache<CProcess*, 64> m_recentProcesses;
     // Interned user names repeat their storage, so most lines find their user by it.
     RecentCache<CJASUser*, 256> m_recentUsers;

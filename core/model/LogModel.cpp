@@ -6,7 +6,6 @@ CLogModel::CLogModel(CSondarSettings settings) : m_settings(std::move(settings))
 
 CLogModel::~CLogModel() {
     for (auto& process : m_processes) {
-        process->m_threadMap.clear();
         process->m_threads.clear();
         process.reset();
     }
@@ -18,14 +17,15 @@ CLogModel::~CLogModel() {
 }
 
 const CProcess* CLogModel::ProcessOf(std::uint32_t pid) const {
-    const auto it = m_processByPid.find(pid);
-    return it == m_processByPid.end() ? nullptr : it->second;
+    const std::uint32_t at = m_processByPid.Find(pid);
+    return at == IdTable::kNone ? nullptr : m_processes[at].get();
 }
 
 void CLogModel::IndexProcesses() {
-    m_processByPid.clear();
-    for (const auto& process : m_processes)
-        m_processByPid.emplace(process->m_pid, process.get());
+    m_processByPid.Clear();
+    m_processByPid.Reserve(m_processes.size());
+    for (std::size_t i = 0; i < m_processes.size(); ++i)
+        m_processByPid.Add(m_processes[i]->m_pid, static_cast<std::uint32_t>(i));
 }
 
 EntryOwner CLogModel::OwnerOf(const CLogDetail& entry) const {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/IdTable.h"
 #include "base/LogDetail.h"
 #include "base/TextStore.h"
 #include "model/EntryList.h"
@@ -78,7 +79,7 @@ private:
     TextPool m_pool{m_texts};
     ExtraPool m_extras;
     const CSondarDoc* m_document = nullptr;
-    std::unordered_map<std::uint32_t, const CProcess*> m_processByPid;
+    IdTable m_processByPid;  // positions in m_processes
 };
 
 }  // namespace sondar

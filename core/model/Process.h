@@ -3,24 +3,60 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "analysis/BSFNAnalysis.h"
 #include "analysis/CacheAnalysis.h"
 #include "analysis/SQLAnalysis.h"
 #include "base/LogDetail.h"
-#include "base/RecentCache.h"
 
 namespace sondar {
 
 class LogLoad;
 struct CSondarSettings;
 
+// An analysis or list of a process or thread, made when its first entry
+// comes: most processes and threads of a big log have no statement, call,
+// cache line or error, and then cost a pointer each instead. Read, one never
+// made is empty.
+template <class T>
+class OnDemand {
+public:
+    const T& operator*() const { return m_value ? *m_value : Empty(); }
+    const T* operator->() const { return &**this; }
+    operator const T&() const { return **this; }
+    // A list is walked as the list.
+    auto begin() const { return (**this).begin(); }
+    auto end() const { return (**this).end(); }
+    bool Made() const { return m_value != nullptr; }
+    // The analysis to change, or null when it was never made.
+    T* Get() { return m_value.get(); }
+    // The analysis, made with `args` on the first call.
+    template <class... Args>
+    T& Make(Args&&... args) {
+        if (!m_value) m_value = std::make_unique<T>(std::forward<Args>(args)...);
+        return *m_value;
+    }
+
+private:
+    static const T& Empty();
+    std::unique_ptr<T> m_value;
+};
+
+template <>
+const CSQLAnalysis& OnDemand<CSQLAnalysis>::Empty();
+template <>
+const CBSFNAnalysis& OnDemand<CBSFNAnalysis>::Empty();
+template <>
+const CCacheAnalysis& OnDemand<CCacheAnalysis>::Empty();
+template <>
+const std::vector<CLogDetail*>& OnDemand<std::vector<CLogDetail*>>::Empty();
+
 class CThread {
 public:
     CThread(std::uint32_t tid, const CSondarSettings& settings)
-        : m_tid(tid), m_bsfnAnalysis(settings), m_settings(settings) {}
+        : m_tid(tid), m_settings(settings) {}
     CThread(const CThread&) = delete;
     CThread& operator=(const CThread&) = delete;
 
@@ -36,12 +72,12 @@ public:
     // log shows its users' lists instead).
     bool m_showsEntries = true;
     std::vector<CLogDetail*> m_entries;  // the entries kept for display
-    CSQLAnalysis m_sqlAnalysis;
-    CBSFNAnalysis m_bsfnAnalysis;
+    OnDemand<CSQLAnalysis> m_sqlAnalysis;
+    OnDemand<CBSFNAnalysis> m_bsfnAnalysis;
     std::uint64_t m_start = 0;
     std::uint64_t m_end = 0;
     CLogDetail* m_lastSql = nullptr;
-    std::vector<CLogDetail*> m_errors;
+    OnDemand<std::vector<CLogDetail*>> m_errors;
     void* m_treeItem = nullptr;  // the thread's node in a tree view
 
 private:
@@ -51,26 +87,40 @@ private:
 class CProcess {
 public:
     CProcess(std::uint32_t pid, const CSondarSettings& settings)
-        : m_pid(pid), m_bsfnAnalysis(settings), m_settings(settings) {}
+        : m_pid(pid), m_settings(settings) {}
 
     const CSondarSettings& Settings() const { return m_settings; }
     CProcess(const CProcess&) = delete;
     CProcess& operator=(const CProcess&) = delete;
 
+    // The thread of a thread id; null when the process has none.
+    CThread* FindThread(std::uint32_t tid) const;
+    // Appends a new thread, whose id the process has no thread of yet.
+    CThread& AddThread(std::unique_ptr<CThread> thread);
+
     std::uint32_t m_pid;
+    bool m_showsEntries = true;                       // given to its threads
     std::vector<std::unique_ptr<CThread>> m_threads;  // in order of first appearance
-    std::unordered_map<std::uint32_t, CThread*> m_threadMap;
-    CSQLAnalysis m_sqlAnalysis;
-    CCacheAnalysis m_cacheAnalysis;
-    CBSFNAnalysis m_bsfnAnalysis;
+    OnDemand<CSQLAnalysis> m_sqlAnalysis;
+    OnDemand<CCacheAnalysis> m_cacheAnalysis;
+    OnDemand<CBSFNAnalysis> m_bsfnAnalysis;
     std::uint64_t m_start = 0;
     std::uint64_t m_end = 0;
-    std::vector<CLogDetail*> m_errors;
+    OnDemand<std::vector<CLogDetail*>> m_errors;
     void* m_treeItem = nullptr;
-    bool m_showsEntries = true;                // given to its threads
-    RecentCache<CThread*, 8> m_recentThreads;  // in front of m_threadMap
 
 private:
+    // The threads by id, open addressing over their numbers, made when a
+    // second thread comes (the first is found without it). A slot holds the
+    // id and the number + 1; 0 is free. At most half the slots are used, so
+    // their count follows from the number of threads.
+    struct Slot {
+        std::uint32_t tid = 0;
+        std::uint32_t number = 0;
+    };
+    static std::size_t SlotsFor(std::size_t threads);
+    void Index(const CThread& thread, std::size_t mask);
+    std::unique_ptr<Slot[]> m_threadSlots;
     const CSondarSettings& m_settings;
 };
 

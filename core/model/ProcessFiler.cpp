@@ -13,7 +13,7 @@ constexpr std::size_t kMostWaiting = 1 << 18;
 constexpr std::size_t kAhead = 8;
 
 template <class Batch>
-std::size_t CountOf(const std::deque<Batch>& batches) {
+std::size_t CountOf(const std::vector<Batch>& batches) {
     std::size_t n = 0;
     for (const auto& b : batches)
         n += b.entries.size();
@@ -49,6 +49,13 @@ void ProcessFiler::MakeReady(Lane& lane, Half half) {
     m_wake.notify_one();
 }
 
+void ProcessFiler::RetireIfIdle(Lane& lane) {
+    for (const Stage& stage : lane.halves)
+        if (!stage.queued.empty() || stage.ready || stage.busy) return;
+    m_gaps.insert(m_gaps.end(), lane.gaps.begin(), lane.gaps.end());
+    m_lanes.erase(lane.process);
+}
+
 void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries, const CLogDetail* first,
                        std::uint32_t base) {
     if (entries.empty()) return;
@@ -73,7 +80,8 @@ void ProcessFiler::Drain() {
 
 std::vector<CLogDetail*> ProcessFiler::TakeGaps() {
     std::lock_guard lock(m_mutex);
-    std::vector<CLogDetail*> gaps;
+    std::vector<CLogDetail*> gaps = std::move(m_gaps);
+    m_gaps.clear();
     for (auto& [process, lane] : m_lanes) {
         gaps.insert(gaps.end(), lane.gaps.begin(), lane.gaps.end());
         lane.gaps.clear();
@@ -83,10 +91,10 @@ std::vector<CLogDetail*> ProcessFiler::TakeGaps() {
     return gaps;
 }
 
-void ProcessFiler::FileProcessHalf(Lane& lane, std::deque<Batch>& batches) {
-    CBSFNAnalysis& bsfn = lane.process->m_bsfnAnalysis;
+void ProcessFiler::FileProcessHalf(Lane& lane, std::vector<Batch>& batches) {
+    CProcess& process = *lane.process;
     for (Batch& batch : batches) {
-        bsfn.m_deferred = &batch.durations;
+        if (CBSFNAnalysis* bsfn = process.m_bsfnAnalysis.Get()) bsfn->m_deferred = &batch.durations;
         const std::size_t n = batch.entries.size();
         for (std::size_t i = 0; i < n; ++i) {
             // The entries come from another core's cache: ask for them ahead.
@@ -96,16 +104,18 @@ void ProcessFiler::FileProcessHalf(Lane& lane, std::deque<Batch>& batches) {
             batch.durations.at = i;
             if (IsBsfn(e->m_kind)) {
                 batch.keys.push_back(CBSFNAnalysis::KeyOf(*e));
-                FileInProcessAnalyses(*lane.process, e, batch.keys.back());
+                // The first call or return makes the analysis, which measures into the batch.
+                process.m_bsfnAnalysis.Make(process.Settings()).m_deferred = &batch.durations;
+                FileInProcessAnalyses(process, e, batch.keys.back());
             } else {
-                FileInProcessAnalyses(*lane.process, e, {});
+                FileInProcessAnalyses(process, e, {});
             }
         }
     }
-    bsfn.m_deferred = nullptr;
+    if (CBSFNAnalysis* bsfn = process.m_bsfnAnalysis.Get()) bsfn->m_deferred = nullptr;
 }
 
-void ProcessFiler::FileThreadHalf(Lane& lane, std::deque<Batch>& batches) {
+void ProcessFiler::FileThreadHalf(Lane& lane, std::vector<Batch>& batches) {
     for (const Batch& batch : batches) {
         auto write = batch.durations.writes.begin();
         auto key = batch.keys.begin();
@@ -127,7 +137,7 @@ void ProcessFiler::FileThreadHalf(Lane& lane, std::deque<Batch>& batches) {
 void ProcessFiler::Run() {
     for (;;) {
         Work work;
-        std::deque<Batch> batches;
+        std::vector<Batch> batches;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] { return m_stop || !m_ready.empty(); });
@@ -149,7 +159,8 @@ void ProcessFiler::Run() {
             }
         } catch (...) {
             failed = true;
-            work.lane->process->m_bsfnAnalysis.m_deferred = nullptr;
+            if (CBSFNAnalysis* bsfn = work.lane->process->m_bsfnAnalysis.Get())
+                bsfn->m_deferred = nullptr;
             std::lock_guard lock(m_mutex);
             if (!m_error) m_error = std::current_exception();
         }
@@ -166,6 +177,7 @@ void ProcessFiler::Run() {
                 m_waiting -= CountOf(batches);  // filed, or given up after a failure
             }
             MakeReady(lane, work.half);
+            RetireIfIdle(lane);
         }
         m_idle.notify_all();
     }

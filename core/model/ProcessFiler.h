@@ -53,7 +53,7 @@ private:
     };
     enum class Half { Process, Threads };
     struct Stage {
-        std::deque<Batch> queued;
+        std::vector<Batch> queued;
         bool ready = false;  // in m_ready
         bool busy = false;   // a thread files it now
     };
@@ -68,13 +68,18 @@ private:
     };
     void Run();
     void MakeReady(Lane& lane, Half half);  // with the lock held
-    void FileProcessHalf(Lane& lane, std::deque<Batch>& batches);
-    void FileThreadHalf(Lane& lane, std::deque<Batch>& batches);
+    void RetireIfIdle(Lane& lane);          // with the lock held
+    void FileProcessHalf(Lane& lane, std::vector<Batch>& batches);
+    void FileThreadHalf(Lane& lane, std::vector<Batch>& batches);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;  // work or stop for the filing threads
     std::condition_variable m_idle;  // fewer entries waiting
+    // The processes with entries queued or being filed; a lane that has none
+    // goes, leaving its gaps in m_gaps, so a log of a million processes holds
+    // only the lanes of those in flight.
     std::unordered_map<CProcess*, Lane> m_lanes;
+    std::vector<CLogDetail*> m_gaps;
     std::deque<Work> m_ready;
     std::size_t m_waiting = 0;  // entries queued and not yet filed
     bool m_stop = false;

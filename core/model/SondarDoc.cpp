@@ -35,6 +35,7 @@ bool CSondarDoc::TakeLoad(LoadOutcome outcome) {
     }
     // The views still point into the old model until they are emptied.
     std::unique_ptr<CLogModel> old = std::exchange(m_model, std::move(outcome.model));
+    m_loadWarning = std::move(outcome.warning);
     m_model->SetDocument(this);
     if (m_threadView != nullptr) {
         m_threadView->SetRedraw(false);

@@ -36,6 +36,9 @@ public:
 
     const CLogModel& Model() const { return *m_model; }
     const CSondarSettings& Settings() const { return m_settings; }
+    // The shown model's load warning ("PATH: changed while reading"); empty
+    // when the whole file as it was at the start was read.
+    const std::string& LoadWarning() const { return m_loadWarning; }
 
     std::string m_logPath;
     // Process filter, process name, threads and the test knobs of every load.
@@ -52,6 +55,7 @@ private:
 
     const CSondarSettings& m_settings;
     std::unique_ptr<CLogModel> m_model;
+    std::string m_loadWarning;
 };
 
 }  // namespace sondar

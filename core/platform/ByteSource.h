@@ -19,6 +19,9 @@ public:
     virtual std::uint64_t Size() const = 0;
     // False for a source read once from start to end (a pipe, a FIFO, a device).
     virtual bool CanRewind() const { return true; }
+    // True once a read found fewer bytes than Size() promised: another program
+    // cut the file while it was read, and what came back is not the whole of it.
+    virtual bool Changed() const { return false; }
 };
 
 // A source that cannot be rewound made rewindable for the start of a read:
@@ -33,6 +36,7 @@ public:
     bool Rewind() override;
     std::uint64_t Size() const override { return m_source->Size(); }
     bool CanRewind() const override { return m_recording; }
+    bool Changed() const override { return m_source->Changed(); }
     void StopRecording() { m_recording = false; }
 
 private:

@@ -44,17 +44,29 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool ReadFileWhole(const std::string& path, std::string& bytes, bool& missing, std::string& error) {
+bool ReadFileWhole(const std::string& path, std::string& bytes, bool& missing, std::string& error,
+                   std::uint64_t maxBytes) {
     bytes.clear();
     missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // A look before the open, so that a device is never opened at all, and a
+    // non-blocking open, so that a FIFO put there meanwhile cannot hang it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
         missing = errno == ENOENT || errno == ENOTDIR;
-        if (!missing) error = Reason(path, errno);
+        error = Reason(path, errno);
         return false;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
+        error = path + ": not a regular file";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        missing = errno == ENOENT || errno == ENOTDIR;
+        error = Reason(path, errno);
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = path + ": not a regular file";
         return false;
@@ -69,6 +81,14 @@ bool ReadFileWhole(const std::string& path, std::string& bytes, bool& missing, s
             return false;
         }
         if (n == 0) break;
+        if (bytes.size() + std::uint64_t(n) > maxBytes) {
+            ::close(fd);
+            bytes.clear();
+            error = path + ": larger than " +
+                    (maxBytes % (1 << 20) == 0 ? std::to_string(maxBytes >> 20) + " MiB"
+                                               : std::to_string(maxBytes) + " bytes");
+            return false;
+        }
         bytes.append(buffer, std::size_t(n));
     }
     ::close(fd);

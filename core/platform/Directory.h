@@ -20,9 +20,12 @@ std::vector<DirEntry> ListDirectory(const std::string& dir);
 
 bool IsDirectory(const std::string& path);
 
-// Reads a whole file. False with `missing` set when it does not exist, with
-// `error` (the path and the system's reason) when it exists but cannot be read.
-bool ReadFileWhole(const std::string& path, std::string& bytes, bool& missing, std::string& error);
+// Reads a whole regular file of at most `maxBytes` bytes. Anything else at
+// the path (a folder, a FIFO, a device) is refused at once: it is never opened
+// in a way that could block. False with `error` set (the path and the reason)
+// when it cannot be read, and `missing` set too when it does not exist.
+bool ReadFileWhole(const std::string& path, std::string& bytes, bool& missing, std::string& error,
+                   std::uint64_t maxBytes = UINT64_MAX);
 
 // Deletes one file (never a folder). False with `error` (path and reason).
 bool DeleteFile(const std::string& path, std::string& error);

@@ -1,5 +1,6 @@
 #include "platform/File.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,9 @@
 namespace sondar::platform {
 namespace {
 
+// A regular file is read up to its size at open: a program appending to it
+// while it loads adds what the next load reads. A file cut meanwhile ends
+// early, and says so.
 class FdSource final : public ByteSource {
 public:
     FdSource(int fd, std::uint64_t size, bool seekable)
@@ -21,19 +25,51 @@ public:
     FdSource& operator=(const FdSource&) = delete;
 
     long Read(char* buffer, std::size_t n) override {
+        if (m_seekable) {
+            if (m_pos == m_size) {
+                CheckCutAtEnd();
+                return 0;
+            }
+            n = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_size - m_pos));
+        }
         for (;;) {
             const ssize_t k = ::read(m_fd, buffer, n);
-            if (k >= 0 || errno != EINTR) return static_cast<long>(k);
+            if (k < 0 && errno == EINTR) continue;
+            if (k > 0) {
+                m_pos += static_cast<std::uint64_t>(k);
+            } else if (k == 0 && m_seekable) {
+                m_changed = true;  // the end came before the size at open
+            }
+            return static_cast<long>(k);
         }
     }
-    bool Rewind() override { return m_seekable && ::lseek(m_fd, 0, SEEK_SET) == 0; }
+    bool Rewind() override {
+        if (!m_seekable || ::lseek(m_fd, 0, SEEK_SET) != 0) return false;
+        m_pos = 0;
+        m_checkedEnd = false;
+        return true;
+    }
     std::uint64_t Size() const override { return m_size; }
     bool CanRewind() const override { return m_seekable; }
+    bool Changed() const override { return m_changed; }
 
 private:
+    // Every byte came, but the file may have been cut and written again behind
+    // the read: shorter now than at open, it is not the file that was read.
+    void CheckCutAtEnd() {
+        if (m_checkedEnd) return;
+        m_checkedEnd = true;
+        struct stat st {};
+        if (::fstat(m_fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) < m_size)
+            m_changed = true;
+    }
+
     int m_fd;
     std::uint64_t m_size;
+    std::uint64_t m_pos = 0;  // bytes read since the last rewind
     bool m_seekable;
+    bool m_changed = false;
+    bool m_checkedEnd = false;
 };
 
 std::string SystemError(int code) {
@@ -132,6 +168,33 @@ bool TruncateFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = ::ftruncate(fd, 0) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool TruncateRegularFile(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = SystemError(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    // Non-blocking, and checked again once open: the path may have changed meanwhile.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = SystemError(errno);
+        return false;
+    }
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok)
+        error = "not a regular file";
+    else if (::ftruncate(fd, 0) != 0) {
+        error = SystemError(errno);
+        ok = false;
+    }
     ::close(fd);
     return ok;
 }

@@ -12,7 +12,9 @@ namespace sondar::platform {
 
 // Opens a regular file, a FIFO or a character device for reading while other
 // programs may still write, append or truncate it (only a regular file can be
-// rewound or has a size). Null with `error` set (the system's reason) when it cannot.
+// rewound or has a size). A regular file is read up to its size at open, and
+// its source tells when it was cut before that. Null with `error` set (the
+// system's reason) when it cannot.
 std::unique_ptr<ByteSource> OpenShared(const std::string& path, std::string& error);
 
 // Creates an empty, uniquely named file with the name prefix `prefix` in the
@@ -26,6 +28,9 @@ void RemoveFile(const std::string& path);
 
 // Truncates the file to length 0. False when it cannot be opened for writing.
 bool TruncateFile(const std::string& path);
+// Truncates a regular file to length 0; anything else (a folder, a device, a
+// FIFO) is never opened. False with `error` set to the reason when it fails.
+bool TruncateRegularFile(const std::string& path, std::string& error);
 
 // The length of a regular file opened for reading and writing, 64-bit; -1
 // when it is not a regular file or cannot be opened so.

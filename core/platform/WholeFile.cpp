@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,9 @@
 namespace sondar::platform {
 
 namespace {
+
+// As many links as the system follows in one path before it gives up.
+constexpr int kMaxLinks = 40;
 
 std::string Reason(const std::string& path, int code) {
     return path + ": " + std::strerror(code);
@@ -34,27 +38,80 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The folder part of a path, with its trailing slash; "" for a bare name.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The path a write of `path` replaces: `path` itself, or the final target of
+// the chain of symbolic links it names (a relative link is resolved against
+// the folder of the link). False with `error` set when the chain loops or a
+// link cannot be read.
+bool FinalTarget(const std::string& path, std::string& target, std::string& error) {
+    target = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        if (hops == kMaxLinks) {
+            error = Reason(path, ELOOP);
+            return false;
+        }
+        // The link's size is a hint only: read until the buffer has room to spare.
+        std::vector<char> link(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n = 0;
+        while ((n = ::readlink(target.c_str(), link.data(), link.size())) >= 0 &&
+               std::size_t(n) == link.size())
+            link.resize(link.size() * 2);
+        if (n <= 0) {
+            error = Reason(path, n < 0 ? errno : ENOENT);
+            return false;
+        }
+        const std::string next(link.data(), std::size_t(n));
+        target = next.front() == '/' ? next : FolderOf(target) + next;
+    }
+}
+
 }  // namespace
 
 bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error) {
+    std::string target;
+    if (!FinalTarget(path, target, error)) return false;
+
+    // Only stat: opening a FIFO or a device to look at it could block or act.
     struct stat existing {};
     mode_t mode = NewFileMode();
-    if (::stat(path.c_str(), &existing) == 0) {
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) {
+        error = Reason(path, errno);
+        return false;
+    }
+    if (exists) {
         if (!S_ISREG(existing.st_mode)) {
             error = path + ": not a regular file";
+            return false;
+        }
+        // The mode, not access(): root may write anything, yet a file nobody
+        // may write is read-only to the programs that share it.
+        if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            error = path + ": the file is read-only";
             return false;
         }
         mode = existing.st_mode & 07777;
     }
 
-    const std::size_t slash = path.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    std::string temp = (slash == std::string::npos ? std::string("./") : dir) + ".sondar-XXXXXX";
+    const std::string folder = FolderOf(target);
+    std::string temp = (folder.empty() ? std::string("./") : folder) + ".sondar-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = Reason(path, errno);
         return false;
+    }
+    // The owner first: changing it may clear set-id bits, which fchmod then restores.
+    if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+        ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        // Not allowed to give the file away: keep at least its group if we may.
+        [[maybe_unused]] const int ignored = ::fchown(fd, uid_t(-1), existing.st_gid);
     }
     bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     int code = ok ? 0 : errno;
@@ -62,7 +119,7 @@ bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string
         ok = false;
         code = errno;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         code = errno;
     }

@@ -1,14 +1,53 @@
 #include "process/AgentFunctions.h"
 
 #include "model/DocumentViews.h"
+#include "process/CacheHandle.h"
 
-#include <charconv>
 #include <vector>
 
 namespace sondar {
 
+namespace {
+
+struct ResultWords {
+    std::int32_t m_result;
+    const char* m_words;
+    const char* m_text;
+};
+
+constexpr ResultWords kResultWords[] = {
+    {kAgentBadArgument, "bad request", "the agent was called wrongly"},
+    {kAgentNoEndpoint, "no agent", "no agent answers for it"},
+    {kAgentUnsafeDir, "unsafe agent folder",
+     "the agent's runtime folder is not safe (another user's, not mode 0700 or a symbolic link)"},
+    {kAgentPeerMismatch, "wrong peer", "another process or user answered for it"},
+    {kAgentTimedOut, "no answer", "it did not answer in time"},
+    {kAgentBadReply, "bad reply", "its answer could not be read"},
+    {kAgentRefused, "refused", "it refused the request"},
+    {kAgentConnectFailed, "cannot connect", "the connection to it failed"},
+};
+
+const ResultWords* WordsOf(std::int32_t result) {
+    for (const ResultWords& words : kResultWords)
+        if (words.m_result == result) return &words;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string AgentResultWords(std::int32_t result) {
+    const ResultWords* words = WordsOf(result);
+    return words ? words->m_words : "error " + std::to_string(result);
+}
+
+std::string AgentResultText(std::int32_t result) {
+    const ResultWords* words = WordsOf(result);
+    return words ? words->m_text : "the agent's error " + std::to_string(result);
+}
+
 void TellProcInfoError(INotifier& notifier, std::int32_t result) {
-    notifier.Notify("Error JDEGetSetProcInfo returned: " + std::to_string(result), {});
+    notifier.Notify("Error JDEGetSetProcInfo returned: " + std::to_string(result),
+                    AgentResultText(result));
 }
 
 std::optional<bool> ToggleTracing(JDEGetSetProcInfoFn procInfo, std::uint32_t pid,
@@ -25,24 +64,18 @@ std::optional<bool> ToggleTracing(JDEGetSetProcInfoFn procInfo, std::uint32_t pi
 bool ClearCaches(JDEClearCacheProcessorFn clear, std::uint32_t pid, INotifier& notifier) {
     const std::int32_t result = clear(pid, 1);
     if (result == 0) return true;
-    notifier.Notify("Error JDEClearCache returned: " + std::to_string(result), {});
+    notifier.Notify("Error JDEClearCache returned: " + std::to_string(result),
+                    AgentResultText(result));
     return false;
 }
 
 bool CacheExists(JDECacheFetchProcessorFn fetch, std::uint32_t pid, const std::string& handleText) {
-    // Like the C library's hexadecimal parse: leading blanks and "0x" are
-    // allowed, the number ends at the first other character, none reads as 0.
-    std::string_view text = handleText;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text.remove_prefix(2);
-    std::uint64_t handle = 0;
-    std::from_chars(text.data(), text.data() + text.size(), handle, 16);
+    const std::optional<std::uint64_t> handle = ParseCacheHandle(handleText);
+    if (!handle) return false;
     constexpr std::int32_t kProbeBytes = 100;
     std::vector<unsigned char> record(kProbeBytes, 0);
     std::uint64_t cursor = 0;
-    return fetch(pid, handle, &cursor, record.data(), kProbeBytes, kCacheCheck) == 0;
+    return fetch(pid, *handle, &cursor, record.data(), kProbeBytes, kCacheCheck) == 0;
 }
 
 }  // namespace sondar

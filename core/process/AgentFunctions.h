@@ -30,7 +30,12 @@ struct ProcInfoBuffers {
     }
 };
 
-// "Error JDEGetSetProcInfo returned: %d"
+// A non-zero result of the agent in a few words, for a list cell: "no agent".
+std::string AgentResultWords(std::int32_t result);
+// The same as a clause of a sentence: "no agent answers for it".
+std::string AgentResultText(std::int32_t result);
+
+// "Error JDEGetSetProcInfo returned: %d", the reason in words as its detail.
 void TellProcInfoError(INotifier& notifier, std::int32_t result);
 
 // Toggles debug tracing with fresh buffers: the new state, or none (and the
@@ -39,11 +44,12 @@ std::optional<bool> ToggleTracing(JDEGetSetProcInfoFn procInfo, std::uint32_t pi
                                   INotifier& notifier);
 
 // Clears every cache of the process; a non-zero result is told as
-// "Error JDEClearCache returned: %d". True on success.
+// "Error JDEClearCache returned: %d", the reason in words as its detail. True on success.
 bool ClearCaches(JDEClearCacheProcessorFn clear, std::uint32_t pid, INotifier& notifier);
 
 // Asks whether the cache exists: one check call with a zeroed 100-byte record
-// and cursor. `handleText` is the handle in hexadecimal.
+// and cursor. `handleText` is the handle in hexadecimal (ParseCacheHandle); a
+// handle over 64 bits names no cache and is refused without a call.
 bool CacheExists(JDECacheFetchProcessorFn fetch, std::uint32_t pid, const std::string& handleText);
 
 }  // namespace sondar

@@ -25,6 +25,12 @@ std::string GroupThousands(std::int64_t value) {
     return out;
 }
 
+std::string DescribeFailure(const ProcessFailure& failure) {
+    return "Process " + std::to_string(failure.m_pid) + " (" + failure.m_imageName +
+           ") cannot be read: " + AgentResultText(failure.m_result) +
+           " (JDEGetSetProcInfo returned " + std::to_string(failure.m_result) + ")";
+}
+
 const ProcessEntry* CProcessList::Find(std::uint32_t pid) const {
     const auto it = m_entries.find(pid);
     return it == m_entries.end() ? nullptr : it->second.get();
@@ -34,6 +40,7 @@ std::vector<ProcessRow> CProcessList::Refresh(const std::vector<ProcessImage>& p
                                               const std::vector<tagTraceApp>& apps,
                                               const AgentFunctions& agent,
                                               const std::vector<std::uint32_t>& selected) {
+    m_newFailures.clear();
     for (auto& [pid, entry] : m_entries) {
         entry->m_seen = false;
         entry->m_selected = false;
@@ -45,9 +52,12 @@ std::vector<ProcessRow> CProcessList::Refresh(const std::vector<ProcessImage>& p
     for (const ProcessImage& process : processes) {
         if (process.m_pid == 0 || !IsWatched(apps, process.m_imageName)) continue;
         auto& slot = m_entries[process.m_pid];
+        // A pid used again is another process: nothing of the ended one carries over.
+        if (slot && slot->m_startTime != process.m_startTime) slot.reset();
         if (!slot) {
             slot = std::make_unique<ProcessEntry>();
             slot->m_pid = process.m_pid;
+            slot->m_startTime = process.m_startTime;
             slot->m_imageName = process.m_imageName;
         }
         ProcessEntry& entry = *slot;
@@ -57,7 +67,8 @@ std::vector<ProcessRow> CProcessList::Refresh(const std::vector<ProcessImage>& p
         const std::int64_t size =
             agent.m_procInfo == nullptr ? -1 : platform::WritableFileSize(entry.m_debugFile);
         rows.push_back({entry.m_pid, process.m_imageName, entry.m_tracing, entry.m_debugFile,
-                        GroupThousands(size), entry.m_user, entry.m_environment, entry.m_selected});
+                        GroupThousands(size), entry.m_user, entry.m_environment, entry.m_selected,
+                        entry.m_failure});
     }
     std::erase_if(m_entries, [](const auto& item) { return !item.second->m_seen; });
     return rows;
@@ -70,11 +81,15 @@ void CProcessList::AskAgent(ProcessEntry& entry, const AgentFunctions& agent) {
     }
     ProcInfoBuffers buffers;
     const std::int32_t result = buffers.Call(agent.m_procInfo, entry.m_pid, kProcInfoReadDebug);
+    entry.m_failure = result;
     if (result != 0) {
-        // The entry keeps what an earlier refresh learnt.
-        TellProcInfoError(m_notifier, result);
+        // The entry keeps what an earlier refresh learnt; the failure is told
+        // once, however many refreshes meet it.
+        if (!entry.m_reported) m_newFailures.push_back({entry.m_pid, entry.m_imageName, result});
+        entry.m_reported = true;
         return;
     }
+    entry.m_reported = false;
     entry.m_debugFile = Utf16ToUtf8(buffers.m_debugFile, kAgentDebugFileUnits);
     if (entry.m_user.empty()) {
         // The sign-on is asked for until it is known; a failure just leaves it empty.

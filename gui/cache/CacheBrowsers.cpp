@@ -19,7 +19,6 @@ CCacheBrowsers::CCacheBrowsers(CMainFrame& frame, CacheServices services)
     connect(m_frame.Action(ID_REFRESH_DATA), &QAction::triggered, this, [this] {
         if (CCacheDoc* document = Active()) document->RefreshData();
     });
-    connect(m_frame.Action(ID_FILE_CLOSE), &QAction::triggered, this, [this] { Close(Active()); });
     connect(m_frame.Action(ID_CLOSE_ALL), &QAction::triggered, this, [this] {
         while (!m_documents.empty())
             Close(m_documents.back().get());
@@ -48,6 +47,8 @@ CCacheDoc* CCacheBrowsers::BrowseData(std::uint32_t processId, const std::string
     m_documents.push_back(std::move(document));
     m_frame.Documents().AddDocument(shown->CreateFrame(), shown->Title());
     ActiveChanged();
+    // The records come with the window, as a Refresh Data would fetch them.
+    shown->RefreshData();
     return shown;
 }
 

@@ -25,7 +25,8 @@ public:
     ~CCacheBrowsers() override;
 
     // Has the user define the cache's record layout and, confirmed, shows the
-    // browser maximised titled "Cache Browser: <name>". Null when cancelled.
+    // browser maximised titled "Cache Browser: <name>" and fetches its records.
+    // Null when cancelled.
     CCacheDoc* BrowseData(std::uint32_t processId, const std::string& handle,
                           const std::string& name, const std::string& instance);
     void Close(CCacheDoc* document);

@@ -6,6 +6,7 @@
 #include "frame/Libraries.h"
 #include "frame/SondarApp.h"
 #include "model/DocumentViews.h"
+#include "process/ProcessImages.h"
 
 #include <QMetaObject>
 #include <QProgressDialog>
@@ -38,9 +39,19 @@ CCacheFrame* CCacheDoc::CreateFrame() {
         m_frame = new CCacheFrame(*m_records);
         m_frame->StructureView()->SetProcess(m_processId);
         m_frame->StructureView()->SetHandle(m_cacheHandle);
+        m_frame->ShowRecordCount(m_countText);
         ApplyStructure();
     }
     return m_frame;
+}
+
+void CCacheDoc::ShowCount(const QString& text) {
+    m_countText = text;
+    if (m_frame) m_frame->ShowRecordCount(text);
+}
+
+bool CCacheDoc::IsRunning(std::uint32_t pid) const {
+    return m_services.m_isRunning ? m_services.m_isRunning(pid) : IsProcessRunning(pid);
 }
 
 void CCacheDoc::ApplyStructure() {
@@ -63,6 +74,7 @@ void CCacheDoc::RefreshData() {
         if (m_services.m_notifier) m_services.m_notifier->Notify(text, {});
     };
     m_records->ClearRecords();
+    ShowCount(QStringLiteral("No records"));
     std::string error;
     const std::int32_t recordSize = CheckedRecordSize(m_structure, error);
     if (!error.empty()) {
@@ -91,8 +103,16 @@ void CCacheDoc::RefreshData() {
     const std::uint32_t pid =
         m_frame ? ParseProcessId(m_frame->StructureView()->ProcessText().toStdU16String())
                 : m_processId;
-    const std::uint64_t handle = ParseCacheHandle(
-        (m_frame ? m_frame->StructureView()->HandleText() : m_cacheHandle).toStdU16String());
+    const QString handleText = m_frame ? m_frame->StructureView()->HandleText() : m_cacheHandle;
+    const std::optional<std::uint64_t> handle = ParseCacheHandle(handleText.toStdU16String());
+    if (!handle) {
+        // Wider than any handle: it names no cache, and no wrapped number is asked for.
+        m_available = false;
+        if (m_services.m_notifier)
+            m_services.m_notifier->Notify("Invalid Cache", "The handle does not fit in 64 bits.");
+        emit Refreshed();
+        return;
+    }
 
     m_fetch = std::move(fetch);
     m_stop.store(false);
@@ -103,23 +123,60 @@ void CCacheDoc::RefreshData() {
         m_progress->setMinimumDuration(500);
         connect(m_progress, &QProgressDialog::canceled, this, &CCacheDoc::StopFetch);
     }
+    ShowCount(QStringLiteral("Fetching the records..."));
     JDECacheFetchProcessorFn call = m_fetch->m_fetch;
-    m_worker = std::thread([this, call, pid, handle, recordSize] {
+    m_worker = std::thread([this, call, pid, handle = *handle, recordSize] {
         auto records = std::make_shared<FetchedRecords>();
-        const FetchResult result = FetchRecords(call, pid, handle, recordSize, *records, &m_stop);
-        // Queued to the document: dropped by Qt if it is gone by then.
+        // Queued to the document, like the end: dropped by Qt if it is gone by then.
+        const auto progress = [this](std::size_t count) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, count] {
+                    if (Fetching())
+                        ShowCount(QStringLiteral("Fetching the records... %L1 so far")
+                                      .arg(qulonglong(count)));
+                },
+                Qt::QueuedConnection);
+        };
+        const FetchResult result =
+            FetchRecords(call, pid, handle, recordSize, *records, &m_stop, progress);
         QMetaObject::invokeMethod(
-            this, [this, result, records] { FetchDone(result, records); }, Qt::QueuedConnection);
+            this, [this, result, records, pid] { FetchDone(result, records, pid); },
+            Qt::QueuedConnection);
     });
 }
 
-void CCacheDoc::FetchDone(FetchResult result, std::shared_ptr<FetchedRecords> records) {
+void CCacheDoc::FetchDone(FetchResult result, std::shared_ptr<FetchedRecords> records,
+                          std::uint32_t pid) {
     EndWorker();
+    const auto tell = [this](const QString& text) {
+        if (m_services.m_notifier) m_services.m_notifier->Notify(text.toStdString(), {});
+    };
+    const std::size_t count = records->m_count;
     if (result == FetchResult::InvalidCache) {
         m_available = false;
-        if (m_services.m_notifier) m_services.m_notifier->Notify("Invalid Cache", {});
+        // A process that is gone is said so: its caches went with it.
+        if (!IsRunning(pid)) {
+            const QString ended = QStringLiteral("Process %1 has ended").arg(pid);
+            ShowCount(QStringLiteral("No records: process %1 has ended").arg(pid));
+            tell(ended);
+        } else {
+            ShowCount(QStringLiteral("No records: invalid cache"));
+            tell(QStringLiteral("Invalid Cache"));
+        }
     } else {
         m_records->SetRecords(std::move(*records));
+        if (result == FetchResult::Stopped)
+            ShowCount(QStringLiteral("Fetched %L1 of at least %L2 records: the fetch was "
+                                     "cancelled, so the list is partial")
+                          .arg(qulonglong(count))
+                          .arg(qulonglong(count + 1)));
+        else if (count == 0)
+            ShowCount(QStringLiteral("No records"));
+        else if (count == 1)
+            ShowCount(QStringLiteral("1 record"));
+        else
+            ShowCount(QStringLiteral("%L1 records").arg(qulonglong(count)));
     }
     emit Refreshed();
 }

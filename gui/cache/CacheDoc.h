@@ -34,6 +34,8 @@ struct CacheServices {
     ILibraryLoader* m_loader = nullptr;         // loads the agent afresh for each fetch
     FormatMathNumericFn m_formatter = nullptr;  // null: MATH_NUMERIC cells read "N/A"
     std::function<bool(std::uint32_t pid, const std::string& handle)> m_isCacheAvailable;
+    // Whether the process still runs; null: this machine's process table says.
+    std::function<bool(std::uint32_t pid)> m_isRunning;
     // Shows "Define Cache Structure" for the structure; true when confirmed.
     std::function<bool(QWidget* parent, const QString& cacheName, const QString& instanceName,
                        CCacheDS& structure)>
@@ -65,6 +67,8 @@ public:
     bool DefineStructure(QWidget* parent);
     // Fetches every record again from the live process, off the UI thread.
     void RefreshData();
+    // How many records the browser holds, or why none, as its window shows it.
+    const QString& RecordCountText() const { return m_countText; }
     bool Fetching() const { return m_worker.joinable(); }
     void StopFetch() { m_stop.store(true); }
 
@@ -74,7 +78,9 @@ signals:
 
 private:
     void ApplyStructure();
-    void FetchDone(FetchResult result, std::shared_ptr<FetchedRecords> records);
+    void FetchDone(FetchResult result, std::shared_ptr<FetchedRecords> records, std::uint32_t pid);
+    void ShowCount(const QString& text);
+    bool IsRunning(std::uint32_t pid) const;
     void EndWorker();
 
     CacheServices m_services;
@@ -87,6 +93,7 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_stop{false};
     QProgressDialog* m_progress = nullptr;
+    QString m_countText;
 };
 
 }  // namespace sondar::gui

@@ -10,13 +10,6 @@ bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
 }
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-}
-
 // How often the progress callback hears of the count.
 constexpr std::size_t kProgressStep = 4096;
 
@@ -31,11 +24,15 @@ FetchResult FetchRecords(JDECacheFetchProcessorFn fetch, std::uint32_t pid, std:
     const std::size_t size = std::size_t(out.m_recordSize);
     std::vector<unsigned char> record(size);
     std::uint64_t cursor = 0;
-    if (fetch(pid, handle, &cursor, record.data(), out.m_recordSize, kCacheCheck) != 0)
-        return FetchResult::InvalidCache;
+    out.m_checkResult = fetch(pid, handle, &cursor, record.data(), out.m_recordSize, kCacheCheck);
+    if (out.m_checkResult != 0) return FetchResult::InvalidCache;
     fetch(pid, handle, &cursor, record.data(), out.m_recordSize, kCacheFetchNext);
     while (cursor != 0) {
-        if (stop && stop->load(std::memory_order_relaxed)) return FetchResult::Stopped;
+        // The record in the buffer is not kept: there is at least one more than fetched.
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            out.m_more = true;
+            return FetchResult::Stopped;
+        }
         out.m_bytes.insert(out.m_bytes.end(), record.begin(), record.end());
         ++out.m_count;
         if (progress && out.m_count % kProgressStep == 0) progress(out.m_count);
@@ -54,20 +51,6 @@ std::uint32_t ParseProcessId(std::u16string_view text) {
     for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
         value = value * 10u + std::uint32_t(text[i] - u'0');
     return negative ? 0u - value : value;
-}
-
-std::uint64_t ParseCacheHandle(std::u16string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    // "0x" counts only before a digit: "0xg" is the number 0.
-    if (i + 2 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X') &&
-        HexDigit(text[i + 2]) >= 0)
-        i += 2;
-    std::uint64_t value = 0;
-    for (int digit; i < text.size() && (digit = HexDigit(text[i])) >= 0; ++i)
-        value = value * 16u + std::uint64_t(digit);
-    return value;
 }
 
 }  // namespace sondar::gui

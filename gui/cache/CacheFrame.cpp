@@ -4,6 +4,7 @@
 #include "cache/CacheRecordsModel.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -14,7 +15,8 @@ CCacheFrame::CCacheFrame(CCacheRecordsModel& records, QWidget* parent)
     : QWidget(parent),
       m_splitter(new QSplitter(Qt::Horizontal, this)),
       m_structure(new CCacheDSView(m_splitter)),
-      m_data(new QTableView(m_splitter)) {
+      m_data(new QTableView),
+      m_count(new QLabel) {
     // The document area is dark; the form's labels need the window's colours.
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
@@ -23,7 +25,15 @@ CCacheFrame::CCacheFrame(CCacheRecordsModel& records, QWidget* parent)
     layout->addWidget(m_splitter);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(m_structure);
-    m_splitter->addWidget(m_data);
+    auto* right = new QWidget(m_splitter);
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(m_data, 1);
+    m_count->setObjectName(QStringLiteral("RecordCount"));
+    m_count->setContentsMargins(4, 0, 4, 2);
+    column->addWidget(m_count);
+    m_splitter->addWidget(right);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({250, 100});
     setMinimumHeight(100);
@@ -40,6 +50,10 @@ CCacheFrame::CCacheFrame(CCacheRecordsModel& records, QWidget* parent)
     m_data->horizontalHeader()->setDefaultSectionSize(CCacheRecordsModel::kColumnWidth);
     m_data->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_data->horizontalHeader()->setStretchLastSection(false);
+}
+
+void CCacheFrame::ShowRecordCount(const QString& text) {
+    m_count->setText(text);
 }
 
 void CCacheFrame::ResetColumnWidths() {

@@ -1,9 +1,11 @@
 #pragma once
 // A cache browser's window: the structure view on the left (250 pixels at
-// first), the records on the right taking the rest.
+// first), the records on the right taking the rest, with a line under them
+// saying how many there are.
 
 #include <QWidget>
 
+class QLabel;
 class QSplitter;
 class QTableView;
 
@@ -19,6 +21,8 @@ public:
 
     CCacheDSView* StructureView() const { return m_structure; }
     QTableView* DataView() const { return m_data; }
+    QLabel* RecordCount() const { return m_count; }
+    void ShowRecordCount(const QString& text);
     // Every column at its initial width, after the structure changed.
     void ResetColumnWidths();
 
@@ -26,6 +30,7 @@ private:
     QSplitter* m_splitter;
     CCacheDSView* m_structure;
     QTableView* m_data;
+    QLabel* m_count;
 };
 
 }  // namespace sondar::gui

@@ -1,13 +1,13 @@
 #include "cache/ValueFormat.h"
 
 #include <QDate>
-#include <QLocale>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "models/Cp1252Text.h"
+#include "widgets/DateText.h"
 
 namespace sondar::gui {
 namespace {
@@ -27,8 +27,7 @@ QString FormatNumber(RecordBytes bytes, FormatMathNumericFn formatter) {
 QString FormatDate(RecordBytes bytes) {
     const DateParts parts = ReadDate(bytes);
     if (!IsShownDate(parts)) return {};
-    const QString text = QLocale::system().toString(QDate(parts.m_year, parts.m_month, parts.m_day),
-                                                    QLocale::ShortFormat);
+    const QString text = FullYearDate(QDate(parts.m_year, parts.m_month, parts.m_day));
     return text.isEmpty() ? QStringLiteral("Invalid DateTime") : text;
 }
 

@@ -27,20 +27,32 @@ namespace {
 constexpr int kMaxArrayLength = 99999999;
 
 QString ChooseFile(QWidget* parent, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent);
-    dialog.setNameFilter(QString::fromLatin1(CCacheDlg::kFilter));
-    dialog.setDefaultSuffix(QStringLiteral("cds"));
-    dialog.setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptOpen) {
-        dialog.setFileMode(QFileDialog::ExistingFile);
-    } else {
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.selectFile(QStringLiteral("Cache"));
-    }
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
-               ? dialog.selectedFiles().first()
+    const std::unique_ptr<QFileDialog> dialog = CCacheDlg::MakeFileDialog(parent, mode);
+    return dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()
+               ? dialog->selectedFiles().first()
                : QString();
 }
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> CCacheDlg::MakeFileDialog(QWidget* parent,
+                                                       QFileDialog::AcceptMode mode) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setNameFilter(QString::fromLatin1(kFilter));
+    dialog->setDefaultSuffix(QStringLiteral("cds"));
+    dialog->setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen) {
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        // The name field starts as a pattern, so only .cds files are listed.
+        dialog->selectFile(QStringLiteral("*.cds"));
+    } else {
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->selectFile(QStringLiteral("Cache"));
+    }
+    return dialog;
+}
+
+namespace {
 
 QPushButton* Button(const QString& text, const char* name, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -73,6 +85,7 @@ CCacheDlg::CCacheDlg(INotifier& notifier, const QString& cacheName, const QStrin
                      const CCacheDS& structure, QWidget* parent)
     : QDialog(parent), m_notifier(notifier), m_copy(structure) {
     setWindowTitle(QStringLiteral("Define Cache Structure"));
+    setProperty("dialogId", 329);
     m_openPath = [](QWidget* p) { return ChooseFile(p, QFileDialog::AcceptOpen); };
     m_savePath = [](QWidget* p) { return ChooseFile(p, QFileDialog::AcceptSave); };
 

@@ -4,8 +4,10 @@
 // copy; the caller's structure changes only on OK.
 
 #include <QDialog>
+#include <QFileDialog>
 
 #include <functional>
+#include <memory>
 
 #include "cache/CacheDS.h"
 
@@ -42,6 +44,10 @@ public:
     void SetPathChoosers(PathChooser open, PathChooser save);
 
     static constexpr const char* kFilter = "Sondar Cache Definition Files (*.cds);;All Files (*)";
+    // The file dialog Load or Save shows: .cds files first; Load starts with
+    // the name "*.cds", Save with "Cache".
+    static std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent,
+                                                       QFileDialog::AcceptMode mode);
     // The drop-down's types; the list shows them sorted.
     static const QStringList& TypeTexts();
 

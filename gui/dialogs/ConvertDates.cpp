@@ -2,13 +2,13 @@
 
 #include "config/JulianDate.h"
 #include "model/DocumentViews.h"
+#include "widgets/DateText.h"
 
 #include <QDate>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -18,6 +18,7 @@ namespace sondar::gui {
 CConvertDates::CConvertDates(INotifier& notifier, QWidget* parent)
     : QDialog(parent), m_notifier(notifier) {
     setWindowTitle(QStringLiteral("Convert Dates"));
+    setProperty("dialogId", 342);
 
     m_julian = new QLineEdit;
     m_julian->setValidator(
@@ -34,10 +35,7 @@ CConvertDates::CConvertDates(INotifier& notifier, QWidget* parent)
     m_picker = new QDateEdit(QDate::currentDate());
     m_picker->setCalendarPopup(true);
     // The short format, but with the whole year, so years of any century can be picked.
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    m_picker->setDisplayFormat(format);
+    m_picker->setDisplayFormat(FullYearDateFormat());
     m_toJulian = new QPushButton(QStringLiteral("To Julian"));
     m_julianResult = new QLineEdit;
     m_julianResult->setReadOnly(true);
@@ -49,6 +47,12 @@ CConvertDates::CConvertDates(INotifier& notifier, QWidget* parent)
 
     auto* ok = new QPushButton(QStringLiteral("OK"));
     ok->setAutoDefault(false);
+    const std::pair<QWidget*, int> ids[] = {
+        {m_julian, 339}, {m_toGregorian, 340}, {m_gregorian, 341},
+        {m_picker, 342}, {m_toJulian, 343},    {m_julianResult, 344},
+        {ok, 1}};
+    for (const auto& [control, id] : ids)
+        control->setProperty("controlId", id);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(julianBox);
     layout->addWidget(gregorianBox);
@@ -67,8 +71,7 @@ void CConvertDates::ToGregorian() {
         m_notifier.Notify("Invalid Julian Date", "");
         return;
     }
-    m_gregorian->setText(QLocale().toString(
-        QDate(date->m_year, int(date->m_month), int(date->m_day)), QLocale::ShortFormat));
+    m_gregorian->setText(FullYearDate(QDate(date->m_year, int(date->m_month), int(date->m_day))));
 }
 
 void CConvertDates::ToJulian() {

@@ -42,7 +42,10 @@ CCustomizeDialog::CCustomizeDialog(UserToolbars toolbars, QList<QPixmap> userIma
     grid->addWidget(remove, 6, 0);
     grid->addWidget(new QLabel(QStringLiteral("Toolbar name:"), this), 7, 0);
     m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("toolbarName"));
     grid->addWidget(m_name, 8, 0);
+    m_rename = new QPushButton(QStringLiteral("Rena&me"), this);
+    grid->addWidget(m_rename, 9, 0);
 
     grid->addWidget(new QLabel(QStringLiteral("Commands:"), this), 0, 1);
     m_commands = new QListWidget(this);
@@ -73,14 +76,19 @@ CCustomizeDialog::CCustomizeDialog(UserToolbars toolbars, QList<QPixmap> userIma
     grid->addWidget(m_buttons, 1, 3, 8, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    grid->addWidget(buttons, 9, 0, 1, 4);
+    grid->addWidget(buttons, 10, 0, 1, 4);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    connect(m_new, &QPushButton::clicked, this, [this] { NewToolbar(); });
+    m_new->setObjectName(QStringLiteral("new"));
+    m_rename->setObjectName(QStringLiteral("rename"));
+    // New takes the name typed since the selection last filled the field.
+    connect(m_new, &QPushButton::clicked, this,
+            [this] { NewToolbar(m_typed ? m_name->text().trimmed() : QString()); });
+    connect(m_rename, &QPushButton::clicked, this,
+            [this] { RenameToolbar(CurrentToolbarId(), m_name->text().trimmed()); });
     connect(remove, &QPushButton::clicked, this, [this] { DeleteToolbar(CurrentToolbarId()); });
-    connect(m_name, &QLineEdit::textEdited, this,
-            [this](const QString& name) { RenameToolbar(CurrentToolbarId(), name); });
+    connect(m_name, &QLineEdit::textEdited, this, [this] { m_typed = true; });
     connect(m_toolbarList, &QListWidget::currentRowChanged, this, [this] { RefreshButtons(); });
     connect(add, &QPushButton::clicked, this, [this] {
         if (QListWidgetItem* item = m_commands->currentItem())
@@ -165,8 +173,9 @@ void CCustomizeDialog::Refresh(int selectToolbarId) {
 void CCustomizeDialog::RefreshButtons() {
     m_buttons->clear();
     const UserToolbar* toolbar = Find(CurrentToolbarId());
-    m_name->setEnabled(toolbar != nullptr);
+    m_rename->setEnabled(toolbar != nullptr);
     m_name->setText(toolbar ? toolbar->m_name : QString());
+    m_typed = false;
     if (!toolbar) return;
     for (const UserButton& button : toolbar->m_buttons) {
         const CommandText* command = FindCommand(button.m_command);

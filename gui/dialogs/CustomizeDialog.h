@@ -1,6 +1,8 @@
 #pragma once
 // Toolbar customisation: make up to ten user toolbars, name them, and put
 // commands on them or take them off. Works on a copy; Toolbars() is the result.
+// A name typed in the name field goes to the toolbar New makes, or with
+// Rename to the selected one.
 
 #include "frame/UserToolbars.h"
 
@@ -41,6 +43,8 @@ private:
     QListWidget* m_buttons;
     QComboBox* m_image;
     QPushButton* m_new;
+    QPushButton* m_rename;
+    bool m_typed = false;  // the name field holds what the user typed, not the selection's name
 };
 
 }  // namespace sondar::gui

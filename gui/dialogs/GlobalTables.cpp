@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -24,7 +26,7 @@ class CSpecFileItem final : public QTreeWidgetItem {
 public:
     CSpecFileItem(const config::SpecFile& file, int index) {
         setText(CGBLTables::kSpecFile, QString::fromStdString(file.m_path));
-        setText(CGBLTables::kSize, QString::number(file.m_size));
+        setText(CGBLTables::kSize, QLocale().toString(qulonglong(file.m_size)));
         setTextAlignment(CGBLTables::kSize, Qt::AlignRight | Qt::AlignVCenter);
         setData(CGBLTables::kSpecFile, kIndexRole, index);
         setData(CGBLTables::kSize, kSizeRole, QVariant::fromValue<qulonglong>(file.m_size));
@@ -42,9 +44,13 @@ public:
 }  // namespace
 
 CGBLTables::CGBLTables(const config::JdeLocations& locations, INotifier& notifier, QWidget* parent)
-    : QDialog(parent), m_notifier(notifier) {
+    : QDialog(parent), m_notifier(notifier), m_ask([](QWidget* owner, const QString& question) {
+          return MakeDeleteQuestion(owner, question)->exec() == QMessageBox::Yes;
+      }) {
     setWindowTitle(QStringLiteral("Global Tables"));
+    setProperty("dialogId", 339);
     m_list = new QTreeWidget;
+    m_list->setProperty("controlId", 338);
     m_list->setHeaderLabels({QStringLiteral("Spec File"), QStringLiteral("Size")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
@@ -57,6 +63,8 @@ CGBLTables::CGBLTables(const config::JdeLocations& locations, INotifier& notifie
     m_delete = new QPushButton(QStringLiteral("Delete Selected"));
     m_cancel = new QPushButton(QStringLiteral("Cancel"));
     m_delete->setDefault(true);
+    m_delete->setProperty("controlId", 1);
+    m_cancel->setProperty("controlId", 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_delete);
@@ -100,10 +108,28 @@ void CGBLTables::Fill(const config::JdeLocations& locations) {
     QApplication::restoreOverrideCursor();
 }
 
+std::unique_ptr<QMessageBox> CGBLTables::MakeDeleteQuestion(QWidget* parent,
+                                                            const QString& question) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Global Tables"),
+                                             question, QMessageBox::Yes | QMessageBox::No, parent);
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
 void CGBLTables::DeleteSelected() {
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    // Nothing selected: nothing to ask about, and the dialog closes as before.
+    if (!selected.isEmpty()) {
+        const QString question = selected.size() == 1
+                                     ? QStringLiteral("Delete 1 file?")
+                                     : QStringLiteral("Delete %L1 files?").arg(selected.size());
+        // No keeps the dialog open with its selection, to change or cancel.
+        if (!m_ask(this, question)) return;
+    }
     std::string failures;
     int failed = 0;
-    for (const QTreeWidgetItem* item : m_list->selectedItems()) {
+    for (const QTreeWidgetItem* item : selected) {
         const int index = item->data(kSpecFile, kIndexRole).toInt();
         std::string error;
         if (!platform::DeleteFile(m_specFiles[std::size_t(index)], error)) {

@@ -1,15 +1,18 @@
 #pragma once
 // "Global Tables": the local global-table and data-dictionary spec files of
-// the JDE installation, all selected to start with; "Delete Selected"
-// deletes the files still selected, "Cancel" deletes nothing.
+// the JDE installation, all selected to start with; "Delete Selected" asks,
+// then deletes the files still selected; "Cancel" deletes nothing.
 
 #include "config/WinePath.h"
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class QMessageBox;
 class QPushButton;
 class QTreeWidget;
 
@@ -25,6 +28,14 @@ public:
     CGBLTables(const config::JdeLocations& locations, INotifier& notifier,
                QWidget* parent = nullptr);
 
+    // Asks whether to delete: true for yes. Tests answer in its place.
+    using DeleteQuestion = std::function<bool(QWidget* parent, const QString& question)>;
+    void SetDeleteQuestion(DeleteQuestion ask) { m_ask = std::move(ask); }
+    // The box the question is asked in: Yes and No, No the default, so that
+    // Enter alone never deletes.
+    static std::unique_ptr<QMessageBox> MakeDeleteQuestion(QWidget* parent,
+                                                           const QString& question);
+
     QTreeWidget* List() const { return m_list; }
     QPushButton* DeleteButton() const { return m_delete; }
     QPushButton* CancelButton() const { return m_cancel; }
@@ -36,6 +47,7 @@ private:
     void DeleteSelected();
 
     INotifier& m_notifier;
+    DeleteQuestion m_ask;
     QTreeWidget* m_list = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_cancel = nullptr;

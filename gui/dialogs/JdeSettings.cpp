@@ -40,6 +40,7 @@ std::string FileText(const QString& value) {
 CSettings::CSettings(const config::JdeConfig& config, INotifier& notifier, QWidget* parent)
     : QDialog(parent), m_notifier(notifier) {
     setWindowTitle(QStringLiteral("JDE Settings"));
+    setProperty("dialogId", 346);
     m_grid = new CPropertyGrid;
     auto* buttons = new QDialogButtonBox;
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -49,6 +50,9 @@ CSettings::CSettings(const config::JdeConfig& config, INotifier& notifier, QWidg
     ok->setObjectName(QStringLiteral("ok"));
     apply->setObjectName(QStringLiteral("apply"));
     cancel->setObjectName(QStringLiteral("cancel"));
+    ok->setProperty("controlId", 1);
+    apply->setProperty("controlId", 357);
+    cancel->setProperty("controlId", 2);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CSettings::OnOk);
     connect(apply, &QPushButton::clicked, this, [this] { WriteChanged(); });

@@ -39,7 +39,8 @@ QTabWidget* CDocumentArea::AddGroup() {
     auto* group = new QTabWidget(this);
     group->setTabsClosable(true);
     group->setMovable(true);
-    group->setElideMode(Qt::ElideLeft);  // a long path keeps its file name in view
+    // A long title keeps its start (the file name) and its end (the thread) in view.
+    group->setElideMode(Qt::ElideMiddle);
     group->setAutoFillBackground(true);
     group->setBackgroundRole(QPalette::Dark);
     // A dark background would give the tabs light text; they sit on window colour.
@@ -76,7 +77,8 @@ void CDocumentArea::AddDocumentList(QTabWidget& group) {
     connect(menu, &QMenu::aboutToShow, this, [this, &group, menu] {
         menu->clear();
         for (int i = 0; i < group.count(); ++i) {
-            QAction* item = menu->addAction(group.tabText(i));
+            // The whole title: two logs of one name in two folders stay apart.
+            QAction* item = menu->addAction(group.tabToolTip(i));
             item->setCheckable(true);
             item->setChecked(i == group.currentIndex());
             connect(item, &QAction::triggered, this,
@@ -97,13 +99,14 @@ bool CDocumentArea::NewGroup(Qt::Orientation stacking) {
     QTabWidget* from = m_active;
     QWidget* window = from->currentWidget();
     const QString title = from->tabText(from->currentIndex());
+    const QString toolTip = from->tabToolTip(from->currentIndex());
     setOrientation(stacking);
     QTabWidget* group = AddGroup();
     insertWidget(indexOf(from) + 1, group);
     from->removeTab(from->currentIndex());
     m_active = group;
     group->setCurrentIndex(group->addTab(window, title));
-    group->setTabToolTip(0, title);
+    group->setTabToolTip(0, toolTip);
     QList<int> sizes(count(), 1);
     setSizes(sizes);  // share the space evenly
     emit CurrentChanged(window);
@@ -117,9 +120,9 @@ QTabWidget* CDocumentArea::GroupOf(QWidget* window) const {
     return nullptr;
 }
 
-void CDocumentArea::AddDocument(QWidget* window, const QString& title) {
+void CDocumentArea::AddDocument(QWidget* window, const QString& title, const QString& toolTip) {
     m_active->setCurrentIndex(m_active->addTab(window, title));
-    m_active->setTabToolTip(m_active->currentIndex(), title);
+    m_active->setTabToolTip(m_active->currentIndex(), toolTip.isEmpty() ? title : toolTip);
     emit CurrentChanged(CurrentDocument());
     emit LayoutChanged();
 }
@@ -139,10 +142,10 @@ void CDocumentArea::RemoveDocument(QWidget* window) {
     emit LayoutChanged();
 }
 
-void CDocumentArea::SetTitle(QWidget* window, const QString& title) {
+void CDocumentArea::SetTitle(QWidget* window, const QString& title, const QString& toolTip) {
     if (QTabWidget* group = GroupOf(window)) {
         group->setTabText(group->indexOf(window), title);
-        group->setTabToolTip(group->indexOf(window), title);
+        group->setTabToolTip(group->indexOf(window), toolTip.isEmpty() ? title : toolTip);
     }
 }
 
@@ -153,8 +156,13 @@ QWidget* CDocumentArea::CurrentDocument() const {
     return nullptr;
 }
 
+void CDocumentArea::CloseCurrent() {
+    if (QWidget* window = CurrentDocument()) emit CloseRequested(window);
+}
+
 void CDocumentArea::Activate(QWidget* window) {
     if (QTabWidget* group = GroupOf(window)) {
+        if (m_active == group && group->currentWidget() == window) return;  // already in front
         m_active = group;
         group->setCurrentWidget(window);
         emit CurrentChanged(window);

@@ -19,12 +19,16 @@ public:
     int DocumentCount() const;
     QList<QWidget*> Documents() const;
 
-    // Adds the window as the active tab of the active group.
-    void AddDocument(QWidget* window, const QString& title);
+    // Adds the window as the active tab of the active group. The tab reads
+    // `title`, cut in the middle when it is long; its tool tip reads
+    // `toolTip` (the title when empty).
+    void AddDocument(QWidget* window, const QString& title, const QString& toolTip = {});
     // Takes the window's tab away; the window itself is the caller's.
     void RemoveDocument(QWidget* window);
-    void SetTitle(QWidget* window, const QString& title);
+    void SetTitle(QWidget* window, const QString& title, const QString& toolTip = {});
     QWidget* CurrentDocument() const;
+    // Asks the owner of the active document, and only it, to close it.
+    void CloseCurrent();
     void Activate(QWidget* window);
 
     // Whether the active tab can move into a new group above or below the

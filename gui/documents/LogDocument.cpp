@@ -8,16 +8,14 @@
 #include "views/ChildFrame.h"
 #include "views/ViewSetup.h"
 
+#include <QFileInfo>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 
 #include <algorithm>
 
 namespace sondar::gui {
-
-namespace {
-constexpr int kProgressShowsAfterMs = 300;
-}
 
 CLogDocument::CLogDocument(const CSondarSettings& settings, INotifier& notifier, QWidget* window)
     : m_doc(settings),
@@ -29,6 +27,10 @@ CLogDocument::CLogDocument(const CSondarSettings& settings, INotifier& notifier,
     m_frame->ThreadView()->SetDocument(&m_doc);
     connect(m_frame->ThreadView(), &CThreadView::SelectionChanged, this, [this] {
         if (const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected()) {
+            // The font of the settings as they are now: Options may have changed it.
+            const CSondarSettings& settings = m_doc.Settings();
+            m_frame->DetailView()->setFont(
+                SettingsFont(settings.m_fontName, settings.m_fontHeight));
             m_frame->DetailView()->setUpdatesEnabled(false);
             m_frame->DetailView()->FillDetail(m_doc, *node);
             m_frame->DetailView()->setUpdatesEnabled(true);
@@ -68,9 +70,13 @@ void CLogDocument::SelectEntry(const CLogDetail& entry) {
     if (model.m_format == 0) {
         const CProcess* process = model.ProcessOf(entry.m_pid);
         if (!process) return;
-        const auto thread = process->m_threadMap.find(entry.m_tid);
-        if (thread == process->m_threadMap.end()) return;
-        if (!tree.ProcessSelected()) owner = thread->second;
+        const CThread* thread = process->FindThread(entry.m_tid);
+        if (!thread) return;
+        // A selected process shows the entries of all its threads; an entry of
+        // another process is reached through its own thread.
+        const CThreadTreeModel::Node* selected = tree.Selected();
+        if (!tree.ProcessSelected() || !selected || selected->m_object != process)
+            owner = thread;
     } else {
         owner = model.OwnerOf(entry).user;
         if (!owner) return;
@@ -94,7 +100,7 @@ void CLogDocument::SelectEntry(const CLogDetail& entry) {
 void CLogDocument::Retitle() {
     const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected();
     if (!node) return;
-    const QString path = QString::fromStdString(m_doc.m_logPath);
+    const QString path = ShownPath();
     switch (node->m_kind) {
         case CThreadTreeModel::Kind::Process:
             SetTitle(QStringLiteral("%1 - Process: %2")
@@ -121,6 +127,19 @@ CLogDocument::~CLogDocument() {
     m_job.reset();  // stops the load and waits for its worker
     delete m_progress.data();
     delete m_frame.data();
+}
+
+QString CLogDocument::ShownPath() const {
+    const QString path = QString::fromStdString(m_doc.m_logPath);
+    if (m_doc.LoadWarning().empty()) return path;
+    return QStringLiteral("%1 (%2)").arg(
+        path, QString::fromUtf8(kChangedWhileReading.data(), kChangedWhileReading.size()));
+}
+
+QString CLogDocument::TabTitle() const {
+    const QString path = QString::fromStdString(m_doc.m_logPath);
+    if (path.isEmpty() || !m_title.startsWith(path)) return m_title;
+    return QFileInfo(path).fileName() + m_title.mid(path.size());
 }
 
 void CLogDocument::SetTitle(const QString& title) {
@@ -150,11 +169,17 @@ void CLogDocument::StartLoad(LoadOptions options, Done done) {
     cancel->setAutoDefault(false);
     cancel->setDefault(false);
     m_progress->setCancelButton(cancel);
+    // The bar is moved directly: the dialog's own setValue runs the event loop
+    // when the dialog is modal, and the end of the load, arriving there, would
+    // delete the dialog under its own call.
+    m_bar = new QProgressBar(m_progress);
+    m_bar->setRange(0, 1000);
+    m_progress->setBar(m_bar);
     m_progress->setWindowModality(Qt::WindowModal);
-    m_progress->setMinimumDuration(kProgressShowsAfterMs);
     m_progress->setAutoClose(false);
     m_progress->setAutoReset(false);
-    m_progress->setValue(0);
+    m_progress->setValue(0);  // not shown yet: only starts the clock of the delay below
+    m_progress->setMinimumDuration(m_progressDelayMs);
     connect(m_progress, &QProgressDialog::canceled, this, &CLogDocument::CancelLoad);
 
     m_job = std::make_unique<CLoadJob>(m_doc.m_logPath, m_doc.Settings(), std::move(options),
@@ -162,7 +187,17 @@ void CLogDocument::StartLoad(LoadOptions options, Done done) {
                                            EndLoad();
                                            (this->*done)(std::move(outcome));
                                        });
-    connect(m_job.get(), &CLoadJob::Progress, m_progress, &QProgressDialog::setValue);
+    connect(m_job.get(), &CLoadJob::Progress, this, &CLogDocument::ShowProgress);
+}
+
+void CLogDocument::SetProgressDelay(int ms) {
+    m_progressDelayMs = ms;
+    if (m_progress) m_progress->setMinimumDuration(ms);
+}
+
+void CLogDocument::ShowProgress(int permille) {
+    // Runs no events: nothing can end the load or close the document in here.
+    if (m_job && m_bar) m_bar->setValue(permille);
 }
 
 void CLogDocument::CancelLoad() {
@@ -173,9 +208,17 @@ void CLogDocument::CancelLoad() {
 }
 
 void CLogDocument::EndLoad() {
-    // The worker has posted its last word; deleting the job only joins it.
-    m_job.reset();
-    delete m_progress.data();
+    // The worker has posted its last word, and this runs inside the job's own
+    // queued call: the job and the dialog go once it has returned, and no
+    // later progress reaches them.
+    disconnect(m_job.get(), nullptr, this, nullptr);
+    m_job.release()->deleteLater();
+    if (m_progress) {
+        m_progress->hide();
+        m_progress->deleteLater();
+    }
+    m_progress = nullptr;
+    m_bar = nullptr;
 }
 
 void CLogDocument::OpenDone(std::shared_ptr<LoadOutcome> outcome) {
@@ -188,14 +231,17 @@ void CLogDocument::OpenDone(std::shared_ptr<LoadOutcome> outcome) {
         emit Opened(OpenOutcome::Failed);
         return;
     }
-    SetTitle(QString::fromStdString(m_doc.m_logPath));
+    SetTitle(ShownPath());
     emit Opened(OpenOutcome::Shown);
 }
 
 void CLogDocument::AnalyzeDone(std::shared_ptr<LoadOutcome> outcome) {
     // A failed open keeps the old model; anything else replaces it.
     if (outcome->model) emit ModelAboutToChange();
+    const bool wasCut = !m_doc.LoadWarning().empty();
     m_doc.TakeLoad(std::move(*outcome));
+    // The title says whether the model shown is the whole file.
+    if (wasCut || !m_doc.LoadWarning().empty()) SetTitle(ShownPath());
     m_frame->ThreadView()->setFocus();
     emit Analyzed();
 }

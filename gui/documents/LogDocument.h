@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class QProgressBar;
 class QProgressDialog;
 
 namespace sondar::gui {
@@ -23,6 +24,8 @@ class CLoadJob;
 class CLogDocument final : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kProgressShowsAfterMs = 300;
+
     // `settings` must outlive the document; `window` carries the progress dialog.
     CLogDocument(const CSondarSettings& settings, INotifier& notifier, QWidget* window);
     ~CLogDocument() override;
@@ -34,10 +37,12 @@ public:
     bool Loading() const { return m_job != nullptr; }
     // Presses the progress dialog's Cancel.
     void CancelLoad();
+    // How long a load runs before its progress dialog shows.
+    void SetProgressDelay(int ms);
 
-    // Selects the entry's thread (unless a process is selected) or JAS user in
-    // the tree, then the entry in the detail view, which takes the focus. An
-    // entry the detail view does not show moves nothing there.
+    // Selects the entry's thread (unless its own process is selected) or JAS
+    // user in the tree, then the entry in the detail view, which takes the
+    // focus. An entry the detail view does not show moves nothing there.
     void SelectEntry(const CLogDetail& entry);
 
     // Appends a marker line for the selected thread to the log file, with the
@@ -50,6 +55,8 @@ public:
     const CSondarDoc& Doc() const { return m_doc; }
     CChildFrame* Frame() const { return m_frame; }
     QString Title() const { return m_title; }
+    // The title with the file name in place of the whole path, for a tab.
+    QString TabTitle() const;
     void SetTitle(const QString& title);
 
 signals:
@@ -64,16 +71,22 @@ signals:
 private:
     using Done = void (CLogDocument::*)(std::shared_ptr<LoadOutcome>);
     void StartLoad(LoadOptions options, Done done);
+    void ShowProgress(int permille);
     void EndLoad();
     void OpenDone(std::shared_ptr<LoadOutcome> outcome);
     void AnalyzeDone(std::shared_ptr<LoadOutcome> outcome);
     void Retitle();
+    // The log's path, and "(changed while reading)" after it when the file
+    // was cut while the shown model was read.
+    QString ShownPath() const;
 
     CSondarDoc m_doc;
     QPointer<CChildFrame> m_frame;
     QPointer<QWidget> m_window;
     std::unique_ptr<CLoadJob> m_job;
     QPointer<QProgressDialog> m_progress;
+    QPointer<QProgressBar> m_bar;
+    int m_progressDelayMs = kProgressShowsAfterMs;
     bool m_cancelled = false;
     QString m_title;
     MessagePrompt m_prompt = DialogMessagePrompt();

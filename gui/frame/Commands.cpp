@@ -27,6 +27,10 @@ constexpr std::array kCommands{
                 ":/toolbar/clear.svg"},
     CommandText{ID_OPEN_AS_TEXT, "Open as Text",
                 "Open Current Session in Text Editor\nOpen as Text", ":/toolbar/text.svg"},
+    CommandText{
+        ID_COMPARE_WITH, "Compare With...",
+        "Compare this log with another: what got slower, what runs more often\nCompare With",
+        nullptr},
     CommandText{ID_GLOBAL_TABLES, "Global Tables",
                 "Delete the local global table spec files\nGlobal Tables",
                 ":/toolbar/globaltables.svg"},

@@ -20,6 +20,9 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QStatusBar>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -44,7 +47,8 @@ void CDocumentRouter::Connect() {
         const QString path = QFileDialog::getOpenFileName(&m_frame, QStringLiteral("Open"));
         if (!path.isEmpty()) Open(path);
     });
-    on(ID_FILE_CLOSE, [this] { Close(Active()); });
+    // One command, one document, whatever its kind: its owner hears CloseRequested.
+    on(ID_FILE_CLOSE, [this] { m_frame.Documents().CloseCurrent(); });
     on(ID_CLOSE_ALL, [this] { CloseAll(); });
     on(ID_ANALYZE, [this] {
         if (CLogDocument* document = Active()) document->Analyze();
@@ -59,6 +63,15 @@ void CDocumentRouter::Connect() {
     });
     connect(m_frame.Panes().Find(), &CFindPane::FindRequested, this, &CDocumentRouter::Find);
     connect(m_frame.Panes().Find(), &CFindPane::HitActivated, this, &CDocumentRouter::GoToHit);
+    for (const auto& [keys, step] : {std::pair{QKeySequence(QKeySequence::FindNext), 1},
+                                     std::pair{QKeySequence(QKeySequence::FindPrevious), -1}}) {
+        auto* hit = new QAction(
+            step > 0 ? QStringLiteral("Next Hit") : QStringLiteral("Previous Hit"), &m_frame);
+        hit->setShortcut(keys);
+        hit->setShortcutContext(Qt::ApplicationShortcut);
+        connect(hit, &QAction::triggered, this, [this, step = step] { StepHit(step); });
+        m_frame.addAction(hit);
+    }
     for (int id : {kCachePane, kLongTasksPane, kErrorsPane, kTimingGapsPane})
         connect(m_frame.Panes().Result(id), &CResultPane::GoToEntry, this,
                 &CDocumentRouter::GoToEntry);
@@ -123,7 +136,7 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
         m_documents.push_back(std::move(owned));
         connect(document, &CLogDocument::TitleChanged, this,
                 [this, document](const QString& title) {
-                    m_frame.Documents().SetTitle(document->Frame(), title);
+                    m_frame.Documents().SetTitle(document->Frame(), document->TabTitle(), title);
                     if (Active() == document) m_frame.SetDocumentTitle(title);
                 });
         connect(document, &CLogDocument::ModelAboutToChange, this, [this, document] {
@@ -135,8 +148,20 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
         connect(document, &CLogDocument::SelectionChanged, this, [this, document] {
             if (Active() == document) UpdatePanes(document);
         });
-        m_frame.Documents().AddDocument(document->Frame(), document->Title());
-        m_frame.AddRecentFile(document->Title());
+        // A file cut while it loaded is said so where the user looks, without a box.
+        const auto warn = [this, document] {
+            if (!document->Doc().LoadWarning().empty())
+                m_frame.statusBar()->showMessage(
+                    QString::fromStdString(document->Doc().LoadWarning()));
+        };
+        connect(document, &CLogDocument::Analyzed, this, warn);
+        warn();
+        m_frame.Documents().AddDocument(document->Frame(), document->TabTitle(), document->Title());
+        // Up to a third of the frame, so the durations that find the slow thread show.
+        document->Frame()->FitThreadTree(m_frame.ThreadTreeWidth(), m_frame.width() / 3);
+        connect(document->Frame(), &CChildFrame::ThreadTreeWidthChosen, this,
+                [this](int width) { m_frame.SetThreadTreeWidth(width); });
+        m_frame.AddRecentFile(QString::fromStdString(document->Doc().m_logPath));
     }
     if (then) then(outcome);
 }
@@ -208,9 +233,30 @@ void CDocumentRouter::Find(const QString& text) {
     const CLogModel& model = document->Doc().Model();
     CFindPane& pane = *m_frame.Panes().Find();
     pane.Hits().SetHits(&model, FindEntries(model, ToCp1252(text)));
+    pane.SetMatch(text);
     pane.AdaptColumns(model.m_format);
     m_findDocument = document;
     QApplication::restoreOverrideCursor();
+}
+
+// F3 and Shift+F3: the hit after or before the current one of the list, in
+// the detail view; the first or the last when none is current.
+void CDocumentRouter::StepHit(int step) {
+    CFindPane& pane = *m_frame.Panes().Find();
+    const int hits = pane.Hits().rowCount();
+    if (hits == 0 || !m_findDocument) return;
+    const int current = pane.Results()->currentIndex().row();
+    const int next = current < 0 ? (step > 0 ? 0 : hits - 1) : current + step;
+    if (next < 0 || next >= hits) {
+        m_frame.statusBar()->showMessage(
+            step > 0 ? QStringLiteral("No later hit") : QStringLiteral("No earlier hit"), 3000);
+        return;
+    }
+    const QModelIndex row = pane.Hits().index(next, 0);
+    pane.Results()->selectionModel()->setCurrentIndex(
+        row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    pane.Results()->scrollTo(row);
+    GoToHit(next);
 }
 
 void CDocumentRouter::GoToHit(int row) {

@@ -56,6 +56,7 @@ private:
     void ManageWindows();
     void ForgetHitsOf(const CLogDocument* document);
     void GoToHit(int row);
+    void StepHit(int step);
     void GoToEntry(const CLogDetail& entry);
     CLogDocument* DocumentOf(const QWidget* window) const;
 

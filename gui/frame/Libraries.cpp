@@ -6,9 +6,25 @@
 
 #include <dlfcn.h>
 
+// The private library folder of an installed program, relative to its bin/.
+#ifndef SONDAR_PRIVATE_LIBDIR
+#define SONDAR_PRIVATE_LIBDIR "../lib/sondar"
+#endif
+
 namespace sondar::gui {
 
 namespace {
+
+// The program's own copy of a library: beside the program (a build tree), else
+// in the private folder of an installed one; empty when neither holds it.
+QString OwnCopy(const QString& fileName) {
+    const QDir bin(QCoreApplication::applicationDirPath());
+    for (const QString& dir : {bin.path(), bin.filePath(QStringLiteral(SONDAR_PRIVATE_LIBDIR))}) {
+        const QString path = QDir::cleanPath(QDir(dir).filePath(fileName));
+        if (QFileInfo::exists(path)) return path;
+    }
+    return {};
+}
 
 class CDlopenLibrary final : public ILibrary {
 public:
@@ -31,8 +47,8 @@ private:
 
 std::unique_ptr<ILibrary> CDlopenLoader::Load(const QString& fileName, int& error,
                                               QString& reason) {
-    const QString own = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
-    const bool ownExists = QFileInfo::exists(own);
+    const QString own = OwnCopy(fileName);
+    const bool ownExists = !own.isEmpty();
     const QByteArray path = (ownExists ? own : fileName).toLocal8Bit();
     if (void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL))
         return std::make_unique<CDlopenLibrary>(handle);

@@ -34,7 +34,9 @@ constexpr int kModuleNotFound = 126;
 constexpr int kProcNotFound = 127;
 constexpr int kBadModule = 193;
 
-// Looks in the program's own directory first, then on the usual library path.
+// Looks in the program's own directory first, then in the private library
+// folder of an installed program (lib/sondar beside its bin/), then on the
+// usual library path.
 class CDlopenLoader final : public ILibraryLoader {
 public:
     std::unique_ptr<ILibrary> Load(const QString& fileName, int& error, QString& reason) override;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -36,7 +37,7 @@ constexpr int kCacheButtons[] = {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
 // Commands of documents: off until one is active.
 constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,   ID_ANALYZE,        ID_CLEAR_DEBUG_FILE,
                                      ID_OPEN_AS_TEXT, ID_WINDOW_MANAGER, ID_CLOSE_ALL,
-                                     ID_NEXT_PANE,    ID_PREV_PANE};
+                                     ID_NEXT_PANE,    ID_PREV_PANE,      ID_COMPARE_WITH};
 
 QString UserToolbarObjectName(int id) {
     return QStringLiteral("UserToolbar%1").arg(id);
@@ -273,7 +274,36 @@ bool CMainFrame::RestoreLayout() {
     // The default places every pane first, so whatever the saved state does
     // not mention still has a place.
     ApplyDefaultLayout();
-    return restoreState(saved->m_state, kLayoutVersion);
+    if (!restoreState(saved->m_state, kLayoutVersion)) return false;
+    m_raisePanes = true;
+    return true;
+}
+
+void CMainFrame::RaiseFloatingPanes() {
+    for (CPane* pane : m_panes->All())
+        if (pane->isFloating() && pane->isVisible()) pane->raise();
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_raisePanes) QTimer::singleShot(0, this, &CMainFrame::RaiseFloatingPanes);
+}
+
+// The window manager stacks the frame when it maps it, above what came before.
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && m_raisePanes && isActiveWindow()) {
+        m_raisePanes = false;
+        RaiseFloatingPanes();
+    }
+}
+
+int CMainFrame::ThreadTreeWidth() const {
+    return m_store.ThreadTreeWidth();
+}
+
+void CMainFrame::SetThreadTreeWidth(int width) {
+    m_store.SetThreadTreeWidth(width);
 }
 
 void CMainFrame::SaveLayout() {

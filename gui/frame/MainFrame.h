@@ -56,6 +56,9 @@ public:
 
     void ApplyDefaultLayout();
     void SaveLayout();
+    // The width a document's thread tree takes: the one the user chose last, 0 for none.
+    int ThreadTreeWidth() const;
+    void SetThreadTreeWidth(int width);
     void AddRecentFile(const QString& path);
     void RemoveRecentFile(const QString& path);
     CMenus& Menus() const { return *m_menus; }
@@ -72,6 +75,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     QMenu* createPopupMenu() override;
 
 private:
@@ -81,6 +86,8 @@ private:
     void FillDockingMenu(QMenu& menu);
     bool RestoreLayout();
     void UpdateLookMarks();
+    // Floating panes the layout brought back come up in front of the frame.
+    void RaiseFloatingPanes();
 
     CSettingsStore& m_store;
     CSondarSettings m_settings;  // the documents read these
@@ -97,6 +104,7 @@ private:
     QList<QPixmap> m_userImages;
     DocumentKind m_kind = DocumentKind::None;
     int m_look = 210;
+    bool m_raisePanes = false;  // until the frame is first shown and active
 };
 
 }  // namespace sondar::gui

@@ -16,7 +16,7 @@ namespace sondar::gui {
 
 class CActions;
 
-enum class DocumentKind { None, Log, Cache };
+enum class DocumentKind { None, Log, Cache, Comparison };
 
 class CMenus final : public QObject {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "frame/SettingsStore.h"
 
+#include <algorithm>
+
 #include "frame/Commands.h"
 
 #include <bit>
@@ -178,6 +180,14 @@ void CSettingsStore::WriteLayout(const SavedLayout& layout) {
     m_settings->setValue(QStringLiteral("State"), layout.m_state);
     m_settings->setValue(QStringLiteral("UserToolbars"), layout.m_userToolbars);
     m_settings->endGroup();
+}
+
+int CSettingsStore::ThreadTreeWidth() const {
+    return std::max(0, m_settings->value(Key::layout + QStringLiteral("/ThreadTreeWidth")).toInt());
+}
+
+void CSettingsStore::SetThreadTreeWidth(int width) {
+    m_settings->setValue(Key::layout + QStringLiteral("/ThreadTreeWidth"), width);
 }
 
 }  // namespace sondar::gui

@@ -46,6 +46,9 @@ public:
 
     std::optional<SavedLayout> ReadLayout();
     void WriteLayout(const SavedLayout& layout);
+    // The width the user last gave a document's thread tree; 0 when never.
+    int ThreadTreeWidth() const;
+    void SetThreadTreeWidth(int width);
 
     void Sync() { m_settings->sync(); }
     QString FileName() const { return m_settings->fileName(); }

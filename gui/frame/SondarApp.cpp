@@ -1,6 +1,7 @@
 #include "frame/SondarApp.h"
 
 #include "cache/CacheBrowsers.h"
+#include "compare/Comparisons.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/CacheStructureDialog.h"
 #include "dialogs/ConvertDates.h"
@@ -61,6 +62,8 @@ bool CSondarApp::InitInstance(const QStringList& arguments) {
     }
     LoadKernelLibrary();
     CreateCacheBrowsers();
+    // After the log documents and the browsers: a comparison tab sets the menus last.
+    (new CComparisons(*m_frame))->SetNotifier(&m_notifier);
     return true;
 }
 

@@ -26,7 +26,16 @@ void CProcessRowsModel::SetRows(std::vector<ProcessRow> rows) {
 
 void CProcessRowsModel::SetTracing(int row, bool on) {
     if (row < 0 || row >= Count()) return;
-    m_rows[std::size_t(row)].m_tracing = on;
+    ProcessRow& shown = m_rows[std::size_t(row)];
+    shown.m_tracing = on;
+    // The process answered: whatever failed before is over.
+    const bool failed = shown.m_failure != 0;
+    shown.m_failure = 0;
+    if (failed) {
+        emit dataChanged(index(row, 0), index(row, kColumns - 1),
+                         {Qt::DisplayRole, Qt::ToolTipRole});
+        return;
+    }
     const QModelIndex cell = index(row, kTracing);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
@@ -44,14 +53,19 @@ int CProcessRowsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CProcessRowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= Count() || role != Qt::DisplayRole) return {};
+    if (!index.isValid() || index.row() >= Count()) return {};
     const ProcessRow& row = m_rows[std::size_t(index.row())];
+    // A process the agent could not read says why, on every cell of its row.
+    if (role == Qt::ToolTipRole && row.m_failure != 0)
+        return Text(DescribeFailure({row.m_pid, row.m_imageName, row.m_failure}));
+    if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case kPid:
             return QString::number(row.m_pid);
         case kImage:
             return Text(row.m_imageName);
         case kTracing:
+            if (row.m_failure != 0) return Text(AgentResultWords(row.m_failure));
             return row.m_tracing ? QStringLiteral("On") : QStringLiteral("Off");
         case kDebugFile:
             return Text(row.m_debugFile);

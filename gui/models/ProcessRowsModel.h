@@ -1,7 +1,8 @@
 #pragma once
 // The rows of the JDE Processes list, one per watched process, in the order
 // the machine listed them. A refresh is one model reset; toggling tracing
-// changes only the "Tracing" cell of a row.
+// changes only the "Tracing" cell of a row. A row the agent could not read
+// shows the reason in its "Tracing" cell and, at length, in its tool tips.
 
 #include "process/ProcessList.h"
 

@@ -48,6 +48,7 @@ void CBSFNPane::Fill(const CBSFNAnalysis& analysis) {
         rows.push_back(std::move(row));
     }
     Rows()->SetRows(std::move(rows));
+    Filled();
 }
 
 }  // namespace sondar::gui

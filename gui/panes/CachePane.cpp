@@ -1,6 +1,7 @@
 #include "panes/CachePane.h"
 
 #include "model/DocumentViews.h"
+#include "process/ProcessImages.h"
 #include "resources/ImageStrips.h"
 
 #include <QAction>
@@ -35,7 +36,10 @@ CCachePane::CCachePane(const QFont& headerFont, QWidget* parent, CCacheModel* ca
     : CResultPane(kLayout, headerFont, parent, caches),
       m_caches(caches),
       m_menu(new QMenu(QStringLiteral("Cache"), this)),
+      m_reason(m_menu->addAction(QString())),
       m_browse(m_menu->addAction(QStringLiteral("Browse Data"))) {
+    m_reason->setEnabled(false);
+    m_reason->setVisible(false);
     m_browse->setData(kBrowseDataCommand);
     connect(m_browse, &QAction::triggered, this, &CCachePane::BrowseData);
     // Only the mouse opens the menu; the keyboard's menu key does nothing here.
@@ -65,9 +69,23 @@ bool CCachePane::OfferBrowseData(const QPoint& viewportPoint, const QPoint& glob
     if (!hit.isValid()) return false;
     Content()->setCurrentIndex(hit);
     const CCacheAnalysis::CCache* cache = CacheOf(hit);
-    if (!cache || !m_probe || !m_probe(cache->m_processId, cache->m_handle)) return false;
+    if (!cache || !m_probe) return false;
+    const bool alive = m_probe(cache->m_processId, cache->m_handle);
+    if (!alive) {
+        const bool running =
+            m_running ? m_running(cache->m_processId) : IsProcessRunning(cache->m_processId);
+        m_reason->setText(
+            running
+                ? QStringLiteral("No Browse Data: process %1 does not hold cache %2, or its "
+                                 "agent does not answer")
+                      .arg(cache->m_processId)
+                      .arg(QString::fromStdString(cache->m_handle))
+                : QStringLiteral("No Browse Data: process %1 has ended").arg(cache->m_processId));
+    }
+    m_reason->setVisible(!alive);
+    m_browse->setEnabled(alive);
     m_menu->popup(global);
-    return true;
+    return alive;
 }
 
 void CCachePane::BrowseData() {

@@ -2,7 +2,7 @@
 // "Cache Details": the cache activity of the selected process as a tree, a
 // node per cache and a child per operation; a double-click on an operation
 // goes to its entry; a right-click on a cache still alive in its process
-// offers "Browse Data".
+// offers "Browse Data", and on any other cache says why it cannot.
 
 #include "models/CacheModel.h"
 #include "panes/ResultPane.h"
@@ -36,12 +36,19 @@ public:
     CCacheModel* Caches() const { return m_caches; }
 
     void SetCacheProbe(CacheProbe probe) { m_probe = std::move(probe); }
+    // Whether a process still runs; by default this machine's process table says.
+    void SetProcessCheck(std::function<bool(std::uint32_t pid)> running) {
+        m_running = std::move(running);
+    }
     // The right button at a point of the tree: selects the node there and,
-    // when its cache (its parent's, for an operation) is alive, shows the
-    // "Cache" popup at `global`. False when no node is there or no menu showed.
+    // when there is a probe, shows the "Cache" popup at `global`: "Browse Data"
+    // when its cache (its parent's, for an operation) is alive, else that item
+    // off with the reason above it. True when "Browse Data" was offered.
     bool OfferBrowseData(const QPoint& viewportPoint, const QPoint& global);
     QMenu* BrowseMenu() const { return m_menu; }
     QAction* BrowseAction() const { return m_browse; }
+    // The popup's line saying why there is no Browse Data; hidden when there is.
+    QAction* ReasonAction() const { return m_reason; }
     // "Browse Data": the cache of the selected node, if any, asks for a browser.
     void BrowseData();
 
@@ -59,7 +66,9 @@ private:
 
     CCacheModel* m_caches;
     CacheProbe m_probe;
+    std::function<bool(std::uint32_t pid)> m_running;
     QMenu* m_menu;
+    QAction* m_reason;
     QAction* m_browse;
 };
 

@@ -31,6 +31,7 @@ void CEntryListPane::Show(std::vector<CEntryRowsModel::Record> records, std::uin
     m_entries->Clear();
     m_entries->SetTitle(0, format == 1 ? QStringLiteral("User") : QStringLiteral("Process/Thread"));
     m_entries->SetRecords(std::move(records), format);
+    Filled();
 }
 
 const CLogDetail* CEntryListPane::EntryOfRow(const QModelIndex& index) const {

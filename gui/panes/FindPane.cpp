@@ -5,16 +5,26 @@
 #include "models/FindModel.h"
 #include "resources/ImageStrips.h"
 #include "views/ViewSetup.h"
+#include "widgets/CutTextTips.h"
+#include "widgets/MatchDelegate.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace sondar::gui {
+
+namespace {
+constexpr int kProcessWidth = 60;
+constexpr int kThreadWidth = 60;
+constexpr int kWidestColumn = 300;
+}  // namespace
 
 CFindPane::CFindPane(QWidget* parent)
     : CPane(kFindPane, QStringLiteral("Find"), QStringLiteral("FindPane"), parent) {
@@ -43,14 +53,29 @@ CFindPane::CFindPane(QWidget* parent)
     m_field->setFont(small);
     m_field->installEventFilter(this);
     column->addWidget(m_field);
+    m_count = new QLabel(body);
+    m_count->setObjectName(QStringLiteral("FindCount"));
+    m_count->setContentsMargins(4, 1, 4, 1);
+    column->addWidget(m_count);
 
     m_results = new QTreeView(body);
     m_model = new CFindModel(this);
     m_results->setModel(m_model);
-    SetUpListView(*m_results, {60, 60, 500});
+    SetUpListView(*m_results, {kProcessWidth, kThreadWidth, 500});
     m_results->setSortingEnabled(false);  // hits stay in log order
+    m_results->header()->setStretchLastSection(true);
+    m_match = new CMatchDelegate(m_results);
+    m_results->setItemDelegateForColumn(2, m_match);
+    ShowCutTextTips(*m_results);
     column->addWidget(m_results);
     setWidget(body);
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+            [this] { m_count->setText(CountText()); });
+
+    m_focus = new QAction(QStringLiteral("Find"), this);
+    m_focus->setShortcut(QKeySequence::Find);
+    m_focus->setShortcutContext(Qt::ApplicationShortcut);
+    connect(m_focus, &QAction::triggered, this, &CFindPane::FocusField);
 
     connect(m_find, &QAction::triggered, this, [this] { emit FindRequested(m_field->text()); });
     // Enter searches wherever the pane's focus is: the field, the list or the bar.
@@ -64,7 +89,30 @@ CFindPane::CFindPane(QWidget* parent)
 void CFindPane::AdaptColumns(std::uint32_t format) {
     if (const CLogModel* shown = m_model->Model()) format = shown->m_format;
     m_model->SetFormat(format);
-    m_results->setColumnWidth(1, format == 1 ? 0 : 60);
+    m_results->setColumnHidden(1, format == 1);
+    m_results->setColumnWidth(1, kThreadWidth);
+    if (m_model->rowCount() > 0)
+        FitColumns(*m_results, kWidestColumn, {kProcessWidth, kThreadWidth});
+}
+
+void CFindPane::SetMatch(const QString& text) {
+    m_match->SetMatch(text);
+    m_results->viewport()->update();
+}
+
+QString CFindPane::CountText() const {
+    if (!m_model->Model()) return {};
+    const int hits = m_model->rowCount();
+    if (hits == 0) return QStringLiteral("No hits");
+    return hits == 1 ? QStringLiteral("1 hit") : QStringLiteral("%L1 hits").arg(hits);
+}
+
+void CFindPane::FocusField() {
+    show();
+    raise();
+    if (isFloating()) activateWindow();
+    m_field->setFocus(Qt::ShortcutFocusReason);
+    m_field->selectAll();
 }
 
 bool CFindPane::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class QLabel;
 class QLineEdit;
 class QTreeView;
 class QToolBar;
@@ -13,6 +14,7 @@ class QToolBar;
 namespace sondar::gui {
 
 class CFindModel;
+class CMatchDelegate;
 
 class CFindPane final : public CPane {
     Q_OBJECT
@@ -26,6 +28,13 @@ public:
     // Columns for a log of `format` (a JAS log's hits name their user and
     // have no thread); hits on show keep the columns of their own log.
     void AdaptColumns(std::uint32_t format);
+    // The text the hits on show were found by: marked in their messages.
+    void SetMatch(const QString& text);
+    // "3 hits" under the field; empty while no search has listed anything.
+    QString CountText() const;
+    // Ctrl+F anywhere in the program: the pane comes up with its field focused.
+    QAction* FocusAction() const { return m_focus; }
+    void FocusField();
 
 signals:
     // The user asked for a search of the active document.
@@ -40,8 +49,11 @@ private:
     QToolBar* m_toolbar;
     QAction* m_find;
     QLineEdit* m_field;
+    QLabel* m_count;
     QTreeView* m_results;
     CFindModel* m_model;
+    CMatchDelegate* m_match;
+    QAction* m_focus;
 };
 
 }  // namespace sondar::gui

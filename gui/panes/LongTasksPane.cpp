@@ -3,6 +3,7 @@
 #include "analysis/BSFNAnalysis.h"
 #include "analysis/SQLAnalysis.h"
 
+#include <QHeaderView>
 #include <QTreeView>
 
 namespace sondar::gui {
@@ -34,7 +35,9 @@ void CLongTasksPane::Fill(const CBSFNAnalysis& bsfn, const CSQLAnalysis& sql,
     for (const CLogDetail* statement : sql.m_longStatements)
         records.push_back({statement, statement->m_duration, kSql});
     Show(std::move(records), format);
-    Content()->sortByColumn(kDurationColumn, Qt::DescendingOrder);
+    // The longest first, until the user sorts by another column.
+    if (Content()->header()->sortIndicatorSection() < 0)
+        Content()->sortByColumn(kDurationColumn, Qt::DescendingOrder);
 }
 
 }  // namespace sondar::gui

@@ -49,6 +49,7 @@ CPaneSet::CPaneSet(QMainWindow& frame, const CSondarSettings& settings, INotifie
              m_timingGaps = new CTimingGapsPane(&frame)};
     m_timingGaps->SetNotifier(&notifier);
     m_processes->SetNotifier(&notifier);
+    frame.addAction(m_find->FocusAction());
 }
 
 void CPaneSet::SetNotifier(INotifier* notifier) {
@@ -90,6 +91,11 @@ void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, const CLogModel& 
         ClearAnalysisPanes();
         return;
     }
+    if (&model == m_shownModel && node == m_shownNode) return;
+    // What a thread node leaves unchanged must still be of this log.
+    const bool otherLog = &model != m_shownModel;
+    m_shownModel = &model;
+    m_shownNode = node;
     QString header;
     QList<int> headed{kBsfnPane, kSqlPane, kCachePane, kLongTasksPane, kErrorsPane};
     switch (node->m_kind) {
@@ -121,9 +127,21 @@ void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, const CLogModel& 
                 QStringLiteral(" Process: %1 Thread: %2").arg(thread->m_pid).arg(thread->m_tid);
             headed.removeAll(kCachePane);  // the process' caches stay on show
             m_sql->Fill(thread->m_sqlAnalysis);
+            if (otherLog) {
+                // Rows of another log (or none) were on show: this log's
+                // gaps, and the caches of the thread's own process.
+                const CProcess* process = model.ProcessOf(thread->m_pid);
+                if (process)
+                    m_cache->Fill(process->m_cacheAnalysis);
+                else
+                    m_cache->Clear();
+                m_cache->SetHeaderText(process ? QStringLiteral(" Process: %1").arg(process->m_pid)
+                                               : QString());
+            }
             m_bsfn->Fill(thread->m_bsfnAnalysis);
             m_longTasks->Fill(thread->m_bsfnAnalysis, thread->m_sqlAnalysis, format);
             m_errors->Fill(thread->m_errors, format);
+            if (otherLog) m_timingGaps->Fill(model.m_timingGaps, format);
             break;
         }
     }
@@ -132,6 +150,8 @@ void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, const CLogModel& 
 }
 
 void CPaneSet::ClearAnalysisPanes() {
+    m_shownModel = nullptr;
+    m_shownNode = nullptr;
     for (int id : kAnalysisPanes)
         Result(id)->Clear();
     for (int id : kHeaderPanes)

@@ -56,7 +56,8 @@ public:
     // Empties the six analysis panes and the headers of the five that have one.
     void ClearAnalysisPanes();
     // Points the panes at the node selected in a document's thread tree (none:
-    // they are emptied); `model` is the document's.
+    // they are emptied); `model` is the document's. The node the panes show
+    // already changes nothing, so their sorts, selections and expansions stay.
     void UpdatePanes(const CThreadTreeModel::Node* node, const CLogModel& model);
 
 private:
@@ -71,6 +72,9 @@ private:
     CErrorPane* m_errors = nullptr;
     CTimingGapsPane* m_timingGaps = nullptr;
     CProcessesPane* m_processes = nullptr;
+    // Whose rows the analysis panes show: a log's model and tree node, or none.
+    const CLogModel* m_shownModel = nullptr;
+    const CThreadTreeModel::Node* m_shownNode = nullptr;
 };
 
 }  // namespace sondar::gui

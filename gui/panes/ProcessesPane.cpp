@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -42,8 +44,12 @@ CProcessesPane::CProcessesPane(const CSondarSettings& settings, QWidget* parent)
     : CPane(kProcessesPane, QStringLiteral("JDE Processes"), QStringLiteral("ProcessesPane"),
             parent),
       m_settings(settings),
-      m_enumerate([] { return ListProcesses(); }),
-      m_entries(*this) {
+      // Only the watched programs are read further than their name.
+      m_enumerate([this] {
+          return ListProcesses("/proc", [this](const std::string& image) {
+              return IsWatched(m_settings.m_jdeApps, image);
+          });
+      }) {
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -120,8 +126,20 @@ void CProcessesPane::Notify(std::string_view text, std::string_view detail) {
 
 void CProcessesPane::RestartTimer() {
     m_timer.stop();
-    // A rate below one second would refresh without pause: one second is the least.
-    if (m_settings.m_autoRefresh) m_timer.start(std::max(m_settings.m_rate, 1) * 1000);
+    // A rate below one second would refresh without pause; one of more than
+    // a day is taken as a day, which still fits the timer's milliseconds.
+    if (m_settings.m_autoRefresh)
+        m_timer.start(std::clamp(m_settings.m_rate, kLeastRefreshRate, kMostRefreshRate) * 1000);
+}
+
+void CProcessesPane::Report(const QString& text) {
+    // Docked or floating, the pane's parent is the main window. The message
+    // waits for the event loop: the first refresh runs before the window is
+    // shown, and a message set then would be drawn over the bar's own label.
+    if (auto* frame = qobject_cast<QMainWindow*>(parentWidget()))
+        QTimer::singleShot(0, frame->statusBar(),
+                           [bar = frame->statusBar(), text] { bar->showMessage(text); });
+    emit Reported(text);
 }
 
 std::vector<ProcessRow> CProcessesPane::SelectedRows() const {
@@ -156,6 +174,11 @@ void CProcessesPane::Refresh() {
                                                   QItemSelectionModel::NoUpdate);
     m_list->setUpdatesEnabled(true);
     QApplication::restoreOverrideCursor();
+
+    QStringList failures;
+    for (const ProcessFailure& failure : m_entries.NewFailures())
+        failures.append(QString::fromStdString(DescribeFailure(failure)));
+    if (!failures.isEmpty()) Report(failures.join(QStringLiteral("; ")));
 }
 
 void CProcessesPane::Analyze() {
@@ -187,7 +210,10 @@ void CProcessesPane::ClearFile() {
     }
     for (const ProcessRow& row : rows) {
         // "Undetermined" stands in for a path the agent never gave: nothing to truncate.
-        if (row.m_debugFile != kUndetermined) platform::TruncateFile(row.m_debugFile);
+        std::string error;
+        if (row.m_debugFile != kUndetermined &&
+            !platform::TruncateRegularFile(row.m_debugFile, error))
+            Notify("Cannot clear the debug file " + row.m_debugFile + ": " + error, {});
         Refresh();
     }
 }

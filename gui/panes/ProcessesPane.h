@@ -1,7 +1,9 @@
 #pragma once
 // The JDE Processes pane: the running watched JDE programs with their tracing
 // state, debug file and its size, user and environment, refreshed on demand
-// and on timer 356, and the five commands on the selected rows.
+// and on timer 356, and the five commands on the selected rows. What a
+// refresh finds goes to the row and, once per process, to the status bar;
+// only a command the user gave answers with a message box.
 
 #include "frame/Commands.h"
 #include "model/DocumentViews.h"
@@ -21,6 +23,10 @@ class CProcessRowsModel;
 class ILibraryLoader;
 
 constexpr int kProcessTimerId = 356;
+// The refresh rate in seconds is held to this range: the timer neither spins
+// nor overflows.
+constexpr int kLeastRefreshRate = 1;
+constexpr int kMostRefreshRate = 24 * 60 * 60;
 
 class CProcessesPane final : public CPane, private INotifier {
     Q_OBJECT
@@ -44,7 +50,8 @@ public:
     // Lists the watched processes again, keeping the selection by process id.
     // Does nothing while an earlier refresh or command still runs (its message box open).
     void Refresh();
-    // Stops timer 356 and, with auto refresh on, starts it with the refresh rate.
+    // Stops timer 356 and, with auto refresh on, starts it with the refresh
+    // rate, held to one second to one day.
     void RestartTimer();
     void StopTimer() { m_timer.stop(); }
 
@@ -55,9 +62,15 @@ public:
     const QTimer& Timer() const { return m_timer; }
     const CProcessList& Entries() const { return m_entries; }
 
+signals:
+    // A refresh met processes the agent could not read, each the first time;
+    // the text is also shown in the main window's status bar.
+    void Reported(const QString& text);
+
 private:
     void Notify(std::string_view text, std::string_view detail) override;
     QAction* AddCommand(int id, const char* image, const char* tooltip, const char* prompt);
+    void Report(const QString& text);
     // The selected rows in list order.
     std::vector<ProcessRow> SelectedRows() const;
     void Analyze();

@@ -2,7 +2,9 @@
 
 #include "models/ColumnsModel.h"
 #include "views/ViewSetup.h"
+#include "widgets/CutTextTips.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -12,6 +14,8 @@ namespace sondar::gui {
 namespace {
 constexpr int kHeaderHeight = 20;
 constexpr int kHeaderGap = 2;
+// A column fitted to its rows stops here; the last one takes what is left.
+constexpr int kWidestColumn = 360;
 }  // namespace
 
 CResultPane::CResultPane(const ResultPaneLayout& layout, const QFont& headerFont, QWidget* parent,
@@ -46,7 +50,10 @@ CResultPane::CResultPane(const ResultPaneLayout& layout, const QFont& headerFont
         if (!content) content = m_rows = new CResultModel(std::move(columns), this);
         m_content->setModel(content);
         SetUpListView(*m_content, widths);
+        m_widths = widths;
     }
+    if (!layout.m_isTree) m_content->header()->setStretchLastSection(true);
+    ShowCutTextTips(*m_content);
     m_goesToEntry = layout.m_goesToEntry;
     connect(m_content, &QTreeView::doubleClicked, this, &CResultPane::Activated);
     column->addWidget(m_content);
@@ -55,6 +62,14 @@ CResultPane::CResultPane(const ResultPaneLayout& layout, const QFont& headerFont
 
 void CResultPane::Clear() {
     if (m_rows) m_rows->Clear();
+}
+
+// A sort the user chose holds for the rows of every later fill.
+void CResultPane::Filled() {
+    const QHeaderView& header = *m_content->header();
+    if (header.sortIndicatorSection() >= 0)
+        m_content->sortByColumn(header.sortIndicatorSection(), header.sortIndicatorOrder());
+    if (m_content->model()->rowCount() > 0) FitColumns(*m_content, kWidestColumn, m_widths);
 }
 
 const CLogDetail* CResultPane::EntryOfRow(const QModelIndex& index) const {

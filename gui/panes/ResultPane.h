@@ -57,6 +57,8 @@ signals:
     void GoToEntry(const sondar::CLogDetail& entry);
 
 protected:
+    // After every fill of a list: the rows take the order the header marks.
+    void Filled();
     // The entry a double-clicked row leads to, or null.
     virtual const CLogDetail* EntryOfRow(const QModelIndex& index) const;
 
@@ -67,6 +69,7 @@ private:
     QTreeView* m_content = nullptr;
     CColumnsModel* m_treeModel = nullptr;
     CResultModel* m_rows = nullptr;
+    std::vector<int> m_widths;  // the columns' first widths, the least a fit gives them
     bool m_goesToEntry = false;
 };
 

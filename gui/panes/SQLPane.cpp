@@ -39,6 +39,7 @@ void CSQLPane::Fill(const CSQLAnalysis& analysis) {
         rows.push_back(std::move(row));
     }
     Rows()->SetRows(std::move(rows));
+    Filled();
 }
 
 }  // namespace sondar::gui

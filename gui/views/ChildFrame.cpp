@@ -7,6 +7,7 @@
 #include "resources/ImageStrips.h"
 #include "text/Cp1252.h"
 #include "views/ViewSetup.h"
+#include "widgets/CutTextTips.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,8 +15,15 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace sondar::gui {
+
+namespace {
+constexpr int kInitialTreeWidth = 200;
+}  // namespace
 
 CThreadView::CThreadView(QWidget* parent) : QTreeView(parent), m_tree(new CThreadTreeModel(this)) {
     setObjectName(QStringLiteral("ThreadView"));
@@ -25,6 +33,7 @@ CThreadView::CThreadView(QWidget* parent) : QTreeView(parent), m_tree(new CThrea
     setRootIsDecorated(true);
     setIconSize(kImageSize);
     setSelectionMode(SingleSelection);
+    ShowCutTextTips(*this);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const CThreadTreeModel::Node* node = Selected();
         m_processSelected = node && node->m_kind == CThreadTreeModel::Kind::Process;
@@ -51,11 +60,38 @@ void CThreadView::mousePressEvent(QMouseEvent* event) {
 void CThreadView::contextMenuEvent(QContextMenuEvent* event) {
     QPoint at;
     const CThreadTreeModel::Node* node = m_tree->NodeAt(MenuTarget(*this, *event, at));
-    if (!node || node->m_kind != CThreadTreeModel::Kind::Thread) return;
-    QMenu menu(QStringLiteral("Thread"), this);
-    QAction* write =
-        menu.addAction(QStringLiteral("Write Message"), this, &CThreadView::WriteMessageRequested);
-    write->setProperty("commandId", int(ID_WRITE_MESSAGE));
+    if (!node) return;
+    ComparedNode compared;
+    QString title;
+    switch (node->m_kind) {
+        case CThreadTreeModel::Kind::Process:
+            title = QStringLiteral("Process");
+            compared.m_kind = ComparedNode::Kind::Process;
+            compared.m_pid = static_cast<const CProcess*>(node->m_object)->m_pid;
+            break;
+        case CThreadTreeModel::Kind::Thread: {
+            title = QStringLiteral("Thread");
+            const auto* thread = static_cast<const CThread*>(node->m_object);
+            compared.m_kind = ComparedNode::Kind::Thread;
+            compared.m_pid = thread->m_pid;
+            compared.m_tid = thread->m_tid;
+            break;
+        }
+        case CThreadTreeModel::Kind::User:
+            title = QStringLiteral("User");
+            compared.m_kind = ComparedNode::Kind::User;
+            compared.m_user = static_cast<const CJASUser*>(node->m_object)->m_name;
+            break;
+    }
+    QMenu menu(title, this);
+    if (node->m_kind == CThreadTreeModel::Kind::Thread) {
+        QAction* write = menu.addAction(QStringLiteral("Write Message"), this,
+                                        &CThreadView::WriteMessageRequested);
+        write->setProperty("commandId", int(ID_WRITE_MESSAGE));
+    }
+    QAction* compare = menu.addAction(QStringLiteral("Compare With..."), this,
+                                      [this, compared] { emit CompareRequested(compared); });
+    compare->setProperty("commandId", int(ID_COMPARE_WITH));
     menu.exec(at);
 }
 
@@ -82,6 +118,13 @@ CDetailView::CDetailView(const QFont& font, QWidget* parent)
     setModel(m_detail);
     setFont(font);
     setHeaderHidden(true);
+    header()->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(ScrollPerPixel);
+    ShowCutTextTips(*this);
+    connect(this, &QTreeView::expanded, this, &CDetailView::FitColumn);
+    connect(this, &QTreeView::collapsed, this, &CDetailView::FitColumn);
+    connect(m_detail, &QAbstractItemModel::modelReset, this, &CDetailView::FitColumn);
     setUniformRowHeights(true);
     setIconSize(kImageSize);
     setSelectionMode(SingleSelection);
@@ -112,6 +155,15 @@ void CDetailView::FillDetail(const CSondarDoc& doc, const CThreadTreeModel::Node
             break;
     }
     QApplication::restoreOverrideCursor();
+}
+
+void CDetailView::FitColumn() {
+    setColumnWidth(0, std::max(viewport()->width(), sizeHintForColumn(0)));
+}
+
+void CDetailView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    if (columnWidth(0) < viewport()->width()) setColumnWidth(0, viewport()->width());
 }
 
 // One model reset empties the view; it paints again at once, so the window
@@ -158,8 +210,28 @@ CChildFrame::CChildFrame(const QFont& detailFont, QWidget* parent)
       m_threads(new CThreadView(this)),
       m_detail(new CDetailView(detailFont, this)) {
     setChildrenCollapsible(false);
-    setSizes({200, 100});
+    setSizes({kInitialTreeWidth, 100});
     setStretchFactor(1, 1);
+    connect(this, &QSplitter::splitterMoved, this,
+            [this] { emit ThreadTreeWidthChosen(ThreadTreeWidth()); });
+}
+
+int CChildFrame::ThreadTreeWidth() const {
+    return sizes().value(0);
+}
+
+void CChildFrame::FitThreadTree(int chosen, int most) {
+    int width = chosen;
+    if (width <= 0) {
+        // The widest label with its indentation and icon, the frame and a scroll bar.
+        const QAbstractItemView& tree = *m_threads;
+        width = tree.sizeHintForColumn(0) + 2 * m_threads->frameWidth() +
+                m_threads->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+        width = std::max(width, kInitialTreeWidth);
+    }
+    width = std::max(std::min(width, most), 50);
+    const int total = std::max(this->width(), width + 100);
+    setSizes({width, total - width});
 }
 
 }  // namespace sondar::gui

@@ -2,6 +2,7 @@
 // A log document's window: the thread tree on the left (200 pixels at first)
 // and the entry detail view on the right, in one splitter.
 
+#include "model/CompareScope.h"
 #include "model/DocumentViews.h"
 #include "models/DetailModel.h"
 #include "models/ThreadTreeModel.h"
@@ -39,10 +40,12 @@ signals:
     void SelectionChanged();
     // "Write Message" was chosen on the selected thread's menu.
     void WriteMessageRequested();
+    // "Compare With..." was chosen on a node's menu.
+    void CompareRequested(const sondar::ComparedNode& node);
 
 protected:
     // The right button selects a thread node and leaves every other node's
-    // selection alone; only a thread node has a menu.
+    // selection alone; every node has a menu, a thread's with "Write Message".
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -75,9 +78,13 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::uint32_t SelectedNode() const;
+    // The one column is as wide as its longest shown label, so a long
+    // statement scrolls sideways instead of being cut.
+    void FitColumn();
 
     CDetailModel* m_detail;
 };
@@ -89,6 +96,15 @@ public:
 
     CThreadView* ThreadView() const { return m_threads; }
     CDetailView* DetailView() const { return m_detail; }
+
+    // Gives the thread tree the width the user chose last (`chosen`, 0 for
+    // none), or else the width its labels need; never more than `most`.
+    void FitThreadTree(int chosen, int most);
+    int ThreadTreeWidth() const;
+
+signals:
+    // The user dragged the splitter: the tree is now this wide.
+    void ThreadTreeWidthChosen(int width);
 
 private:
     CThreadView* m_threads;

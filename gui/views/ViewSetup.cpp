@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace sondar::gui {
 
 void SetUpListView(QTreeView& view, const std::vector<int>& widths) {
@@ -23,6 +25,19 @@ void SetUpListView(QTreeView& view, const std::vector<int>& widths) {
     view.header()->setStretchLastSection(false);
     for (std::size_t i = 0; i < widths.size(); ++i)
         view.setColumnWidth(int(i), widths[i]);
+}
+
+void FitColumns(QTreeView& view, int widest, const std::vector<int>& narrowest) {
+    QHeaderView& header = *view.header();
+    header.setStretchLastSection(true);
+    for (int column = 0; column + 1 < header.count(); ++column) {
+        if (header.isSectionHidden(column)) continue;
+        // Asked through the base, where it is public; the tree's own answer comes back.
+        const int rows = static_cast<const QAbstractItemView&>(view).sizeHintForColumn(column);
+        int needed = std::max(rows, header.sectionSizeHint(column));
+        if (std::size_t(column) < narrowest.size()) needed = std::max(needed, narrowest[column]);
+        view.setColumnWidth(column, std::min(needed, widest));
+    }
 }
 
 void SetUpTreeView(QTreeView& view) {

@@ -19,6 +19,10 @@ namespace sondar::gui {
 // A report list: whole-row single selection kept visible, uniform rows,
 // header click sorting, no expand buttons. `widths` sets the columns.
 void SetUpListView(QTreeView& view, const std::vector<int>& widths);
+// Every column but the last as wide as its title and the rows it shows
+// need, at least its width in `narrowest` (when given) and at most `widest`
+// pixels; the last one takes the rest of the width. Hidden columns stay so.
+void FitColumns(QTreeView& view, int widest, const std::vector<int>& narrowest = {});
 // A tree with expand buttons and lines.
 void SetUpTreeView(QTreeView& view);
 

@@ -36,19 +36,22 @@ TempDir::~TempDir() {
     }
 }
 
-ScopedRuntimeDir::ScopedRuntimeDir() {
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) {
         m_previous = old;
         m_hadPrevious = true;
     }
-    setenv("XDG_RUNTIME_DIR", m_dir.Path().c_str(), 1);
+    if (value != nullptr)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
 }
 
-ScopedRuntimeDir::~ScopedRuntimeDir() {
+ScopedEnv::~ScopedEnv() {
     if (m_hadPrevious)
-        setenv("XDG_RUNTIME_DIR", m_previous.c_str(), 1);
+        setenv(m_name.c_str(), m_previous.c_str(), 1);
     else
-        unsetenv("XDG_RUNTIME_DIR");
+        unsetenv(m_name.c_str());
 }
 
 void ScopedRuntimeDir::CreateAgentDir() const {
@@ -89,6 +92,11 @@ bool SimProcess::WaitReady() const {
 int SimProcess::Stop() {
     if (m_pid <= 0) return -1;
     kill(m_pid, SIGTERM);
+    return WaitExit();
+}
+
+int SimProcess::WaitExit() {
+    if (m_pid <= 0) return -1;
     int status = 0;
     const bool ended = WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
     if (!ended) return -1;

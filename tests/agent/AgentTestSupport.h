@@ -29,13 +29,24 @@ private:
     std::string m_path;
 };
 
+// Sets (or, with null, unsets) an environment variable for its lifetime.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::string m_previous;
+    bool m_hadPrevious = false;
+};
+
 // Points XDG_RUNTIME_DIR at a fresh directory for its lifetime.
 class ScopedRuntimeDir {
 public:
-    ScopedRuntimeDir();
-    ~ScopedRuntimeDir();
-    ScopedRuntimeDir(const ScopedRuntimeDir&) = delete;
-    ScopedRuntimeDir& operator=(const ScopedRuntimeDir&) = delete;
+    ScopedRuntimeDir() = default;
     // The agent's directory inside it (not created).
     std::string AgentDir() const { return m_dir.Path() + "/sondar-agent"; }
     // Creates AgentDir() with mode 0700.
@@ -43,8 +54,7 @@ public:
 
 private:
     TempDir m_dir;
-    std::string m_previous;
-    bool m_hadPrevious = false;
+    ScopedEnv m_env{"XDG_RUNTIME_DIR", m_dir.Path().c_str()};
 };
 
 // jde-sim started with `args`; SIGTERM then SIGKILL and reaped on destruction.
@@ -60,6 +70,8 @@ public:
     bool WaitReady() const;
     // SIGTERM, then waits; the exit status, or -1 when it did not end in 5 s.
     int Stop();
+    // Waits for it to end by itself; the exit status, or -1 when it did not end in 5 s.
+    int WaitExit();
 
 private:
     pid_t m_pid = -1;

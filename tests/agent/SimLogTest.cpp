@@ -52,7 +52,7 @@ TEST(SimLog, LoadsFilteredByPidWithEveryKindOfLine) {
     // The caches of the log are the ones the process holds, by name and handle.
     ASSERT_EQ(model.m_processes.size(), 1u);
     std::set<std::string> caches;
-    for (const auto& c : model.m_processes[0]->m_cacheAnalysis.m_caches)
+    for (const auto& c : model.m_processes[0]->m_cacheAnalysis->m_caches)
         caches.insert(c->m_name + " " + c->m_handle + " " + c->m_instance);
     for (const CacheLayout& l : Layouts()) {
         if (&l == &Layouts()[kBigCacheLayout]) continue;

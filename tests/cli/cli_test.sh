@@ -3,7 +3,7 @@
 #
 #   cli_test.sh CASE SONDAR_CLI SOURCE_DIR
 #
-# CASE is one of: usage errors dump report find options trace. Outputs are compared
+# CASE is one of: usage errors dump report find options trace compare. Outputs are compared
 # with the files in expected/; SONDAR_UPDATE_EXPECTED=1 rewrites them instead
 # (read the difference before committing it).
 set -u
@@ -18,17 +18,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$root" || exit 1
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() {
-    failed=$((failed + 1))
-    echo "FAIL: $*"
-    if [[ -s $work/err ]]; then
-        echo "  stderr:"
-        sed 's/^/    /' "$work/err" | head -20
-    fi
-}
+# shellcheck source=tests/cli/checks.sh
+source "$root/tests/cli/checks.sh"
 
 # Runs sondar-cli; leaves stdout in $work/out, stderr in $work/err, status in $rc.
 run() {
@@ -109,7 +100,7 @@ case_usage() {
     run frob "$kernel"
     expect_usage_error "unknown command 'frob'"
     run --pid 12 "$kernel"
-    expect_usage_error "a command must come first: dump, report, find or trace"
+    expect_usage_error "a command must come first: dump, report, find, trace or compare"
     run dump
     expect_usage_error "no FILE given"
     run trace
@@ -428,6 +419,68 @@ case_trace() {
     expect_rc 0
     expect_trace
     expect_out_contains '"message": "ERROR \u001b[31m'
+}
+
+case_compare() {
+    local before=tests/fixtures/compare/before.log
+    local after=tests/fixtures/compare/after.log
+    local users=tests/fixtures/jas-two-users.log
+
+    # A function twice as slow, one gone, one new; a new table, one gone; error types.
+    run compare "$before" "$after"
+    expect_rc 0
+    expect_err_empty
+    expect_output compare-before-after.txt
+    run compare --json --all "$before" "$after"
+    expect_rc 0
+    expect_json
+    expect_output compare-before-after.json
+
+    # One process of each; --top cuts each table and says what it left out.
+    run compare --pid-a 100 --pid-b=300 --top 2 "$before" "$after"
+    expect_rc 0
+    expect_output compare-pid-top2.txt
+
+    # A log against itself: nothing changed anywhere.
+    run compare "$before" "$before"
+    expect_rc 0
+    expect_output compare-same.txt
+    run compare "$users" "$users"
+    expect_rc 0
+    expect_out_contains "  DecimalsTriggerGetbyCOCRCD        1        1        0  0.750000  0.750000  0.000000     0.0%"
+
+    # What cannot be compared is refused, naming the files.
+    run compare "$users" "$before"
+    expect_rc 1
+    expect_message "Cannot compare a JAS log with a kernel debug log: $users is a JAS log, $before is a kernel debug log."
+    expect_out_empty
+    run compare --pid-b 4242 "$before" "$after"
+    expect_rc 1
+    expect_message "$after has no process 4242."
+    expect_out_empty
+    run compare --pid-a 100 "$users" "$users"
+    expect_rc 1
+    expect_message "$users is a JAS log: it has no processes or threads."
+    run compare "$before" "$work/missing.log"
+    expect_rc 1
+    expect_message "Failed to open file."
+    expect_err_contains "$work/missing.log: No such file or directory"
+    expect_out_empty
+
+    run compare "$before"
+    expect_usage_error "compare needs two FILEs, A and B"
+    run compare "$before" "$after" "$after"
+    expect_usage_error "too many operands: '$after'"
+    run compare --pid-a 0 "$before" "$after"
+    expect_usage_error "--pid-a needs a process id from 1 to 4294967295, not '0'"
+    run compare --pid 100 "$before" "$after"
+    expect_usage_error "unknown option '--pid' for compare"
+    run compare --quiet "$before" "$after"
+    expect_usage_error "unknown option '--quiet' for compare"
+    run report --json "$before"
+    expect_usage_error "unknown option '--json' for report"
+    run dump --pid-a 100 "$before"
+    expect_usage_error "unknown option '--pid-a' for dump"
 }
 
 if ! declare -f "case_$case_name" >/dev/null; then

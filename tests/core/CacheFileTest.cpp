@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -218,10 +219,14 @@ TEST_F(CacheFileOnDisk, ErrorsNameTheFile) {
     std::ofstream(Path("bad.cds"), std::ios::binary) << kTwoMembers.substr(0, 20);
     std::ofstream(Path("big.cds"), std::ios::binary)
         << std::string(std::size_t(kMaxCdsBytes) + 1, '\0');
+    ASSERT_EQ(::mkfifo(Path("fifo.cds").c_str(), 0600), 0);
     const std::string cases[][2] = {
         {Path("missing.cds"), "No such file"},
         {Path("bad.cds"), "not a cache definition file: 2 members declared"},
         {Path("big.cds"), "larger than 64 MiB"},
+        // Opening a FIFO for reading would wait for a writer for good.
+        {Path("fifo.cds"), "not a regular file"},
+        {m_dir.string(), "not a regular file"},
     };
     for (const auto& [path, reason] : cases) {
         CCacheDS read = Sentinel();

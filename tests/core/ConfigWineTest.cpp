@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 using namespace sondar::config;
 using sondar::test::ConfigFixture;
 using sondar::test::TempFolder;
@@ -159,6 +161,33 @@ TEST_F(JdeConfigTest, MissingFilesReadAsEmpty) {
     noProperties.ReadJdeIni();
     EXPECT_EQ(noProperties.m_logProperties.size(), 2u);
     EXPECT_EQ(noProperties.m_connectPort, 6016);
+}
+
+// A 32-bit installer in a 64-bit prefix keeps the key under Wow6432Node; a
+// section name given twice in jdelog.properties is the first section, once.
+TEST_F(JdeConfigTest, FindsTheWow6432NodeKeyAndListsARepeatedSectionOnce) {
+    m_prefix.Write("system.reg",
+                   "WINE REGISTRY Version 2\n\n#arch=win64\n\n"
+                   "[Software\\\\Wow6432Node\\\\JDEdwards\\\\HTMLWebserver] 1700000000\n"
+                   "\"WebInfDir\"=\"C:\\\\JDEdwards\\\\E920\\\\webclient\"\n");
+    m_prefix.Write("drive_c/jdedwards/e920/webclient/WEB-INF/classes/jdelog.properties",
+                   "[E1LOG]\r\nLEVEL=WARN\r\n[LOG1]\r\nLEVEL=APP\r\n[e1log]\r\nLEVEL=DEBUG\r\n");
+    const JdeConfig config(Locations());
+    EXPECT_EQ(config.m_webInfDir, "C:\\JDEdwards\\E920\\webclient");
+    ASSERT_EQ(config.m_logProperties.size(), 2u);
+    EXPECT_EQ(config.m_logProperties[0].m_section, "E1LOG");
+    EXPECT_EQ(config.m_logProperties[0].m_level, "WARN");
+    EXPECT_EQ(config.m_logProperties[1].m_section, "LOG1");
+}
+
+// A FIFO where jde.ini should be is not opened for reading, which would wait
+// for a writer for good: it reads as an empty file.
+TEST_F(JdeConfigTest, AFifoForJdeIniReadsAsEmptyAtOnce) {
+    m_prefix.Write("drive_c/windows/placeholder", "");
+    ASSERT_EQ(::mkfifo(PrefixJdeIni(m_prefix.Path()).c_str(), 0600), 0);
+    const JdeConfig config(Locations());
+    EXPECT_EQ(config.m_debugOutput, "");
+    EXPECT_EQ(config.m_connectPort, 0);
 }
 
 }  // namespace

@@ -89,14 +89,14 @@ TEST(Dispatch, SqlDurationsAndLongStatements) {
     ASSERT_TRUE(l.ok);
     EXPECT_FLOAT_EQ(l.E(0)->m_duration, 1.5f);
     EXPECT_FLOAT_EQ(l.E(2)->m_duration, 3.0f);
-    const auto& threadLong = l.Thread().m_sqlAnalysis.m_longStatements;
+    const auto& threadLong = l.Thread().m_sqlAnalysis->m_longStatements;
     ASSERT_EQ(threadLong.size(), 2u);
     EXPECT_EQ(threadLong[0], l.E(2));  // the latest long statement stands first
     EXPECT_EQ(threadLong[1], l.E(0));
-    const auto& processLong = l.doc.Model().m_processes[0]->m_sqlAnalysis.m_longStatements;
+    const auto& processLong = l.doc.Model().m_processes[0]->m_sqlAnalysis->m_longStatements;
     ASSERT_EQ(processLong.size(), 2u);
     EXPECT_EQ(processLong[0], l.E(2));
-    EXPECT_EQ(l.Thread(0, 1).m_sqlAnalysis.m_longStatements.size(), 0u);
+    EXPECT_EQ(l.Thread(0, 1).m_sqlAnalysis->m_longStatements.size(), 0u);
 }
 
 TEST(Dispatch, SecondSqlEndMeasuresTheStatementAgain) {
@@ -105,7 +105,7 @@ TEST(Dispatch, SecondSqlEndMeasuresTheStatementAgain) {
              KLine("10:00:03.000000", 1200, 3400, "Exiting DBPerformRequest"));
     ASSERT_TRUE(l.ok);
     EXPECT_FLOAT_EQ(l.E(0)->m_duration, 3.0f);
-    EXPECT_EQ(l.Thread().m_sqlAnalysis.m_longStatements.size(), 2u);
+    EXPECT_EQ(l.Thread().m_sqlAnalysis->m_longStatements.size(), 2u);
 }
 
 TEST(Dispatch, ErrorsReachBothLists) {
@@ -115,12 +115,12 @@ TEST(Dispatch, ErrorsReachBothLists) {
              KLine("10:00:00.300000", 1200, 3401, "JDB9900401 Failed to open table"));
     ASSERT_TRUE(l.ok);
     const auto& process = *l.doc.Model().m_processes[0];
-    ASSERT_EQ(process.m_errors.size(), 3u);
-    EXPECT_EQ(process.m_errors[0], l.E(0));
-    EXPECT_EQ(process.m_errors[1], l.E(1));
-    EXPECT_EQ(process.m_errors[2], l.E(3));
-    EXPECT_EQ(l.Thread(0, 0).m_errors.size(), 2u);
-    EXPECT_EQ(l.Thread(0, 1).m_errors.size(), 1u);
+    ASSERT_EQ(process.m_errors->size(), 3u);
+    EXPECT_EQ((*process.m_errors)[0], l.E(0));
+    EXPECT_EQ((*process.m_errors)[1], l.E(1));
+    EXPECT_EQ((*process.m_errors)[2], l.E(3));
+    EXPECT_EQ(l.Thread(0, 0).m_errors->size(), 2u);
+    EXPECT_EQ(l.Thread(0, 1).m_errors->size(), 1u);
 }
 
 TEST(Dispatch, ProcessesAndThreadsInOrderOfFirstLine) {
@@ -149,10 +149,10 @@ TEST(Dispatch, CacheLinesReachTheAnalysisOnlyWhenSwitchedOn) {
         KLine("10:00:00.000002", 1200, 3400, "hCache:[0x0000A1B0] Nm:[OrderCache_1] INIT");
     Loaded on(body);
     ASSERT_TRUE(on.ok);
-    EXPECT_EQ(on.doc.Model().m_processes[0]->m_cacheAnalysis.m_caches.size(), 1u);
+    EXPECT_EQ(on.doc.Model().m_processes[0]->m_cacheAnalysis->m_caches.size(), 1u);
     Loaded off(body, 1.0f, false);
     ASSERT_TRUE(off.ok);
-    EXPECT_TRUE(off.doc.Model().m_processes[0]->m_cacheAnalysis.m_caches.empty());
+    EXPECT_TRUE(off.doc.Model().m_processes[0]->m_cacheAnalysis->m_caches.empty());
     EXPECT_EQ(off.Thread().m_entries.size(), 4u);  // still kept in the thread, after the header
 }
 

@@ -184,9 +184,9 @@ TEST(KernelLoad, CallDurationsLandAsInALineByLineRead) {
         // Thread 2's call: the process closed it at 10:00:02 (1 s); its own thread at 10:00:05.
         EXPECT_FLOAT_EQ(doc.Model().m_entries[2]->m_duration, 4.0f) << threads;
         const auto& process = *doc.Model().m_processes[0];
-        EXPECT_EQ(process.m_bsfnAnalysis.m_longCalls.size(), 1u)
+        EXPECT_EQ(process.m_bsfnAnalysis->m_longCalls.size(), 1u)
             << threads;  // 2 s; 1 s is not long
-        EXPECT_EQ(process.m_threads[1]->m_bsfnAnalysis.m_longCalls.size(), 1u) << threads;
+        EXPECT_EQ(process.m_threads[1]->m_bsfnAnalysis->m_longCalls.size(), 1u) << threads;
     }
 }
 

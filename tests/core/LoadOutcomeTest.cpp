@@ -6,12 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "TestSupport.h"
 #include "model/LoadLog.h"
+#include "platform/File.h"
 
 namespace sondar {
 namespace {
@@ -149,12 +152,169 @@ TEST_F(LoadOutcomeTest, TheDocumentKeepsItsModelWhenALoadFails) {
     doc.m_notifier = &notifier;
     ASSERT_TRUE(test::LoadText(doc, KHeaderLine()));
     const CLogModel* before = &doc.Model();
-    EXPECT_FALSE(doc.TakeLoad({LoadResult::Failed, nullptr, "x.log: not enough memory"}));
+    EXPECT_FALSE(doc.TakeLoad({LoadResult::Failed, nullptr, "x.log: not enough memory", {}}));
     EXPECT_EQ(&doc.Model(), before);
     EXPECT_EQ(doc.Model().m_entries.size(), 1u);
     ASSERT_EQ(notifier.messages.size(), 1u);
     EXPECT_EQ(notifier.messages[0], "Failed to load file.");
     EXPECT_EQ(notifier.details[0], "x.log: not enough memory");
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void AppendToFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+}
+
+// Reads the source to its end in small reads, doing `meanwhile` once after the
+// first `before` bytes, as another program would while a load runs.
+std::string ReadAll(ByteSource& source, std::size_t before,
+                    const std::function<void()>& meanwhile) {
+    std::string bytes;
+    bool done = false;
+    char buffer[64];
+    for (;;) {
+        if (!done && bytes.size() >= before) {
+            meanwhile();
+            done = true;
+        }
+        const long n = source.Read(buffer, sizeof buffer);
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+// What a regular file's source gives when the file changes while it is read.
+TEST_F(LoadOutcomeTest, AFileIsReadAsItWasAtOpenAndACutIsSeen) {
+    const std::string path = (m_dir / "log.txt").string();
+    const std::string start(1000, 'a');
+    struct Case {
+        const char* name;
+        std::size_t before;           // bytes read before the other program acts
+        std::function<void()> other;  // what it does
+        std::size_t expectedBytes;
+        bool expectedChanged;
+    };
+    const Case cases[] = {
+        {"untouched", 0, [] {}, 1000, false},
+        {"appended to", 100, [&] { AppendToFile(path, std::string(5000, 'b')); }, 1000, false},
+        {"cut to nothing", 128, [&] { platform::TruncateFile(path); }, 128, true},
+        {"cut and written again, shorter", 512, [&] { WriteFile(path, std::string(300, 'c')); },
+         512, true},
+        // Every byte came, but the file the read ends in is not the one it began.
+        {"cut after the last byte", 1000, [&] { WriteFile(path, "x"); }, 1000, true},
+        {"cut and written again, longer", 64,
+         [&] {
+             platform::TruncateFile(path);
+             AppendToFile(path, std::string(2000, 'd'));
+         },
+         1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, start);
+        std::string error;
+        const auto source = platform::OpenShared(path, error);
+        ASSERT_NE(source, nullptr) << error;
+        EXPECT_EQ(source->Size(), 1000u);
+        const std::string bytes = ReadAll(*source, c.before, c.other);
+        EXPECT_EQ(bytes.size(), c.expectedBytes);
+        EXPECT_EQ(bytes.substr(0, std::min<std::size_t>(c.before, bytes.size())),
+                  start.substr(0, std::min<std::size_t>(c.before, bytes.size())));
+        EXPECT_EQ(source->Changed(), c.expectedChanged);
+        // A rewind reads the file to its size at open again.
+        ASSERT_TRUE(source->Rewind());
+        EXPECT_EQ(ReadAll(*source, 0, [] {}).size(),
+                  std::min<std::uintmax_t>(1000, fs::file_size(path)));
+    }
+}
+
+// Opens the real file, and has another program act on it once the load has
+// read `after` bytes of it after detection.
+LoadOptions ActingOnTheFile(std::size_t after, std::function<void()> other) {
+    class Acting final : public ByteSource {
+    public:
+        Acting(std::unique_ptr<ByteSource> file, std::size_t after, std::function<void()> other)
+            : m_file(std::move(file)), m_after(after), m_other(std::move(other)) {}
+        long Read(char* buffer, std::size_t n) override {
+            if (m_other && m_rewound && m_read >= m_after) std::exchange(m_other, nullptr)();
+            const long k = m_file->Read(buffer, n);
+            if (k > 0) m_read += static_cast<std::size_t>(k);
+            return k;
+        }
+        bool Rewind() override {
+            m_rewound = true;
+            m_read = 0;
+            return m_file->Rewind();
+        }
+        std::uint64_t Size() const override { return m_file->Size(); }
+        bool Changed() const override { return m_file->Changed(); }
+
+    private:
+        std::unique_ptr<ByteSource> m_file;
+        std::size_t m_after;
+        std::function<void()> m_other;
+        std::size_t m_read = 0;
+        bool m_rewound = false;
+    };
+    LoadOptions options;
+    options.readBlockSize = 4096;
+    options.jobBytes = 16 << 10;
+    options.openFile = [after, other](const std::string& path, std::string& error) {
+        std::unique_ptr<ByteSource> file = platform::OpenShared(path, error);
+        if (!file) return file;
+        return std::unique_ptr<ByteSource>(std::make_unique<Acting>(std::move(file), after, other));
+    };
+    return options;
+}
+
+// A program appending fast to the log cannot keep a load going: it reads the
+// lines that were there when it started.
+TEST_F(LoadOutcomeTest, ALoadReadsTheFileAsItWasWhenItStarted) {
+    const std::string path = (m_dir / "growing.log").string();
+    const std::string log = BigKernelLog(5000);
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        WriteFile(path, log);
+        LoadOptions options =
+            ActingOnTheFile(40000, [&] { AppendToFile(path, BigKernelLog(20000)); });
+        options.threads = threads;
+        const LoadOutcome outcome = LoadLog(path, settings, options);
+        ASSERT_EQ(outcome.result, LoadResult::Loaded) << outcome.error;
+        EXPECT_EQ(outcome.model->m_entries.size(), 5001u);
+        EXPECT_EQ(outcome.model->m_entries.back()->m_message.view(), "SELECT * FROM F4999");
+        EXPECT_EQ(outcome.warning, "");
+    }
+}
+
+// A log cut while it loads gives what was read before the cut, and says so.
+TEST_F(LoadOutcomeTest, ALogCutWhileItLoadsIsReportedAsChanged) {
+    const std::string path = (m_dir / "cut.log").string();
+    const std::string log = BigKernelLog(5000);
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        WriteFile(path, log);
+        LoadOptions options = ActingOnTheFile(40000, [&] { platform::TruncateFile(path); });
+        options.threads = threads;
+        LoadOutcome outcome = LoadLog(path, settings, options);
+        ASSERT_EQ(outcome.result, LoadResult::Loaded) << outcome.error;
+        EXPECT_GT(outcome.model->m_entries.size(), 0u);
+        EXPECT_LT(outcome.model->m_entries.size(), 5001u);
+        EXPECT_EQ(outcome.warning, path + ": changed while reading");
+
+        // The document keeps the word with the model it shows, until the next load.
+        CSondarDoc doc(settings);
+        ASSERT_TRUE(doc.TakeLoad(std::move(outcome)));
+        EXPECT_EQ(doc.LoadWarning(), path + ": changed while reading");
+        WriteFile(path, log);
+        doc.m_logPath = path;
+        ASSERT_TRUE(doc.LoadLog());
+        EXPECT_EQ(doc.LoadWarning(), "");
+        EXPECT_EQ(doc.Model().m_entries.size(), 5001u);
+    }
 }
 
 // Settings changed while a load runs do not reach it: it took a copy.

@@ -53,7 +53,7 @@ std::string ModelSignature(const CLogModel& doc) {
         refs(p->m_errors);
         bsfn(p->m_bsfnAnalysis);
         sql(p->m_sqlAnalysis);
-        for (const auto& c : p->m_cacheAnalysis.m_caches) {
+        for (const auto& c : p->m_cacheAnalysis->m_caches) {
             out << "  cache " << c->m_name << ' ' << c->m_handle << ' ' << c->m_instance << '\n';
             for (const auto& op : c->m_operations)
                 out << "   " << op.m_text << '\n';

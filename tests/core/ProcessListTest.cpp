@@ -49,7 +49,7 @@ protected:
 
     std::filesystem::path dir;
     test::RecordingNotifier notifier;
-    CProcessList list{notifier};
+    CProcessList list;
 };
 
 TEST_F(ProcessListTest, ListsEnabledWatchedProgramsWhateverTheCaseInEnumerationOrder) {
@@ -93,15 +93,66 @@ TEST_F(ProcessListTest, AsksTheSignOnOnlyUntilTheUserIsKnown) {
     EXPECT_TRUE(notifier.messages.empty());
 }
 
-TEST_F(ProcessListTest, AFailingReadIsToldAndTheEntryKeepsWhatItKnew) {
+TEST_F(ProcessListTest, AFailingReadShowsInTheRowAndIsReportedOncePerProcess) {
     test::AddFake(7, u"/logs/jde_7.log", u"JDE", u"DV920", true);
-    list.Refresh({{7, "activconsole.exe"}}, kApps, kAgent, {});
-    FakeAgent::Get().m_processes[7].m_readResult = -3;
+    test::AddFake(8, u"/logs/jde_8.log");
+    const std::vector<ProcessImage> processes{{7, "activconsole.exe", 500}, {8, "fda.exe", 600}};
+    list.Refresh(processes, kApps, kAgent, {});
+    EXPECT_TRUE(list.NewFailures().empty());
+
+    FakeAgent::Get().m_processes[7].m_readResult = 2;
     FakeAgent::Get().m_processes[7].m_tracing = false;
-    const auto rows = list.Refresh({{7, "activconsole.exe"}}, kApps, kAgent, {});
-    EXPECT_EQ(notifier.messages, std::vector<std::string>{"Error JDEGetSetProcInfo returned: -3"});
+    FakeAgent::Get().m_processes[8].m_readResult = 77;
+    auto rows = list.Refresh(processes, kApps, kAgent, {});
+    ASSERT_EQ(list.NewFailures().size(), 2u);
+    EXPECT_EQ(DescribeFailure(list.NewFailures()[0]),
+              "Process 7 (activconsole.exe) cannot be read: no agent answers for it "
+              "(JDEGetSetProcInfo returned 2)");
+    EXPECT_EQ(DescribeFailure(list.NewFailures()[1]),
+              "Process 8 (fda.exe) cannot be read: the agent's error 77 "
+              "(JDEGetSetProcInfo returned 77)");
+    // The row keeps what the entry knew, and says why it is not fresh.
     EXPECT_EQ(rows[0].m_debugFile, "/logs/jde_7.log");
     EXPECT_TRUE(rows[0].m_tracing);
+    EXPECT_EQ(rows[0].m_failure, 2);
+    EXPECT_EQ(rows[1].m_failure, 77);
+    EXPECT_TRUE(notifier.messages.empty());  // a refresh never asks for a message box
+
+    // Further refreshes show the failure in the row but report nothing new.
+    for (int tick = 0; tick < 3; ++tick) {
+        rows = list.Refresh(processes, kApps, kAgent, {});
+        EXPECT_TRUE(list.NewFailures().empty());
+        EXPECT_EQ(rows[0].m_failure, 2);
+    }
+    // Once the process answers the row is clean; a later failure is news again.
+    FakeAgent::Get().m_processes[7].m_readResult = 0;
+    rows = list.Refresh(processes, kApps, kAgent, {});
+    EXPECT_EQ(rows[0].m_failure, 0);
+    EXPECT_FALSE(rows[0].m_tracing);
+    FakeAgent::Get().m_processes[7].m_readResult = 5;
+    list.Refresh(processes, kApps, kAgent, {});
+    ASSERT_EQ(list.NewFailures().size(), 1u);
+    EXPECT_EQ(list.NewFailures()[0].m_result, 5);
+}
+
+TEST_F(ProcessListTest, APidUsedAgainIsAnotherProcess) {
+    test::AddFake(7, u"/logs/jde_7.log", u"JDE", u"DV920");
+    FakeAgent::Get().m_processes[7].m_readResult = 2;
+    list.Refresh({{7, "activconsole.exe", 500}}, kApps, kAgent, {});
+    EXPECT_EQ(list.NewFailures().size(), 1u);
+    list.Refresh({{7, "activconsole.exe", 500}}, kApps, kAgent, {});
+    EXPECT_TRUE(list.NewFailures().empty());
+    // The same pid with another start time: its failure is reported afresh,
+    // and the sign-on is asked again instead of taken from the ended one.
+    list.Refresh({{7, "fda.exe", 900}}, kApps, kAgent, {});
+    EXPECT_EQ(list.NewFailures().size(), 1u);
+    EXPECT_EQ(list.Find(7)->m_imageName, "fda.exe");
+    FakeAgent::Get().m_processes[7].m_readResult = 0;
+    FakeAgent::Get().m_calls.clear();
+    list.Refresh({{7, "fda.exe", 900}}, kApps, kAgent, {});
+    using Calls = std::vector<std::pair<std::uint32_t, std::int32_t>>;
+    EXPECT_EQ(FakeAgent::Get().m_calls, (Calls{{7, 1}, {7, 3}}));
+    EXPECT_EQ(list.Find(7)->m_user, "JDE");
 }
 
 TEST_F(ProcessListTest, FileSizesAre64BitAndGroupedByThousands) {
@@ -158,6 +209,8 @@ TEST_F(ProcessListTest, TogglingReportsTheNewStateOrTheError) {
     FakeAgent::Get().m_processes[7].m_toggleResult = 4;
     EXPECT_EQ(ToggleTracing(&test::FakeProcInfo, 7, notifier), std::nullopt);
     EXPECT_EQ(notifier.messages, std::vector<std::string>{"Error JDEGetSetProcInfo returned: 4"});
+    EXPECT_EQ(notifier.details,
+              std::vector<std::string>{"another process or user answered for it"});
 }
 
 TEST_F(ProcessListTest, ClearCachesAndTheCacheProbe) {
@@ -166,10 +219,13 @@ TEST_F(ProcessListTest, ClearCachesAndTheCacheProbe) {
     EXPECT_TRUE(ClearCaches(&test::FakeClearCache, 7, notifier));
     EXPECT_FALSE(ClearCaches(&test::FakeClearCache, 8, notifier));
     EXPECT_EQ(notifier.messages, std::vector<std::string>{"Error JDEClearCache returned: 5"});
+    EXPECT_EQ(notifier.details, std::vector<std::string>{"it did not answer in time"});
     EXPECT_TRUE(CacheExists(&test::FakeCacheFetch, 7, "7f00abcd"));
     EXPECT_TRUE(CacheExists(&test::FakeCacheFetch, 7, "0x7F00ABCD"));
     EXPECT_FALSE(CacheExists(&test::FakeCacheFetch, 7, "7f00abce"));
     EXPECT_FALSE(CacheExists(&test::FakeCacheFetch, 8, "7f00abcd"));
+    // Over 64 bits: refused, not wrapped round to the live handle.
+    EXPECT_FALSE(CacheExists(&test::FakeCacheFetch, 7, "1000000007f00abcd"));
 }
 
 TEST(ProcessImagesTest, ImageNameIsTheBaseNameOfArgvZeroElseComm) {
@@ -195,6 +251,74 @@ TEST(ProcessImagesTest, ListsThisProcessAmongAllOfProc) {
     ASSERT_NE(it, processes.end());
     EXPECT_EQ(it->m_imageName, self);
     EXPECT_TRUE(ListProcesses("/no/such/proc").empty());
+}
+
+TEST(ProcessImagesTest, UsersAndStartTimeFromProc) {
+    using namespace std::string_view_literals;
+    using Users = std::optional<std::pair<std::uint32_t, std::uint32_t>>;
+    EXPECT_EQ(UsersOf("Name:\tbash\nUmask:\t0022\nUid:\t1000\t1001\t1000\t1000\nGid:\t5\n"),
+              (Users{{1000u, 1001u}}));
+    EXPECT_EQ(UsersOf("Uid:\t0\t0\t0\t0"), (Users{{0u, 0u}}));
+    EXPECT_EQ(UsersOf("Name:\tx\nGid:\t5\t5\n"), std::nullopt);
+    EXPECT_EQ(UsersOf("Uid:\t1000\n"), std::nullopt);
+    EXPECT_EQ(UsersOf(""), std::nullopt);
+
+    // The command may hold blanks and parentheses; field 22 follows the last ')'.
+    EXPECT_EQ(StartTimeOf("4242 (jde sim (x)) S 1 4242 4242 0 -1 4194560 107 0 0 0 1 2 0 0 20 0 "
+                          "1 0 987654 12345 678"),
+              987654u);
+    EXPECT_EQ(StartTimeOf("4242 (short) S 1 2 3"), 0u);
+    EXPECT_EQ(StartTimeOf("garbage"), 0u);
+    EXPECT_EQ(StateOf("4242 (jde sim (x)) Z 1 4242"), 'Z');
+    EXPECT_EQ(StateOf("7 (a) R"), 'R');
+    EXPECT_EQ(StateOf("7 (a)"), 0);
+}
+
+// A /proc of our own: two processes of the user, one of another user, one
+// whose status cannot be read.
+TEST_F(ProcessListTest, OnlyTheUsersProcessesAreListed) {
+    const auto process = [this](const char* pid, const char* cmdline, const char* uid,
+                                const char* start) {
+        const std::filesystem::path at = dir / "proc" / pid;
+        std::filesystem::create_directories(at);
+        std::ofstream(at / "cmdline") << cmdline;
+        if (uid) std::ofstream(at / "status") << "Name:\tx\nUid:\t" << uid << "\nGid:\t1\n";
+        std::ofstream(at / "stat")
+            << pid << " (x) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 " << start << " 1 2";
+    };
+    process("101", "activconsole.exe", "1000\t1000\t1000\t1000", "5000");
+    process("102", "activconsole.exe", "0\t0\t0\t0", "5001");  // root's
+    process("103", "fda.exe", "1000\t0\t1000\t1000", "5002");  // set-user: effective root
+    process("104", "fda.exe", nullptr, "5003");                // no status
+    process("105", "C:\\e1\\FDA.EXE", "1000\t1000\t1000\t1000", "5004");
+    process("self", "", "1000\t1000\t1000\t1000", "1");
+    const std::string root = (dir / "proc").string();
+
+    std::vector<ProcessImage> listed = ListProcesses(root, 1000);
+    std::sort(listed.begin(), listed.end(),
+              [](const ProcessImage& a, const ProcessImage& b) { return a.m_pid < b.m_pid; });
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].m_pid, 101u);
+    EXPECT_EQ(listed[0].m_startTime, 5000u);
+    EXPECT_EQ(listed[1].m_pid, 105u);
+    EXPECT_EQ(listed[1].m_imageName, "FDA.EXE");
+    const auto onlyFda = [](const std::string& image) { return image == "FDA.EXE"; };
+    listed = ListProcesses(root, 1000, onlyFda);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].m_pid, 105u);
+    // Without a user the owner of "self" is the one.
+    EXPECT_EQ(ListProcesses(root).size(), 2u);
+    EXPECT_EQ(ListProcesses(root, 0).size(), 1u);
+    std::filesystem::remove_all(dir / "proc" / "self");
+    EXPECT_TRUE(ListProcesses(root).empty());
+
+    // Running: listed and not a zombie.
+    EXPECT_TRUE(IsProcessRunning(101, root));
+    EXPECT_FALSE(IsProcessRunning(106, root));
+    EXPECT_FALSE(IsProcessRunning(0, root));
+    std::ofstream(dir / "proc" / "101" / "stat") << "101 (x) Z 1 1 1";
+    EXPECT_FALSE(IsProcessRunning(101, root));
+    EXPECT_TRUE(IsProcessRunning(std::uint32_t(::getpid())));
 }
 
 TEST(AgentTextTest, Utf16BecomesUtf8WithinTheBuffer) {

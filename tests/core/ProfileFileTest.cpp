@@ -60,32 +60,75 @@ TEST(ProfileFileTest, ReadStringCutsToTheBufferAndTrimsTheDefault) {
     EXPECT_EQ(ini.ReadString("DEBUG", "Missing", "abcdef", 4), "abc");
 }
 
-TEST(ProfileFileTest, FirstMatchingKeyWinsAcrossSectionsOfTheSameName) {
+TEST(ProfileFileTest, OnlyTheFirstSectionOfANameCounts) {
     const ProfileFile file("[A]\nk=1\nK = 2\n[b]\nk=9\n[a]\nk=3\nonly=4\n");
     EXPECT_EQ(file.ReadString("a", "k", "", 256), "1");
-    EXPECT_EQ(file.ReadString("A", "ONLY", "", 256), "4");
+    EXPECT_EQ(file.ReadString("A", "ONLY", "(none)", 256), "(none)");
     EXPECT_EQ(file.ReadString("B", "k", "", 256), "9");
 }
 
-TEST(ProfileFileTest, ReadIntTakesTheLeadingNumber) {
+// What a value holds, as the client reads it: one pair of enclosing quotes
+// goes, a lone quote character stays, a NUL ends it, and a line without '='
+// gives the default.
+TEST(ProfileFileTest, ValuesAsTheClientReadsThem) {
+    constexpr char kText[] =
+        "[V]\r\nd=\"\r\ns='\r\npair=\"\"\r\nq=\"a b\"\r\nhalf=\"a\r\nmixed='x\"\r\n"
+        "nul=ab\0cd\r\neof=\x1a v \x1a\r\nflag\r\nempty=\r\n";
+    const ProfileFile file(std::string(kText, sizeof kText - 1));
+    const ReadCase cases[] = {
+        {"V", "d", "\""},           {"V", "s", "'"},
+        {"V", "pair", ""},          {"V", "q", "a b"},
+        {"V", "half", "\"a"},       {"V", "mixed", "'x\""},
+        {"V", "nul", "ab"},         {"V", "eof", "v"},
+        {"V", "flag", "(default)"}, {"V", "empty", ""},
+        {"V", "none", "(default)"},
+    };
+    for (const ReadCase& c : cases)
+        EXPECT_EQ(file.ReadString(c.section, c.key, "(default)", 1024), c.expected) << c.key;
+    // A write of a lone quote reads back as that quote.
+    ProfileFile written("[V]\r\n");
+    written.SetString("V", "k", "\"");
+    EXPECT_EQ(written.Text(), "[V]\r\nk=\"\r\n");
+    EXPECT_EQ(written.ReadString("V", "k", "", 1024), "\"");
+}
+
+TEST(ProfileFileTest, ReadIntFollowsTheClient) {
     const ProfileFile file(
         "[N]\nport=6016\nempty=\nword=abc\nneg=-5\nplus=+7\nmixed=12abc\nspaced=  42  \n"
-        "big=99999999999\nsmall=-99999999999\n");
+        "big=99999999999\nsmall=-99999999999\nhex=0x1f\nupper=0X1F\noct=0o17\nbin=0b101\n"
+        "long=000000000000000000000000000012\nflag\n");
     const std::pair<const char*, std::int32_t> cases[] = {
-        {"port", 6016}, {"empty", 0},   {"word", 0},      {"neg", -5},        {"plus", 7},
-        {"mixed", 12},  {"spaced", 42}, {"big", INT_MAX}, {"small", INT_MIN}, {"missing", 77},
+        {"port", 6016},
+        {"empty", 77},
+        {"word", 0},
+        {"neg", -5},
+        {"plus", 7},
+        {"mixed", 12},
+        {"spaced", 42},
+        {"hex", 31},
+        {"upper", 0},
+        {"oct", 15},
+        {"bin", 5},
+        {"flag", 77},
+        {"missing", 77},
+        // 99999999999 modulo 2^32, and its negation.
+        {"big", 1215752191},
+        {"small", -1215752191},
+        // Only the first 29 characters count: the 2 is cut off.
+        {"long", 1},
     };
     for (const auto& [key, expected] : cases)
         EXPECT_EQ(file.ReadInt("n", key, 77), expected) << key;
 }
 
-TEST(ProfileFileTest, ListsSectionNamesOnceInFileOrderWithinTheBuffer) {
+TEST(ProfileFileTest, ListsSectionNamesInFileOrderWithinTheBuffer) {
     EXPECT_EQ(ProfileFile(ConfigFixture("jdelog.properties")).SectionNames(1024),
               (std::vector<std::string>{"E1LOG", "LOG1"}));
+    // A name found twice is listed twice, an empty name not at all.
     const ProfileFile file("[ABCDE]\n[ abcde ]\n[FGHIJ]\nk=v\n[]\n");
-    EXPECT_EQ(file.SectionNames(1024), (std::vector<std::string>{"ABCDE", "FGHIJ"}));
-    // A buffer of 10 holds "ABCDE\0FG\0\0".
-    EXPECT_EQ(file.SectionNames(10), (std::vector<std::string>{"ABCDE", "FG"}));
+    EXPECT_EQ(file.SectionNames(1024), (std::vector<std::string>{"ABCDE", "abcde", "FGHIJ"}));
+    // A buffer of 10 holds "ABCDE\0ab\0\0".
+    EXPECT_EQ(file.SectionNames(10), (std::vector<std::string>{"ABCDE", "ab"}));
     EXPECT_EQ(file.SectionNames(8), (std::vector<std::string>{"ABCDE"}));
     EXPECT_TRUE(file.SectionNames(2).empty());
     EXPECT_TRUE(ProfileFile("; no sections\nk=v\n").SectionNames(1024).empty());
@@ -133,8 +176,8 @@ TEST(ProfileFileTest, WriteCases) {
          "[DEBUG]\r\n  Output =  FILE\r\n"},
         {"key without =", "[S]\nflag\nnext=1\n", "S", "FLAG", "on", "[S]\nflag=on\nnext=1\n"},
         {"first of two keys", "[S]\nk=1\nk=2\n", "s", "k", "3", "[S]\nk=3\nk=2\n"},
-        {"key in a later section of the name", "[S]\na=1\n[T]\n[s]\nb=2\n", "S", "b", "3",
-         "[S]\na=1\n[T]\n[s]\nb=3\n"},
+        {"a key only in a later section of the name goes to the first", "[S]\na=1\n[T]\n[s]\nb=2\n",
+         "S", "b", "3", "[S]\na=1\nb=3\n[T]\n[s]\nb=2\n"},
         {"new key goes to the first section of the name", "[S]\na=1\n[s]\nb=2\n", "S", "c", "3",
          "[S]\na=1\nc=3\n[s]\nb=2\n"},
         {"new key before the comment of the next section", "[S]\na=1\n\n#about T\n[T]\n", "S", "b",
@@ -145,6 +188,20 @@ TEST(ProfileFileTest, WriteCases) {
          "[S]\na=1\n\n[T]\nk=v\n"},
         {"new section, no line end", "[S]\na=1", "T", "k", "v", "[S]\na=1\n\n[T]\nk=v\n"},
         {"empty file", "", "S", "k", "v", "[S]\r\nk=v\r\n"},
+        {"new key before a ';' comment too", "[S]\r\na=1\r\n; T\r\n[T]\r\n", "S", "b", "2",
+         "[S]\r\na=1\r\nb=2\r\n; T\r\n[T]\r\n"},
+        {"'[' line without ']' is a key of the section before", "[S]\na=1\n[T\nb=2\n", "S", "b",
+         "3", "[S]\na=1\n[T\nb=3\n"},
+        {"section name to the last ']'", "[A]B]\nk=1\n", "a]b", "k", "2", "[A]B]\nk=2\n"},
+        {"keys before the first header", "top=1\n[S]\n", "", "top", "2", "top=2\n[S]\n"},
+        {"CR line ends: in place", "[S]\ra=1\rb=2\r", "S", "a", "3", "[S]\ra=3\rb=2\r"},
+        {"CR line ends: new key", "[S]\ra=1\r\r[T]\r", "S", "b", "2", "[S]\ra=1\rb=2\r\r[T]\r"},
+        {"CR line ends: new section", "[S]\ra=1", "T", "k", "v", "[S]\ra=1\r\r[T]\rk=v\r"},
+        {"lone CR in a CR LF file", "[S]\r\nLevel=X\rJobFile=j.log\r\n", "S", "Level", "BSFN",
+         "[S]\r\nLevel=BSFN\rJobFile=j.log\r\n"},
+        {"lone CR in a CR LF file, the second key", "[S]\r\nLevel=X\rJobFile=j.log\r\n", "S",
+         "JobFile", "k.log", "[S]\r\nLevel=X\rJobFile=k.log\r\n"},
+        {"the first line end sets the style", "[S]\na=1\r\n", "S", "b", "2", "[S]\na=1\r\nb=2\n"},
         {"empty value", "[S]\nk=old\n", "S", "k", "", "[S]\nk=\n"},
     };
     for (const WriteCase& c : cases) {
@@ -152,6 +209,65 @@ TEST(ProfileFileTest, WriteCases) {
         file.SetString(c.section, c.key, c.value);
         EXPECT_EQ(file.Text(), c.after) << c.name;
     }
+}
+
+// UTF-16 text as the bytes of a file: little- or big-endian units.
+std::string Units(std::u16string_view text, bool bigEndian) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        const char high = char(unit >> 8);
+        const char low = char(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// A marked file is read and written in its own encoding: the mark stays, the
+// first section behind it is found, and no 8-bit text gets into a UTF-16 file.
+TEST(ProfileFileTest, KeepsTheEncodingOfAMarkedFile) {
+    ProfileFile utf8(
+        "\xEF\xBB\xBF[DEBUG]\r\nOutput=FILE\r\nLevel=\xC3\xA9t\xC3\xA9 \xE4\xB8\xAD\r\n");
+    EXPECT_EQ(utf8.Encoding(), sondar::config::ProfileEncoding::Utf8);
+    EXPECT_EQ(utf8.ReadString("DEBUG", "Output", "", 1024), "FILE");
+    EXPECT_EQ(utf8.ReadString("DEBUG", "Level", "", 1024), "\xE9t\xE9 ?");
+    utf8.SetString("DEBUG", "Output", "NONE");
+    utf8.SetString("DEBUG", "JobFile", "j\xE9.log");
+    EXPECT_EQ(utf8.Text(),
+              "\xEF\xBB\xBF[DEBUG]\r\nOutput=NONE\r\nLevel=\xC3\xA9t\xC3\xA9 \xE4\xB8\xAD\r\n"
+              "JobFile=j\xC3\xA9.log\r\n");
+
+    for (const bool bigEndian : {false, true}) {
+        const std::string mark = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        // A lone surrogate and a pair, which must come back unit for unit.
+        const std::u16string level = u"Level=\u00E9\u4E2D\xD800x\U0001F600\r\n";
+        ProfileFile utf16(mark + Units(u"[DEBUG]\r\nOutput=FILE\r\n" + level, bigEndian) + "!");
+        EXPECT_EQ(utf16.Encoding(), bigEndian ? sondar::config::ProfileEncoding::Utf16Be
+                                              : sondar::config::ProfileEncoding::Utf16Le);
+        EXPECT_EQ(utf16.ReadString("debug", "output", "", 1024), "FILE");
+        EXPECT_EQ(utf16.ReadString("DEBUG", "Level", "", 1024), "\xE9??x??");
+        utf16.SetString("DEBUG", "Output", "NONE");
+        utf16.SetString("DEBUG", "JobFile", "j\xE9.log");
+        utf16.SetString("UBE", "UBEDebugLevel", "3");
+        EXPECT_EQ(utf16.Text(),
+                  mark +
+                      Units(u"[DEBUG]\r\nOutput=NONE\r\n" + level +
+                                u"JobFile=j\u00E9.log\r\n\r\n[UBE]\r\nUBEDebugLevel=3\r\n",
+                            bigEndian) +
+                      "!")
+            << (bigEndian ? "big-endian" : "little-endian");
+        EXPECT_EQ(utf16.ReadInt("UBE", "UBEDebugLevel", 0), 3);
+    }
+}
+
+// The client cuts values of 32,767 characters and more when it writes;
+// a write here keeps the value whole.
+TEST(ProfileFileTest, LongValuesAreWrittenWhole) {
+    const std::string value(40000, 'x');
+    ProfileFile file("[S]\r\nk=1\r\n");
+    file.SetString("S", "k", value);
+    EXPECT_EQ(file.Text(), "[S]\r\nk=" + value + "\r\n");
+    EXPECT_EQ(file.ReadString("S", "k", "", 50000), value);
 }
 
 TEST(ProfileFileTest, WriteStringCreatesAMissingFileAndKeepsTheMode) {

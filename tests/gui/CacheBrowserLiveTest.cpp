@@ -9,6 +9,7 @@
 #include "cache/CacheDoc.h"
 #include "cache/CacheRecordsModel.h"
 #include "cache/CdsFile.h"
+#include "process/ProcessImages.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -16,12 +17,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
+
 using namespace sondar;
 using namespace sondar::gui;
 
 class CacheBrowserLiveTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void recordsOfALiveCache();
 };
 
@@ -63,12 +67,9 @@ void CacheBrowserLiveTest::recordsOfALiveCache() {
     QCOMPARE(rows.rowCount(), 12);
     QCOMPARE(rows.columnCount(), 7);
     QCOMPARE(rows.headerData(0, Qt::Horizontal).toString(), QStringLiteral("szOrderType 2 3"));
-    const auto date = [](int day) {
-        return QLocale::system().toString(QDate(2024, 3, day), QLocale::ShortFormat);
-    };
     // Record i: "SO", 5001 + i, i + 1, 125.50 * (i + 1), 2024-03-(i % 28 + 1), "00070", i even.
-    const QStringList first = {"SO", "5001", "1", "125.50", date(1), "00070", "True"};
-    const QStringList last = {"SO", "5012", "12", "1506.00", date(12), "00070", "False"};
+    const QStringList first = {"SO", "5001", "1", "125.50", "3/1/2024", "00070", "True"};
+    const QStringList last = {"SO", "5012", "12", "1506.00", "3/12/2024", "00070", "False"};
     for (int column = 0; column < 7; ++column) {
         QCOMPARE(rows.index(0, column).data().toString(), first[column]);
         QCOMPARE(rows.index(11, column).data().toString(), last[column]);
@@ -80,6 +81,17 @@ void CacheBrowserLiveTest::recordsOfALiveCache() {
     QVERIFY(refreshed.wait(10000));
     QCOMPARE(notifier.m_texts, QStringList{"Invalid Cache"});
     QCOMPARE(rows.rowCount(), 0);
+
+    // The simulator ends (it stays a zombie until it is waited for, which
+    // counts as ended): Refresh Data says so instead of "Invalid Cache".
+    doc.Frame()->StructureView()->SetHandle(QStringLiteral("0A4A1CC0"));
+    const std::uint32_t pid = sim.Pid();
+    ::kill(pid_t(pid), SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(!IsProcessRunning(pid), 5000);
+    doc.RefreshData();
+    QVERIFY(refreshed.wait(10000));
+    QCOMPARE(notifier.m_texts.last(), QString("Process %1 has ended").arg(pid));
+    QCOMPARE(doc.RecordCountText(), QString("No records: process %1 has ended").arg(pid));
 }
 
 QTEST_MAIN(CacheBrowserLiveTest)

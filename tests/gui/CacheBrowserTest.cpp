@@ -15,13 +15,17 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 using namespace sondar;
@@ -38,6 +42,9 @@ struct FakeCache {
     std::vector<std::vector<unsigned char>> m_records;
     std::vector<std::int32_t> m_modes;
     std::vector<std::int32_t> m_sizes;
+    // Called as the record of this index is handed out (the user's Cancel, say).
+    std::size_t m_hookAt = SIZE_MAX;
+    std::function<void()> m_hook;
 };
 FakeCache g_cache;
 std::mutex g_lock;
@@ -55,6 +62,7 @@ std::int32_t FakeFetch(std::uint32_t pid, std::uint64_t cache, std::uint64_t* cu
         return 1;
     }
     // Only the record's own bytes are written: a shorter record leaves the rest.
+    if (next == g_cache.m_hookAt && g_cache.m_hook) g_cache.m_hook();
     const auto& bytes = g_cache.m_records[next];
     std::memcpy(record, bytes.data(), std::min(bytes.size(), std::size_t(recordSize)));
     *cursor = next + 1;
@@ -83,14 +91,30 @@ CCacheDS Layout() {
     return ds;
 }
 
+// A browser of the layout above whose agent library loads and fetches from the fake.
+struct CLiveBrowser {
+    CLiveBrowser(std::uint32_t pid, const char* handle) {
+        loader.m_present = {CSondarApp::kAgentLibrary};
+        loader.m_entryPoints.insert(QStringLiteral("JDECacheFetchProcessor"),
+                                    reinterpret_cast<void*>(&FakeFetch));
+        services.m_notifier = &notifier;
+        services.m_loader = &loader;
+        // The document takes its copy of the services: they are complete by now.
+        doc = std::make_unique<CCacheDoc>(services);
+        doc->Structure() = Layout();
+        doc->m_processId = pid;
+        doc->m_cacheHandle = QString::fromLatin1(handle);
+    }
+    CRecordingNotifier notifier;
+    CFakeLoader loader;
+    CacheServices services;
+    std::unique_ptr<CCacheDoc> doc;
+};
+
 void ResetCache() {
     g_cache = FakeCache{};
     g_cache.m_records = {Record(u"ABC", 7, 2008, 2, 29, true),
                          Record(u"XY", -1, 2008, 2, 30, false)};
-}
-
-QString ShortDate(int y, int m, int d) {
-    return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat);
 }
 
 }  // namespace
@@ -98,6 +122,7 @@ QString ShortDate(int y, int m, int d) {
 class CacheBrowserTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void init() { ResetCache(); }
 
     void fieldsParseAsTheAgentExpects_data();
@@ -105,6 +130,7 @@ private slots:
     void fetchChecksThenReadsUntilTheCursorEnds();
     void recordsShowOneColumnPerMember();
     void refreshReportsWhatStopsIt();
+    void aCancelledFetchSaysTheListIsPartial();
     void refreshReadsTheEditedFields();
     void browseDataOpensAWindowOnlyWhenConfirmed();
     void rightClickProbesTheCacheOfTheNode();
@@ -129,7 +155,7 @@ void CacheBrowserTest::fieldsParseAsTheAgentExpects() {
     QFETCH(QString, handle);
     QFETCH(qulonglong, value);
     QCOMPARE(ParseProcessId(process.toStdU16String()), pid);
-    QCOMPARE(qulonglong(ParseCacheHandle(handle.toStdU16String())), value);
+    QCOMPARE(ParseCacheHandle(handle.toStdU16String()), std::optional<std::uint64_t>(value));
 }
 
 void CacheBrowserTest::fetchChecksThenReadsUntilTheCursorEnds() {
@@ -166,7 +192,7 @@ void CacheBrowserTest::recordsShowOneColumnPerMember() {
     FetchRecords(&FakeFetch, 4242, 0xA1B0, 22, records);
     model.SetRecords(std::move(records));
     QCOMPARE(model.rowCount(), 2);
-    const QStringList first = {"ABC", "7", ShortDate(2008, 2, 29), "True"};
+    const QStringList first = {"ABC", "7", "2/29/2008", "True"};
     const QStringList second = {"XY", "-1", QString(), "False"};  // 2008/2/30 is no date
     for (int c = 0; c < 4; ++c) {
         QCOMPARE(model.index(0, c).data().toString(), first[c]);
@@ -185,6 +211,8 @@ void CacheBrowserTest::refreshReportsWhatStopsIt() {
     CacheServices services;
     services.m_notifier = &notifier;
     services.m_loader = &loader;
+    bool running = true;
+    services.m_isRunning = [&running](std::uint32_t pid) { return pid == 4242 && running; };
     CCacheDoc doc(services);
     doc.Structure() = Layout();
     doc.m_processId = 4242;
@@ -207,6 +235,7 @@ void CacheBrowserTest::refreshReportsWhatStopsIt() {
     QVERIFY(refreshed.wait(5000));
     QCOMPARE(notifier.m_texts.size(), 2);
     QCOMPARE(doc.Records().rowCount(), 2);
+    QCOMPARE(doc.RecordCountText(), QStringLiteral("2 records"));
     QCOMPARE(g_cache.m_sizes.front(), 22);
 
     // The cache went away: the rows go, the document learns it is unavailable.
@@ -215,7 +244,17 @@ void CacheBrowserTest::refreshReportsWhatStopsIt() {
     QCOMPARE(doc.Records().rowCount(), 0);
     QVERIFY(refreshed.wait(5000));
     QCOMPARE(notifier.m_texts.value(2), QStringLiteral("Invalid Cache"));
+    QCOMPARE(doc.RecordCountText(), QStringLiteral("No records: invalid cache"));
     QVERIFY(!doc.m_available);
+
+    // The process itself has ended: that is what the user is told.
+    running = false;
+    doc.RefreshData();
+    QVERIFY(refreshed.wait(5000));
+    QCOMPARE(notifier.m_texts.value(3), QStringLiteral("Process 4242 has ended"));
+    QCOMPARE(doc.RecordCountText(), QStringLiteral("No records: process 4242 has ended"));
+    notifier.m_texts.removeAt(3);
+    notifier.m_details.removeAt(3);
 
     // A record too large for the agent is refused before anything is fetched.
     g_cache.m_modes.clear();
@@ -223,21 +262,55 @@ void CacheBrowserTest::refreshReportsWhatStopsIt() {
     doc.RefreshData();
     QCOMPARE(notifier.m_texts.size(), 4);
     QVERIFY(g_cache.m_modes.empty());
+
+    // A handle wider than 64 bits names no cache: nothing is asked for, not
+    // even the handle it would wrap to.
+    g_cache.m_exists = true;
+    doc.Structure() = Layout();
+    doc.m_available = true;
+    doc.m_cacheHandle = QStringLiteral("0x1000000000000A1B0");
+    doc.RefreshData();
+    QCOMPARE(notifier.m_texts.value(4), QStringLiteral("Invalid Cache"));
+    QCOMPARE(notifier.m_details.value(4), QStringLiteral("The handle does not fit in 64 bits."));
+    QVERIFY(g_cache.m_modes.empty());
+    QVERIFY(!doc.m_available);
+    QCOMPARE(doc.Records().rowCount(), 0);
+}
+
+void CacheBrowserTest::aCancelledFetchSaysTheListIsPartial() {
+    CLiveBrowser live(4242, "a1b0");
+    CRecordingNotifier& notifier = live.notifier;
+    CCacheDoc& doc = *live.doc;
+    CCacheFrame* frame = doc.CreateFrame();
+    for (int i = 0; i < 1500; ++i)
+        g_cache.m_records.push_back(Record(u"R", i, 2024, 3, 1, false));
+    // The user cancels as the 1,001st record comes in.
+    g_cache.m_hookAt = 1000;
+    g_cache.m_hook = [&doc] { doc.StopFetch(); };
+    QSignalSpy refreshed(&doc, &CCacheDoc::Refreshed);
+    doc.RefreshData();
+    QVERIFY(refreshed.wait(5000));
+    QCOMPARE(doc.Records().rowCount(), 1000);
+    const QString partial(
+        "Fetched 1,000 of at least 1,001 records: the fetch was cancelled, so the list is partial");
+    QCOMPARE(doc.RecordCountText(), partial);
+    QCOMPARE(frame->RecordCount()->text(), partial);
+    QVERIFY(notifier.m_texts.isEmpty());
+
+    g_cache.m_hook = nullptr;
+    doc.RefreshData();
+    QVERIFY(refreshed.wait(5000));
+    QCOMPARE(frame->RecordCount()->text(), QStringLiteral("1,502 records"));
+    g_cache.m_records.resize(1);
+    doc.RefreshData();
+    QVERIFY(refreshed.wait(5000));
+    QCOMPARE(frame->RecordCount()->text(), QStringLiteral("1 record"));
 }
 
 void CacheBrowserTest::refreshReadsTheEditedFields() {
-    CRecordingNotifier notifier;
-    CFakeLoader loader;
-    loader.m_present = {CSondarApp::kAgentLibrary};
-    loader.m_entryPoints.insert(QStringLiteral("JDECacheFetchProcessor"),
-                                reinterpret_cast<void*>(&FakeFetch));
-    CacheServices services;
-    services.m_notifier = &notifier;
-    services.m_loader = &loader;
-    CCacheDoc doc(services);
-    doc.Structure() = Layout();
-    doc.m_processId = 1;
-    doc.m_cacheHandle = QStringLiteral("0x1");
+    CLiveBrowser live(1, "0x1");
+    CRecordingNotifier& notifier = live.notifier;
+    CCacheDoc& doc = *live.doc;
     CCacheFrame* frame = doc.CreateFrame();
     QCOMPARE(frame->StructureView()->ProcessEdit()->text(), QStringLiteral("1"));
     QCOMPARE(frame->StructureView()->HandleEdit()->text(), QStringLiteral("0x1"));
@@ -270,9 +343,13 @@ void CacheBrowserTest::browseDataOpensAWindowOnlyWhenConfirmed() {
         if (confirm) structure = Layout();
         return confirm;
     };
+    loader.m_present = {CSondarApp::kAgentLibrary};
+    loader.m_entryPoints.insert(QStringLiteral("JDECacheFetchProcessor"),
+                                reinterpret_cast<void*>(&FakeFetch));
     CCacheBrowsers browsers(*fixture.frame, services);
 
     QVERIFY(!browsers.BrowseData(4242, "0x0000A1B0", "OrderCache", "OrderCache_1"));
+    QVERIFY(g_cache.m_modes.empty());  // nothing fetched for a browser never shown
     QCOMPARE(asked, 1);
     QVERIFY(browsers.Documents().empty());
     QCOMPARE(fixture.frame->Documents().DocumentCount(), 0);
@@ -289,15 +366,17 @@ void CacheBrowserTest::browseDataOpensAWindowOnlyWhenConfirmed() {
     QVERIFY(!fixture.Menus().contains(QStringLiteral("Session")));
     QVERIFY(fixture.frame->Action(ID_REFRESH_DATA)->isEnabled());
     QCOMPARE(doc->Frame()->DataView()->model()->columnCount(), 4);
+    // The records come with the window, without a Refresh Data.
+    QTRY_COMPARE_WITH_TIMEOUT(doc->Records().rowCount(), 2, 5000);
+    QCOMPARE(doc->Frame()->RecordCount()->text(), QStringLiteral("2 records"));
+    QVERIFY(fixture.notifier.m_texts.isEmpty());
 
     // The toolbar's Refresh Data acts on the active browser.
-    loader.m_present = {CSondarApp::kAgentLibrary};
-    loader.m_entryPoints.insert(QStringLiteral("JDECacheFetchProcessor"),
-                                reinterpret_cast<void*>(&FakeFetch));
+    g_cache.m_records.pop_back();
     QSignalSpy refreshed(doc, &CCacheDoc::Refreshed);
     fixture.frame->Action(ID_REFRESH_DATA)->trigger();
     QVERIFY(refreshed.wait(5000));
-    QCOMPARE(doc->Records().rowCount(), 2);
+    QCOMPARE(doc->Records().rowCount(), 1);
 
     fixture.frame->Action(ID_FILE_CLOSE)->trigger();
     QVERIFY(browsers.Documents().empty());
@@ -324,10 +403,12 @@ void CacheBrowserTest::rightClickProbesTheCacheOfTheNode() {
 
     std::vector<std::pair<std::uint32_t, std::string>> probed;
     bool alive = false;
+    bool running = false;
     pane.SetCacheProbe([&](std::uint32_t pid, const std::string& handle) {
         probed.emplace_back(pid, handle);
         return alive;
     });
+    pane.SetProcessCheck([&running](std::uint32_t) { return running; });
     std::vector<const CCacheAnalysis::CCache*> browse;
     connect(&pane, &CCachePane::BrowseDataRequested, this,
             [&browse](const CCacheAnalysis::CCache& asked) { browse.push_back(&asked); });
@@ -339,11 +420,26 @@ void CacheBrowserTest::rightClickProbesTheCacheOfTheNode() {
     QCOMPARE(probed.size(), std::size_t(1));
     QCOMPARE(probed[0].first, 100u);
     QCOMPARE(probed[0].second, std::string("0000A1B0"));
-    QVERIFY(!pane.BrowseMenu()->isVisible());
+    // The popup says why there is no Browse Data, and offers none.
+    QVERIFY(pane.BrowseMenu()->isVisible());
+    QVERIFY(!pane.BrowseAction()->isEnabled());
+    QVERIFY(pane.ReasonAction()->isVisible());
+    QCOMPARE(pane.ReasonAction()->text(), QStringLiteral("No Browse Data: process 100 has ended"));
+    pane.BrowseAction()->trigger();
+    QVERIFY(browse.empty());
+    pane.BrowseMenu()->hide();
+    running = true;
+    QVERIFY(!pane.OfferBrowseData(at, tree.viewport()->mapToGlobal(at)));
+    QCOMPARE(pane.ReasonAction()->text(),
+             QStringLiteral("No Browse Data: process 100 does not hold cache 0000A1B0, or its "
+                            "agent does not answer"));
+    pane.BrowseMenu()->hide();
 
     alive = true;
     QVERIFY(pane.OfferBrowseData(at, tree.viewport()->mapToGlobal(at)));
     QVERIFY(pane.BrowseMenu()->isVisible());
+    QVERIFY(pane.BrowseAction()->isEnabled());
+    QVERIFY(!pane.ReasonAction()->isVisible());
     pane.BrowseAction()->trigger();
     pane.BrowseMenu()->hide();
     QCOMPARE(browse.size(), std::size_t(1));
@@ -353,7 +449,7 @@ void CacheBrowserTest::rightClickProbesTheCacheOfTheNode() {
     const QPoint below(5, tree.viewport()->height() - 2);
     QVERIFY(!tree.indexAt(below).isValid());
     QVERIFY(!pane.OfferBrowseData(below, tree.viewport()->mapToGlobal(below)));
-    QCOMPARE(probed.size(), std::size_t(2));
+    QCOMPARE(probed.size(), std::size_t(3));
 }
 
 QTEST_MAIN(CacheBrowserTest)

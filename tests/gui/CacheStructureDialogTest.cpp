@@ -29,6 +29,7 @@ private slots:
     void okAndCancel();
     void saveAndLoad();
     void failedLoadKeepsTheMembers();
+    void fileDialogsStartWithCdsFiles();
 };
 
 namespace {
@@ -289,6 +290,25 @@ void CacheStructureDialogTest::failedLoadKeepsTheMembers() {
     f.Click("save");
     QCOMPARE(f.notifier.m_texts.size(), 2);
     QVERIFY2(f.notifier.m_texts[1].contains("no-such-dir"), qPrintable(f.notifier.m_texts[1]));
+}
+
+void CacheStructureDialogTest::fileDialogsStartWithCdsFiles() {
+    const QStringList filters{"Sondar Cache Definition Files (*.cds)", "All Files (*)"};
+    const auto load = CCacheDlg::MakeFileDialog(nullptr, QFileDialog::AcceptOpen);
+    QCOMPARE(load->nameFilters(), filters);
+    QCOMPARE(load->selectedNameFilter(), filters.front());
+    QCOMPARE(load->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(load->defaultSuffix(), QStringLiteral("cds"));
+    auto* name = load->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QCOMPARE(name->text(), QStringLiteral("*.cds"));
+
+    const auto save = CCacheDlg::MakeFileDialog(nullptr, QFileDialog::AcceptSave);
+    QCOMPARE(save->selectedNameFilter(), filters.front());
+    QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+             QStringLiteral("Cache"));
+    QCOMPARE(CDialogFixture().dialog.property("dialogId").toInt(), 329);
 }
 
 QTEST_MAIN(CacheStructureDialogTest)

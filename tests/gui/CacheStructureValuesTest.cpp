@@ -17,6 +17,7 @@ Q_DECLARE_METATYPE(std::vector<unsigned char>)
 class CacheStructureValuesTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void everyType_data();
     void everyType();
     void numbersGoThroughTheFormatter();
@@ -56,10 +57,6 @@ std::vector<unsigned char> Date(int year, int month, int day) {
         bytes.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
     }
     return bytes;
-}
-
-QString ShortDate(int year, int month, int day) {
-    return QLocale::system().toString(QDate(year, month, day), QLocale::ShortFormat);
 }
 
 // The cell of a member that starts at `offset` of `record`; the record is held
@@ -113,12 +110,18 @@ void CacheStructureValuesTest::everyType_data() {
         << Member(kTypeJChar, 2, 2) << Bytes({0xAC, 0x20, 0, 0}) << 0ll << QString::fromUtf8("€");
     QTest::newRow("MATH_NUMERIC without the formatter")
         << Member(kTypeMathNumeric, 50) << std::vector<unsigned char>(50, '1') << 0ll << "N/A";
-    QTest::newRow("JDEDATE") << Member(kTypeJdeDate, 6) << Date(2008, 2, 29) << 0ll
-                             << ShortDate(2008, 2, 29);
+    // The short date of en_US, with the year in full: a century apart reads apart.
+    QTest::newRow("JDEDATE") << Member(kTypeJdeDate, 6) << Date(2008, 2, 29) << 0ll << "2/29/2008";
+    QTest::newRow("JDEDATE a century before")
+        << Member(kTypeJdeDate, 6) << Date(1908, 2, 29) << 0ll << "2/29/1908";
+    QTest::newRow("JDEDATE 1900") << Member(kTypeJdeDate, 6) << Date(1900, 1, 1) << 0ll
+                                  << "1/1/1900";
+    QTest::newRow("JDEDATE 2000") << Member(kTypeJdeDate, 6) << Date(2000, 1, 1) << 0ll
+                                  << "1/1/2000";
     QTest::newRow("JDEDATE last year")
-        << Member(kTypeJdeDate, 6) << Date(9999, 12, 31) << 0ll << ShortDate(9999, 12, 31);
+        << Member(kTypeJdeDate, 6) << Date(9999, 12, 31) << 0ll << "12/31/9999";
     QTest::newRow("JDEDATE first year")
-        << Member(kTypeJdeDate, 6) << Date(100, 1, 1) << 0ll << ShortDate(100, 1, 1);
+        << Member(kTypeJdeDate, 6) << Date(100, 1, 1) << 0ll << "1/1/0100";
     QTest::newRow("JDEDATE 0/0/0") << Member(kTypeJdeDate, 6) << Date(0, 0, 0) << 0ll << "";
     QTest::newRow("JDEDATE 2008/2/30") << Member(kTypeJdeDate, 6) << Date(2008, 2, 30) << 0ll << "";
     QTest::newRow("JDEDATE 1900/2/29") << Member(kTypeJdeDate, 6) << Date(1900, 2, 29) << 0ll << "";

@@ -12,6 +12,8 @@
 #include <QTreeWidget>
 
 #include <memory>
+
+#include <sys/stat.h>
 #include <optional>
 
 using namespace sondar;
@@ -30,6 +32,7 @@ private slots:
     void applyWritesAgainAndLoggingGoesToItsSection();
     void editorsOfferTheirChoices();
     void aFileThatCannotBeWrittenIsReported();
+    void jdeIniOfEveryKind();
 };
 
 namespace {
@@ -314,6 +317,60 @@ void ConfigSettingsTest::aFileThatCannotBeWrittenIsReported() {
     QVERIFY2(notifier.m_texts[0].startsWith(prefix.Path("no such folder/jde.ini") + ": "),
              qPrintable(notifier.m_texts[0]));
     QCOMPARE(notifier.m_details[0], QStringLiteral("[DEBUG] DebugFile was not saved."));
+}
+
+// jde.ini as a link to a shared file, read-only, and a FIFO: Apply writes
+// through the link; the other two are refused with the path and the reason
+// at once, and the edit stays in the dialog for another try.
+void ConfigSettingsTest::jdeIniOfEveryKind() {
+    struct Case {
+        const char* name;
+        const char* refusal;  // null: written
+    };
+    const Case cases[] = {
+        {"link", nullptr},
+        {"read-only", ": the file is read-only"},
+        {"fifo", ": not a regular file"},
+    };
+    for (const Case& c : cases) {
+        CSettingsFixture f;
+        const QString ini = f.prefix.Path("drive_c/windows/jde.ini");
+        const QString shared = f.prefix.Write("shared/jde.ini", "[DEBUG]\r\nDebugFile=old.log\r\n");
+        QFile::remove(ini);
+        const QByteArray iniName = QFile::encodeName(ini);
+        if (QByteArray(c.name) == "link") QVERIFY(QFile::link(shared, ini));
+        if (QByteArray(c.name) == "read-only") {
+            QVERIFY(QFile::copy(shared, ini));
+            QVERIFY(::chmod(iniName.constData(), 0444) == 0);
+        }
+        if (QByteArray(c.name) == "fifo") QVERIFY(::mkfifo(iniName.constData(), 0600) == 0);
+
+        CSettings& dialog = f.Open();  // reading a FIFO does not wait for a writer
+        CJDEPropSetting* debugFile = dialog.Find({"JDE.INI", "DEBUG", "DebugFile"});
+        debugFile->SetValue(QStringLiteral("new.log"));
+        Button(dialog, "apply")->click();
+        if (c.refusal == nullptr) {
+            QVERIFY2(f.notifier.m_texts.isEmpty(), c.name);
+            QVERIFY2(QFileInfo(ini).isSymLink(), c.name);
+            QCOMPARE(f.prefix.Read("shared/jde.ini"),
+                     QByteArray("[DEBUG]\r\nDebugFile=new.log\r\n"));
+            continue;
+        }
+        QCOMPARE(f.notifier.m_texts.size(), 1);
+        QCOMPARE(f.notifier.m_texts[0], ini + QString::fromLatin1(c.refusal));
+        QCOMPARE(f.notifier.m_details[0], QStringLiteral("[DEBUG] DebugFile was not saved."));
+        QCOMPARE(debugFile->Value(), QStringLiteral("new.log"));
+        QVERIFY(debugFile->IsModified());
+        Button(dialog, "ok")->click();
+        QCOMPARE(dialog.result(), 0);  // OK keeps the dialog open too
+        if (QByteArray(c.name) == "read-only") {
+            QCOMPARE(f.prefix.Read("drive_c/windows/jde.ini"),
+                     QByteArray("[DEBUG]\r\nDebugFile=old.log\r\n"));
+            struct stat st {};
+            QCOMPARE(::stat(iniName.constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0444u);
+        }
+    }
 }
 
 QTEST_MAIN(ConfigSettingsTest)

@@ -9,6 +9,7 @@
 #include "frame/MainFrame.h"
 #include "frame/SondarApp.h"
 #include "resources/ImageStrips.h"
+#include "widgets/DateText.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -31,19 +33,29 @@ using test::ConfigFixture;
 class ConfigToolsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InitResources(); }
+    void initTestCase();
     void globalTablesListsEverySpecFileSelected();
     void deleteSelectedDeletesOnlyTheSelected();
     void cancelDeletesNothing();
     void noInstallationPath();
     void sizesAndSorting();
     void aFileThatCannotBeDeletedIsReported();
+    void enterAloneNeverDeletes();
+    void dialogIds();
     void convertDates_data();
     void convertDates();
+    void fullYearDateFormats_data();
+    void fullYearDateFormats();
     void toJulian_data();
     void toJulian();
     void commandsOpenTheToolsAndReloadAround();
 };
+
+// Dates and sizes as a user of en_US reads them: its short date has a two-digit year.
+void ConfigToolsTest::initTestCase() {
+    InitResources();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
 
 namespace {
 
@@ -70,6 +82,15 @@ QStringList Rows(const CGBLTables& dialog, const CConfigPrefix& prefix) {
 
 bool Exists(const CConfigPrefix& prefix, const QString& relative) {
     return QFileInfo::exists(prefix.Path(relative));
+}
+
+// Every spec file WriteInstallation made is still there.
+bool AllSpecFilesKept(const CConfigPrefix& prefix) {
+    for (const char* folder : {"PY920", "DV920"})
+        for (const char* name : {"glbltbl.b", "glbltbl.a", "dddict.a"})
+            if (!Exists(prefix, QStringLiteral("drive_c/E920/%1/spec/%2").arg(folder, name)))
+                return false;
+    return true;
 }
 
 }  // namespace
@@ -102,8 +123,14 @@ void ConfigToolsTest::deleteSelectedDeletesOnlyTheSelected() {
     QTreeWidgetItem* kept = dialog.List()->findItems("glbltbl.a", Qt::MatchEndsWith)[1];
     QVERIFY(kept->text(0).contains("DV920"));
     kept->setSelected(false);
+    QStringList asked;
+    dialog.SetDeleteQuestion([&asked](QWidget*, const QString& question) {
+        asked.append(question);
+        return true;
+    });
     dialog.DeleteButton()->click();
 
+    QCOMPARE(asked, QStringList{"Delete 5 files?"});
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(Exists(prefix, "drive_c/E920/DV920/spec/glbltbl.a"));
     QVERIFY(Exists(prefix, "drive_c/E920/DV920/spec/F0005.ddb"));
@@ -121,9 +148,7 @@ void ConfigToolsTest::cancelDeletesNothing() {
     QCOMPARE(dialog.List()->selectedItems().size(), 6);
     dialog.CancelButton()->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    for (const char* folder : {"PY920", "DV920"})
-        for (const char* name : {"glbltbl.b", "glbltbl.a", "dddict.a"})
-            QVERIFY(Exists(prefix, QStringLiteral("drive_c/E920/%1/spec/%2").arg(folder, name)));
+    QVERIFY(AllSpecFilesKept(prefix));
 }
 
 void ConfigToolsTest::noInstallationPath() {
@@ -134,7 +159,10 @@ void ConfigToolsTest::noInstallationPath() {
     CGBLTables dialog(prefix.Locations(), notifier);
     QCOMPARE(notifier.m_texts, QStringList{"Could not determine installation path."});
     QCOMPARE(dialog.List()->topLevelItemCount(), 0);
+    bool asked = false;
+    dialog.SetDeleteQuestion([&asked](QWidget*, const QString&) { return asked = true; });
     dialog.DeleteButton()->click();
+    QVERIFY(!asked);  // nothing to delete, nothing to ask
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(Exists(prefix, "drive_c/E920/DV920/spec/glbltbl.a"));
 }
@@ -148,17 +176,17 @@ void ConfigToolsTest::sizesAndSorting() {
     prefix.Write("drive_c/E920/c/spec/dddict.ddb", QByteArray(9, 'x'));
     test::CRecordingNotifier notifier;
     CGBLTables dialog(prefix.Locations(), notifier);
-    QCOMPARE(Rows(dialog, prefix),
-             QStringList({"A/spec/glbltbl.xdb 10 selected", "b/spec/ddtext.ddb 3000000000 selected",
-                          "c/spec/dddict.ddb 9 selected"}));
+    QCOMPARE(Rows(dialog, prefix), QStringList({"A/spec/glbltbl.xdb 10 selected",
+                                                "b/spec/ddtext.ddb 3,000,000,000 selected",
+                                                "c/spec/dddict.ddb 9 selected"}));
     dialog.List()->header()->setSortIndicator(1, Qt::AscendingOrder);
     QCOMPARE(Rows(dialog, prefix),
              QStringList({"c/spec/dddict.ddb 9 selected", "A/spec/glbltbl.xdb 10 selected",
-                          "b/spec/ddtext.ddb 3000000000 selected"}));
+                          "b/spec/ddtext.ddb 3,000,000,000 selected"}));
     dialog.List()->header()->setSortIndicator(0, Qt::DescendingOrder);
-    QCOMPARE(Rows(dialog, prefix),
-             QStringList({"c/spec/dddict.ddb 9 selected", "b/spec/ddtext.ddb 3000000000 selected",
-                          "A/spec/glbltbl.xdb 10 selected"}));
+    QCOMPARE(Rows(dialog, prefix), QStringList({"c/spec/dddict.ddb 9 selected",
+                                                "b/spec/ddtext.ddb 3,000,000,000 selected",
+                                                "A/spec/glbltbl.xdb 10 selected"}));
 }
 
 void ConfigToolsTest::aFileThatCannotBeDeletedIsReported() {
@@ -169,6 +197,7 @@ void ConfigToolsTest::aFileThatCannotBeDeletedIsReported() {
     test::CRecordingNotifier notifier;
     CGBLTables dialog(prefix.Locations(), notifier);
     QCOMPARE(dialog.List()->topLevelItemCount(), 2);
+    dialog.SetDeleteQuestion([](QWidget*, const QString&) { return true; });
     dialog.DeleteButton()->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!Exists(prefix, "drive_c/E920/DV920/spec/glbltbl.ddb"));
@@ -178,30 +207,83 @@ void ConfigToolsTest::aFileThatCannotBeDeletedIsReported() {
              qPrintable(notifier.m_details[0]));
 }
 
+// The real question box, answered by the keyboard: Enter on the dialog asks,
+// Enter on the question says No.
+void ConfigToolsTest::enterAloneNeverDeletes() {
+    CConfigPrefix prefix;
+    WriteInstallation(prefix);
+    test::CRecordingNotifier notifier;
+    CGBLTables dialog(prefix.Locations(), notifier);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QString question;
+    QString defaultButton;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        question = box->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(dialog.List(), Qt::Key_Return);
+    QCOMPARE(question, QStringLiteral("Delete 6 files?"));
+    QCOMPARE(defaultButton.remove('&'), QStringLiteral("No"));
+    QVERIFY(dialog.isVisible());  // still open, nothing deleted, the selection kept
+    QCOMPARE(dialog.List()->selectedItems().size(), 6);
+    QVERIFY(AllSpecFilesKept(prefix));
+
+    // One file: the question says so, and its Escape is No as well.
+    const auto box = CGBLTables::MakeDeleteQuestion(nullptr, "Delete 1 file?");
+    QCOMPARE(box->escapeButton(), box->button(QMessageBox::No));
+    QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+}
+
+void ConfigToolsTest::dialogIds() {
+    CConfigPrefix prefix;
+    test::CRecordingNotifier notifier;
+    CGBLTables tables(prefix.Locations(), notifier);
+    QCOMPARE(tables.property("dialogId").toInt(), 339);
+    QCOMPARE(tables.List()->property("controlId").toInt(), 338);
+    CConvertDates dates(notifier);
+    QCOMPARE(dates.property("dialogId").toInt(), 342);
+    QCOMPARE(dates.JulianInput()->property("controlId").toInt(), 339);
+    QCOMPARE(dates.Picker()->property("controlId").toInt(), 342);
+    QCOMPARE(dates.JulianResult()->property("controlId").toInt(), 344);
+    const config::JdeConfig config(prefix.Locations());
+    CSettings settings(config, notifier);
+    QCOMPARE(settings.property("dialogId").toInt(), 346);
+    QCOMPARE(
+        settings.findChild<QPushButton*>(QStringLiteral("apply"))->property("controlId").toInt(),
+        357);
+}
+
 void ConfigToolsTest::convertDates_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("julian");
-    QTest::addColumn<QDate>("date");  // invalid: "Invalid Julian Date"
+    QTest::addColumn<QString>("shown");  // empty: "Invalid Julian Date"
 
     // clang-format off
-    QTest::newRow("2025")                  << "125066"   << "125066"  << QDate(2025, 3, 7);
-    QTest::newRow("1999")                  << "99365"    << "99365"   << QDate(1999, 12, 31);
-    QTest::newRow("leap")                  << "100060"   << "100060"  << QDate(2000, 2, 29);
-    QTest::newRow("common")                << "101060"   << "101060"  << QDate(2001, 3, 1);
-    QTest::newRow("1900")                  << "001"      << "001"     << QDate(1900, 1, 1);
-    QTest::newRow("day 366")               << "125366"   << "125366"  << QDate(2026, 1, 1);
-    QTest::newRow("letters are not typed") << "12a5x066" << "125066"  << QDate(2025, 3, 7);
-    QTest::newRow("short")                 << "12"       << "12"      << QDate();
-    QTest::newRow("long")                  << "1234567"  << "1234567" << QDate();
-    QTest::newRow("day 0")                 << "125000"   << "125000"  << QDate();
-    QTest::newRow("day 367")               << "125367"   << "125367"  << QDate();
+    QTest::newRow("2025")                  << "125066"   << "125066"  << "3/7/2025";
+    QTest::newRow("1999")                  << "99365"    << "99365"   << "12/31/1999";
+    QTest::newRow("leap")                  << "100060"   << "100060"  << "2/29/2000";
+    QTest::newRow("common")                << "101060"   << "101060"  << "3/1/2001";
+    QTest::newRow("1900")                  << "001"      << "001"     << "1/1/1900";
+    QTest::newRow("2000")                  << "100001"   << "100001"  << "1/1/2000";
+    QTest::newRow("1908 leap day")         << "8060"     << "8060"    << "2/29/1908";
+    QTest::newRow("2008 leap day")         << "108060"   << "108060"  << "2/29/2008";
+    QTest::newRow("day 366")               << "125366"   << "125366"  << "1/1/2026";
+    QTest::newRow("letters are not typed") << "12a5x066" << "125066"  << "3/7/2025";
+    QTest::newRow("short")                 << "12"       << "12"      << "";
+    QTest::newRow("long")                  << "1234567"  << "1234567" << "";
+    QTest::newRow("day 0")                 << "125000"   << "125000"  << "";
+    QTest::newRow("day 367")               << "125367"   << "125367"  << "";
     // clang-format on
 }
 
 void ConfigToolsTest::convertDates() {
     QFETCH(QString, typed);
     QFETCH(QString, julian);
-    QFETCH(QDate, date);
+    QFETCH(QString, shown);
     test::CRecordingNotifier notifier;
     CConvertDates dialog(notifier);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Convert Dates"));
@@ -209,13 +291,42 @@ void ConfigToolsTest::convertDates() {
     QTest::keyClicks(dialog.JulianInput(), typed);
     QCOMPARE(dialog.JulianInput()->text(), julian);
     dialog.ToGregorianButton()->click();
-    if (date.isValid()) {
-        QCOMPARE(dialog.GregorianResult()->text(), QLocale().toString(date, QLocale::ShortFormat));
+    if (!shown.isEmpty()) {
+        QCOMPARE(dialog.GregorianResult()->text(), shown);
         QVERIFY(notifier.m_texts.isEmpty());
     } else {
         QCOMPARE(dialog.GregorianResult()->text(), QString());
         QCOMPARE(notifier.m_texts, QStringList{"Invalid Julian Date"});
     }
+}
+
+void ConfigToolsTest::fullYearDateFormats_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("shown");  // 29 February 1908
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << "M/d/yyyy"
+                           << "2/29/1908";
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "dd.MM.yyyy"
+                           << "29.02.1908";
+    QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "dd/MM/yyyy"
+                           << "29/02/1908";
+    QTest::newRow("ja_JP") << QLocale(QLocale::Japanese, QLocale::Japan) << "yyyy/MM/dd"
+                           << "1908/02/29";
+}
+
+void ConfigToolsTest::fullYearDateFormats() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, format);
+    QFETCH(QString, shown);
+    QCOMPARE(FullYearDateFormat(locale), format);
+    QCOMPARE(FullYearDate(QDate(1908, 2, 29), locale), shown);
+    // The picker shows the same, so a date of any century can be read and picked.
+    QLocale::setDefault(locale);
+    test::CRecordingNotifier notifier;
+    CConvertDates dialog(notifier);
+    dialog.Picker()->setDate(QDate(1908, 2, 29));
+    QCOMPARE(dialog.Picker()->text(), shown);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void ConfigToolsTest::toJulian_data() {

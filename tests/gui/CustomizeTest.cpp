@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -20,6 +22,7 @@ class CustomizeTest : public QObject {
 private slots:
     void initTestCase() { InitResources(); }
     void tenUserToolbarsAtMost();
+    void newTakesTheNameTypedBeforeIt();
     void addAndRemoveCommands();
     void definitionsSurviveTheirText();
     void customisationSavedAndRestored();
@@ -63,6 +66,34 @@ void CustomizeTest::tenUserToolbarsAtMost() {
     QVERIFY(dialog.NewToolbar("Mine"));
     QCOMPARE(dialog.Toolbars()[3].m_id, 59435);
     QCOMPARE(dialog.Toolbars()[3].m_name, QString("Mine"));
+}
+
+// As the user does it: type a name, then New; select, type, then Rename.
+void CustomizeTest::newTakesTheNameTypedBeforeIt() {
+    CCustomizeDialog dialog({}, {});
+    auto* name = dialog.findChild<QLineEdit*>("toolbarName");
+    auto* add = dialog.findChild<QPushButton*>("new");
+    auto* rename = dialog.findChild<QPushButton*>("rename");
+    QVERIFY(name->isEnabled());
+    QVERIFY(!rename->isEnabled());  // nothing to rename yet
+    QTest::keyClicks(name, "Reports");
+    add->click();
+    QCOMPARE(name->text(), QString("Reports"));  // the new toolbar is the selected one
+    QTest::keyClicks(name, " Audit");            // the field now reads "Reports Audit"
+    add->click();
+    // Not typed since the selection filled the field: the usual name.
+    add->click();
+    QStringList names;
+    for (const UserToolbar& toolbar : dialog.Toolbars())
+        names.append(toolbar.m_name);
+    QCOMPARE(names, QStringList({"Reports", "Reports Audit", "Custom 3"}));
+
+    name->clear();
+    QTest::keyClicks(name, "Daily");
+    rename->click();
+    QCOMPARE(dialog.Toolbars().size(), std::size_t(3));
+    QCOMPARE(dialog.Toolbars()[2].m_name, QString("Daily"));
+    QCOMPARE(dialog.Toolbars()[0].m_name, QString("Reports"));
 }
 
 void CustomizeTest::addAndRemoveCommands() {

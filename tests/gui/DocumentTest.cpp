@@ -242,21 +242,24 @@ void DocumentTest::contextMenusAndTheRightButton() {
     const QModelIndex thread = tree.Tree().index(0, 0, process);
     QVERIFY(thread.isValid());
 
+    // A process node offers only the comparison, and the right button leaves it unselected.
     QTest::mousePress(tree.viewport(), Qt::RightButton, {}, tree.visualRect(process).center());
     QVERIFY(!tree.Selected());
-    QCOMPARE(ContextMenuOf(tree, process), QStringList());
+    QCOMPARE(ContextMenuOf(tree, process), QStringList({"Process", "Compare With..."}));
 
     QTest::mousePress(tree.viewport(), Qt::RightButton, {}, tree.visualRect(thread).center());
     QVERIFY(tree.Selected());
     QCOMPARE(tree.Selected()->m_kind, CThreadTreeModel::Kind::Thread);
-    QCOMPARE(ContextMenuOf(tree, thread), QStringList({"Thread", "Write Message"}));
+    QCOMPARE(ContextMenuOf(tree, thread),
+             QStringList({"Thread", "Write Message", "Compare With..."}));
 
     // The menu key asks about the current node, wherever the mouse is.
     tree.setCurrentIndex(process);
-    QCOMPARE(ContextMenuOf(tree, thread, QContextMenuEvent::Keyboard), QStringList());
+    QCOMPARE(ContextMenuOf(tree, thread, QContextMenuEvent::Keyboard),
+             QStringList({"Process", "Compare With..."}));
     tree.setCurrentIndex(thread);
     QCOMPARE(ContextMenuOf(tree, process, QContextMenuEvent::Keyboard),
-             QStringList({"Thread", "Write Message"}));
+             QStringList({"Thread", "Write Message", "Compare With..."}));
 
     // In the detail view only a parameter group or line has the Copy menu.
     CDetailView& detail = *document->Frame()->DetailView();

@@ -145,9 +145,15 @@ void EntryPanesTest::threadFillsLongTasksAndErrors() {
              QStringList({"Process/Thread", "Error Type", "Message"}));
     QCOMPARE(Headers(*panes.TimingGaps()->Entries()),
              QStringList({"Process/Thread", "Time Stamp", "Gap Duration", "Message"}));
-    const int widths[] = {100, 70, 100, 600};
-    for (int column = 0; column < 4; ++column)
-        QCOMPARE(tasks.columnWidth(column), widths[column]);
+    // Fitted after the fill: never below the first width, as wide as the title
+    // needs (the messages are longer than a column may grow), the last to the edge.
+    const int widths[] = {100, 70, 100};
+    for (int column = 0; column < 3; ++column) {
+        QVERIFY(tasks.columnWidth(column) >= widths[column]);
+        QVERIFY(tasks.columnWidth(column) >= tasks.header()->sectionSizeHint(column));
+        QVERIFY(tasks.columnWidth(column) <= 360);
+    }
+    QVERIFY(tasks.header()->stretchLastSection());
     QCOMPARE(panes.LongTasks()->HeaderText(), QStringLiteral(" Process: 100 Thread: 1"));
     QCOMPARE(panes.Errors()->HeaderText(), QStringLiteral(" Process: 100 Thread: 1"));
     QVERIFY(!panes.TimingGaps()->HasHeader());
@@ -207,10 +213,10 @@ void EntryPanesTest::selectionRules() {
     QCOMPARE(panes.Errors()->HeaderText(), QStringLiteral(" Process: 200 Thread: 3"));
     QCOMPARE(panes.LongTasks()->Entries()->rowCount(), 0);
 
-    shown.Select(1);  // the process node fills the caches (none) and the gaps again
+    shown.Select(1);  // the process node fills the caches (none) and the gaps again, still sorted
     QCOMPARE(panes.Cache()->Caches()->rowCount(), 0);
-    QCOMPARE(Column(*panes.TimingGaps()->Entries(), 1).front(),
-             QStringLiteral("11:00:00.000000    "));
+    QCOMPARE(Column(*panes.TimingGaps()->Entries(), 1),
+             QStringList({"10:15:05.000000    ", "10:00:00.000000    ", "11:00:00.000000    "}));
 
     shown.Select(0);
     shown.SelectNothing();

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTest>
 #include <QTreeView>
@@ -184,6 +185,23 @@ void GapExportTest::failedWriteKeepsTheOldFile() {
     const QStringList left =
         QDir(fixture.temp.Path(QString())).entryList(QDir::Files | QDir::Hidden);
     QVERIFY2(!left.join(' ').contains(QStringLiteral(".sondar-")), qPrintable(left.join(' ')));
+
+    // A read-only file is refused, even to root; a link is written through.
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup));
+    pane.Export();
+    QCOMPARE(Read(target), std::string("old gaps\r\n"));
+    QCOMPARE(fixture.notifier.m_texts.size(), 2);
+    QCOMPARE(fixture.notifier.m_texts[1], target + QStringLiteral(": the file is read-only"));
+    const QString link = fixture.temp.Path(QStringLiteral("linked.csv"));
+    const QString shared = fixture.temp.Path(QStringLiteral("shared.csv"));
+    Write(shared, "old");
+    QVERIFY(QFile::link(shared, link));
+    pane.SetFileChooser([&link] { return link; });
+    pane.Content()->sortByColumn(2, Qt::DescendingOrder);
+    pane.Export();
+    QCOMPARE(fixture.notifier.m_texts.size(), 2);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(Read(shared), kCsvByGap);
 }
 
 void GapExportTest::menuOnlyWithASelectedRow() {

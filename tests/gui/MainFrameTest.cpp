@@ -162,7 +162,7 @@ void MainFrameTest::menuItems_data() {
                                  "E&xit 57665"};
     QTest::newRow("Session") << QStringList{"Session"}
                              << QStringList{"Analyze 32788", "Clear Debug File 32789",
-                                            "Open as Text 32790"};
+                                            "Open as Text 32790", "Compare With... 32816"};
     QTest::newRow("Tools") << QStringList{"Tools"}
                            << QStringList{"Global Tables 32791", "Convert Dates 32792",
                                           "JDE Settings 32793", "Options 32794"};

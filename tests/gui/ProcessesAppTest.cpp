@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -30,6 +31,7 @@ private slots:
     void cleanup();
     void analyzeOpensTheProcessLogFiltered();
     void isCacheAvailable();
+    void anUnreadableProcessGoesToTheStatusBar();
     void optionsCommand_data();
     void optionsCommand();
 
@@ -126,6 +128,20 @@ void ProcessesAppTest::isCacheAvailable() {
     Start();
     m_notifier.m_texts.clear();
     QVERIFY(!m_app->IsCacheAvailable(4576, "7f00abcd"));
+    QVERIFY(m_notifier.m_texts.isEmpty());
+}
+
+void ProcessesAppTest::anUnreadableProcessGoesToTheStatusBar() {
+    AddFake(4576, u"/no/such.log").m_readResult = kAgentNoEndpoint;
+    Start();
+    m_notifier = {};
+    for (int tick = 0; tick < 3; ++tick)
+        Pane().Refresh();
+    QCOMPARE(Pane().Rows().index(0, CProcessRowsModel::kTracing).data().toString(),
+             QString("no agent"));
+    QTRY_COMPARE(m_app->MainFrame()->statusBar()->currentMessage(),
+             QString("Process 4576 (testconsole.exe) cannot be read: no agent answers for it "
+                     "(JDEGetSetProcInfo returned 2)"));
     QVERIFY(m_notifier.m_texts.isEmpty());
 }
 

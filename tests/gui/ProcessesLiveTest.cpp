@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +37,7 @@ class ProcessesLiveTest : public QObject {
 private slots:
     void initTestCase();
     void aRunningSimulatorInThePane();
+    void aSimulatorOfAnotherRuntimeIsToldOnce();
 };
 
 namespace {
@@ -146,6 +149,53 @@ void ProcessesLiveTest::aRunningSimulatorInThePane() {
     QVERIFY2(handle.hasMatch(), "no cache handle in the simulator's help");
     QVERIFY(app.IsCacheAvailable(pid, handle.captured(1)));
     QVERIFY(!app.IsCacheAvailable(pid, QStringLiteral("0")));
+    QCOMPARE(notifier.m_texts, QStringList());
+}
+
+// Like a JDE client under Wine, a simulator whose endpoint is in another
+// runtime directory cannot be asked anything: its row and the status bar say
+// so once, through refresh after refresh, with no message box.
+void ProcessesLiveTest::aSimulatorOfAnotherRuntimeIsToldOnce() {
+    test::CPrivateRuntime elsewhere;
+    CSimulator sim({"--name", "activconsole.exe", "--log", elsewhere.FilePath("jde.log")});
+    QVERIFY(sim.m_process.waitForStarted(5000));
+    const std::uint32_t pid = sim.Pid();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFileInfo::exists(elsewhere.FilePath(QStringLiteral("sondar-agent/%1.sock").arg(pid))),
+        5000);
+    test::CPrivateRuntime ours;
+
+    test::CTempSettings temp;
+    auto store = temp.Store();
+    store->LoadSettings();
+    CSondarSettings watched;
+    watched.m_jdeApps = {{"activconsole.exe", true}};
+    store->SaveOptions(watched);
+    test::CRecordingNotifier notifier;
+    test::CBuiltLibraryLoader loader;
+    CSondarApp app(notifier, loader, *store);
+    QVERIFY(app.InitInstance({"sondar"}));
+    CProcessesPane& pane = *app.MainFrame()->Panes().Processes();
+    pane.SetEnumerator([pid] {
+        std::vector<ProcessImage> all = ListProcesses();
+        std::erase_if(all, [pid](const ProcessImage& p) { return p.m_pid != pid; });
+        return all;
+    });
+    notifier.m_texts.clear();
+    QSignalSpy reported(&pane, &CProcessesPane::Reported);
+    for (int tick = 0; tick < 3; ++tick)
+        pane.Refresh();
+    QCOMPARE(pane.Rows().Count(), 1);
+    QCOMPARE(pane.Rows().index(0, CProcessRowsModel::kTracing).data().toString(),
+             QString("no agent"));
+    const QString told = QString(
+                             "Process %1 (activconsole.exe) cannot be read: no agent answers "
+                             "for it (JDEGetSetProcInfo returned 2)")
+                             .arg(pid);
+    // Start-up's own refresh already told it (among any other such process of
+    // the machine); the refreshes since tell nothing new.
+    QCOMPARE(reported.size(), 0);
+    QTRY_VERIFY(app.MainFrame()->statusBar()->currentMessage().contains(told));
     QCOMPARE(notifier.m_texts, QStringList());
 }
 

@@ -7,9 +7,14 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -33,6 +38,7 @@ private slots:
     void clearCaches_data();
     void clearCaches();
     void noRefreshWhileAMessageOfAnEarlierOneIsOpen();
+    void unreadableProcessesThroughTimerTicks();
     void timer_data();
     void timer();
 
@@ -205,15 +211,26 @@ void ProcessesPaneTest::clearFileTruncatesAndRefreshes() {
     file.write(QByteArray(1234, 'x'));
     file.close();
     AddFake(13, path.toStdU16String());
+    // A folder and a device stand where a log should be: neither is opened.
+    QVERIFY(QDir(temp.Path("")).mkdir("folder"));
+    m_processes.push_back({15, "fda.exe"});
+    m_processes.push_back({16, "fda.exe"});
+    AddFake(15, temp.Path("folder").toStdU16String());
+    AddFake(16, u"/dev/null");
     m_pane = MakePane();
     m_pane->Refresh();
-    QCOMPARE(Column(4), QStringList({"-1", "1,234", "-1"}));
-    Select({0, 1});
+    QCOMPARE(Column(4), QStringList({"-1", "1,234", "-1", "-1", "-1"}));
+    Select({0, 1, 3, 4});
     m_pane->Command(ID_PROCESS_CLEAR_FILE)->trigger();
     QCOMPARE(QFileInfo(path).size(), 0);
-    QCOMPARE(Column(4), QStringList({"-1", "0", "-1"}));
-    QCOMPARE(m_pane->List()->selectionModel()->selectedRows().size(), 2);
-    QVERIFY(m_notifier.m_texts.isEmpty());  // the file that does not open is passed over
+    QCOMPARE(Column(4), QStringList({"-1", "0", "-1", "-1", "-1"}));
+    QCOMPARE(m_pane->List()->selectionModel()->selectedRows().size(), 4);
+    // The user asked: each file that could not be emptied is named with the reason.
+    QCOMPARE(
+        m_notifier.m_texts,
+        QStringList({"Cannot clear the debug file /no/such/jde_11.log: No such file or directory",
+                     "Cannot clear the debug file " + temp.Path("folder") + ": not a regular file",
+                     "Cannot clear the debug file /dev/null: not a regular file"}));
 }
 
 void ProcessesPaneTest::clearCaches_data() {
@@ -271,15 +288,96 @@ void ProcessesPaneTest::noRefreshWhileAMessageOfAnEarlierOneIsOpen() {
     CTickingNotifier ticking;
     ticking.m_pane = m_pane.get();
     m_pane->SetNotifier(&ticking);
-    FakeAgent::Get().m_processes[11].m_readResult = 3;
-    FakeAgent::Get().m_processes[13].m_readResult = 4;
     m_pane->Refresh();
+    FakeAgent::Get().m_processes[11].m_toggleResult = 3;
+    FakeAgent::Get().m_processes[13].m_toggleResult = 4;
+    m_processes = {{13, "fda.exe"}};  // a refresh in a message would drop the other rows
+    Select({0, 1});
+    m_pane->Command(ID_PROCESS_TOGGLE_TRACING)->trigger();
     QCOMPARE(ticking.m_texts, QStringList({"Error JDEGetSetProcInfo returned: 3",
                                            "Error JDEGetSetProcInfo returned: 4"}));
     QCOMPARE(Column(0), QStringList({"11", "13", "14"}));
-    // The next refresh, once the boxes are closed, runs and tells again.
+    // Once the boxes are closed, the next refresh runs.
     m_pane->Refresh();
-    QCOMPARE(ticking.m_texts.size(), 4);
+    QCOMPARE(Column(0), QStringList({"13"}));
+}
+
+// The machine's table as files: the pane lists it through the real reader.
+namespace {
+
+void AddProcess(const QString& root, int pid, const QString& image, const QString& uid, int start) {
+    const QString at = root + "/" + QString::number(pid);
+    QVERIFY(QDir().mkpath(at));
+    auto write = [&at](const char* name, const QString& text) {
+        QFile file(at + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    };
+    write("cmdline", image + QChar(0));
+    write("status", QString("Name:\tx\nUid:\t%1\t%1\t%1\t%1\nGid:\t0\n").arg(uid));
+    write("stat",
+          QString("%1 (x) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 %2 1 2").arg(pid).arg(start));
+}
+
+int ModalBoxes() {
+    int boxes = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible()) ++boxes;
+    return boxes;
+}
+
+}  // namespace
+
+void ProcessesPaneTest::unreadableProcessesThroughTimerTicks() {
+    gui::test::CTempSettings temp;
+    const QString root = temp.Path("proc");
+    // 11 answers, 13 has no endpoint (a Wine client), 20 belongs to another user.
+    AddProcess(root, 11, "C:\\e1\\activconsole.exe", "4242", 700);
+    AddProcess(root, 13, "fda.exe", "4242", 701);
+    AddProcess(root, 20, "activconsole.exe", "4243", 702);
+    AddFake(20, u"/root/jde_20.log");
+    FakeAgent::Get().m_processes[13].m_readResult = kAgentNoEndpoint;
+
+    QMainWindow frame;
+    // The pane is the frame's child: it must go first, whatever ends the test.
+    const auto release = qScopeGuard([this] { m_pane.reset(); });
+    frame.statusBar()->showMessage("Ready");
+    m_settings.m_autoRefresh = true;
+    m_settings.m_rate = 1;
+    m_pane.reset(new CProcessesPane(m_settings, &frame));
+    m_pane->SetNotifier(&m_notifier);
+    m_pane->SetAgent({&sondar::test::FakeProcInfo});
+    int ticks = 0;
+    m_pane->SetEnumerator([&ticks, root] {
+        ++ticks;
+        return ListProcesses(root.toStdString(), 4242);
+    });
+    QSignalSpy reported(m_pane.get(), &CProcessesPane::Reported);
+    frame.show();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 10000);
+
+    QCOMPARE(Column(0), QStringList({"11", "13"}));
+    QCOMPARE(Column(1), QStringList({"activconsole.exe", "fda.exe"}));
+    QCOMPARE(Column(2), QStringList({"On", "no agent"}));
+    const QString told =
+        "Process 13 (fda.exe) cannot be read: no agent answers for it "
+        "(JDEGetSetProcInfo returned 2)";
+    QCOMPARE(m_pane->Rows().index(1, 3).data(Qt::ToolTipRole).toString(), told);
+    QVERIFY(m_pane->Rows().index(0, 2).data(Qt::ToolTipRole).isNull());
+    // Told once however many ticks met it, in the status bar, never in a box.
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported.front().front().toString(), told);
+    QCOMPARE(frame.statusBar()->currentMessage(), told);
+    QVERIFY(m_notifier.m_texts.isEmpty());
+    QCOMPARE(ModalBoxes(), 0);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+    // Toggle Tracing is asked for: its failure may answer with a message.
+    Select({1});
+    FakeAgent::Get().m_processes[13].m_toggleResult = kAgentNoEndpoint;
+    m_pane->Command(ID_PROCESS_TOGGLE_TRACING)->trigger();
+    QCOMPARE(m_notifier.m_texts, QStringList({"Error JDEGetSetProcInfo returned: 2"}));
+    QCOMPARE(m_notifier.m_details, QStringList({"no agent answers for it"}));
 }
 
 void ProcessesPaneTest::timer_data() {
@@ -288,6 +386,11 @@ void ProcessesPaneTest::timer_data() {
     QTest::addColumn<int>("interval");
     QTest::newRow("on, 10 s") << true << 10 << 10000;
     QTest::newRow("on, 0 s") << true << 0 << 1000;
+    QTest::newRow("on, -5 s") << true << -5 << 1000;
+    QTest::newRow("on, a day") << true << 86400 << 86400000;
+    // More than a day would overflow the milliseconds and stop the timer.
+    QTest::newRow("on, 3,000,000 s") << true << 3000000 << 86400000;
+    QTest::newRow("on, largest") << true << 2147483647 << 86400000;
     QTest::newRow("off") << false << 10 << -1;
 }
 

@@ -172,12 +172,10 @@ void ResultPanesTest::headerClicksSortBothWays() {
     // A function without a matched call has shortest 0 and comes first.
     ClickHeader(view, 3);
     QCOMPARE(Column(*pane.Rows(), 0), QStringList({"beta", "Alpha", "gamma"}));
-    // A refill comes in fill order, whatever the mark still shows.
+    // A refill keeps the sort the header marks.
     pane.Fill(analysis);
-    QStringList filled;
-    for (const auto& [name, function] : analysis.m_functions)
-        filled.append(QString::fromStdString(name));
-    QCOMPARE(Column(*pane.Rows(), 0), filled);
+    QCOMPARE(Column(*pane.Rows(), 0), QStringList({"beta", "Alpha", "gamma"}));
+    QCOMPARE(view.header()->sortIndicatorSection(), 3);
 }
 
 void ResultPanesTest::strictOrderOnEqualKeys() {
