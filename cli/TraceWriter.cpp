@@ -49,6 +49,19 @@ std::string_view SqlVerb(const CLogDetail& e) {
     return m.substr(0, m.find(' '));
 }
 
+// A parameter line "IN->[  1] szName      [value]" as "szName [value]": the
+// padding the log aligns its columns with goes, the value stays as written.
+std::string_view CompactParameter(std::string_view message, std::string& scratch) {
+    const std::string_view line = Trimmed(message);
+    const std::size_t index = line.find(']');
+    if (index == std::string_view::npos) return line;
+    const std::string_view rest = Trimmed(line.substr(index + 1));
+    const std::size_t space = rest.find(' ');
+    if (space == std::string_view::npos) return rest;
+    scratch.assign(rest.substr(0, space)).append(" ").append(Trimmed(rest.substr(space)));
+    return scratch;
+}
+
 // The user a call line names: "... from X for USER. Application Name [..]".
 std::string_view CallUser(std::string_view message) {
     const std::size_t at = message.find(" for ");
@@ -145,6 +158,7 @@ private:
     Output m_out;
     JsonWriter m_json{m_out};
     char m_clock[32] = {};
+    std::string m_parameter;  // a parameter line as written out
 };
 
 void LaneWriter::Begin(std::string_view name, std::string_view category, std::string_view phase,
@@ -180,7 +194,7 @@ void LaneWriter::Common(const CLogDetail& e) {
     m_json.Field("clock", std::string_view(m_clock));
 }
 
-// The run of parameter lines from `from` on.
+// The run of parameter lines from `from` on, each as "name [value]".
 void LaneWriter::Parameters(std::string_view key, EntryKind kind, std::uint32_t from) {
     const auto entries = m_spans.Entries();
     bool any = false;
@@ -190,7 +204,7 @@ void LaneWriter::Parameters(std::string_view key, EntryKind kind, std::uint32_t 
             m_json.BeginArray();
             any = true;
         }
-        m_json.Value(Trimmed(entries[p]->m_message.view()));
+        m_json.Value(CompactParameter(entries[p]->m_message.view(), m_parameter));
     }
     if (any) m_json.EndArray();
 }
@@ -211,8 +225,8 @@ void LaneWriter::CallArgs(const CSpan& s) {
     if (s.m_endEntry != CSpan::kNone) {
         m_json.Field("returnValue", m_spans.Entry(s.m_endEntry).m_returnValue);
     }
-    Parameters("in", EntryKind::ParamIn, s.m_entry + 1);
-    if (s.m_endEntry != CSpan::kNone && s.m_endEntry > s.m_entry + 1) {
+    if (s.HasInParameters()) Parameters("in", EntryKind::ParamIn, s.m_entry + 1);
+    if (s.HasOutParameters()) {
         // The output parameters are the lines just before the return.
         std::uint32_t first = s.m_endEntry;
         while (first > s.m_entry + 1 && m_spans.Entry(first - 1).m_kind == EntryKind::ParamOut)

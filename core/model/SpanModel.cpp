@@ -150,6 +150,9 @@ private:
             s.m_end = m_times[entry];
             if (m_open.size() == at + 1 || ownEnd(m_open.back())) {
                 s.m_endEntry = entry;
+                if (m_previous == EntryKind::ParamOut && entry > s.m_entry + 1) {
+                    s.m_flags |= CSpan::kOutParameters;
+                }
             } else if (!s.IsLevel() && s.m_kind != SpanKind::Ube) {
                 s.m_flags |= CSpan::kUnclosed;
             }
@@ -188,6 +191,7 @@ private:
     bool m_jas;
     std::vector<std::uint64_t> m_times;
     std::vector<Open> m_open;
+    EntryKind m_previous = EntryKind::Plain;  // the kind of the entry before the current one
     // Per kernel statement in list order: the end line the model measures it
     // to, and the next entry that opens a span.
     struct StatementEnd {
@@ -267,6 +271,11 @@ void CSpanLane::Builder::Entry(std::uint32_t i) {
         case EntryKind::BsfnReturn:
             Return(i);
             return;
+        case EntryKind::ParamIn:
+            if (m_previous == EntryKind::BsfnCall && m_lane.m_spans.back().m_entry + 1 == i) {
+                m_lane.m_spans.back().m_flags |= CSpan::kInParameters;
+            }
+            break;
         case EntryKind::SqlStatement:
             Statement(i);
             return;
@@ -339,8 +348,10 @@ void CSpanLane::Builder::Run(std::uint64_t start) {
     m_lane.m_end = m_times.back();
 
     if (!m_jas) FindStatementEnds();
-    for (std::uint32_t i = 0; i < entries.size(); ++i)
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
         Entry(i);
+        m_previous = entries[i]->m_kind;
+    }
     // A call or block that never ends runs to the thread's last entry.
     CloseAbove(0, m_lane.m_end);
     NestLeaves();

@@ -35,6 +35,9 @@ struct CSpan {
     static constexpr std::uint8_t kUnclosed = 1;  // its end line never came
     static constexpr std::uint8_t kClamped = 2;   // ends earlier than the log says, so spans nest
     static constexpr std::uint8_t kLevel = 4;     // an "On" level of an event-rule block
+    // A call's input parameter lines follow its entry; its output ones precede its end.
+    static constexpr std::uint8_t kInParameters = 8;
+    static constexpr std::uint8_t kOutParameters = 16;
 
     std::uint64_t m_start = 0;  // microseconds on the log's time axis
     std::uint64_t m_end = 0;
@@ -47,6 +50,8 @@ struct CSpan {
     bool Unclosed() const { return (m_flags & kUnclosed) != 0; }
     bool Clamped() const { return (m_flags & kClamped) != 0; }
     bool IsLevel() const { return (m_flags & kLevel) != 0; }
+    bool HasInParameters() const { return (m_flags & kInParameters) != 0; }
+    bool HasOutParameters() const { return (m_flags & kOutParameters) != 0; }
 };
 
 struct CSpanMark {

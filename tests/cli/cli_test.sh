@@ -399,6 +399,19 @@ case_trace() {
     expect_out_contains '"args": {"line": 3, "entry": 1, "clock": "09:00:00.200000", "statement"'
     expect_out_contains '"args": {"line": 5, "entry": 3, "clock": "09:00:00.300000", "message"'
 
+    # Parameters without the padding that aligns the log's columns, values as written.
+    {
+        printf 'Jan 05 09:00:00.000000 - 1/2 T\tEntering JDB_X\n'
+        printf 'Jan 05 09:00:00.100000 - 1/2 T\tCalling Business function B1 from Level 1 for JDE. (BSFNLevel = 1)\n'
+        printf 'Jan 05 09:00:00.100010 - 1/2 T\t IN->[  4] szLineType                       [S ]\n'
+        printf 'Jan 05 09:00:00.100020 - 1/2 T\t IN->[  5] mnQty      [12 ]  \n'
+        printf 'Jan 05 09:00:00.200000 - 1/2 T\t OUT->[  1] cFlag  []\n'
+        printf 'Jan 05 09:00:00.300000 - 1/2 T\tReturn value is 0 for B1. (BSFNLevel = 1)\n'
+    } >"$work/parms.log"
+    run trace "$work/parms.log"
+    expect_rc 0
+    expect_out_contains '"returnValue": 0, "in": ["szLineType [S ]", "mnQty [12 ]"], "out": ["cFlag []"]}'
+
     # Any bytes make valid JSON: control characters, quotes, backslashes, high bytes.
     printf 'Jan 05 09:07:03.000250 - 1/2 T\tEntering JDB_X\nJan 05 09:07:04 - 1/2 \x93T\\\x01"\tERROR \033[31m\x81\xff "x" \\ end\n' \
         >"$work/bytes.log"
