@@ -100,6 +100,42 @@ TEST(KernelLoad, ThreadsBuildTheSameModelAsOneLineAtATime) {
     }
 }
 
+// Thousands of processes, each coming back after the others: the threaded
+// filing lets the lanes of idle processes go and makes them again, with their
+// gaps, calls and statements filed as a line-by-line read files them.
+TEST(KernelLoad, ManyProcessesGiveTheSameModelThreaded) {
+    const char* messages[] = {
+        "SELECT * FROM PRODDTA.F4211 WHERE SDDOCO = 1",
+        "Exiting DBPerformRequest",
+        "Calling Business function F4211FSEditLine from Level 1 for JDE. (BSFNLevel = 1)",
+        "Return value is 1 for F4211FSEditLine. (BSFNLevel = 1)",
+        "ERROR INFO JDEERR - ID= 0",
+        "Entering JDB_Fetch",
+    };
+    std::string log = test::KHeaderLine();
+    std::uint64_t micros = 9ULL * 3600 * 1'000'000;
+    for (unsigned round = 0; round < 4; ++round) {
+        for (unsigned p = 0; p < 3000; ++p) {
+            micros += (p % 7 == round) ? 1'500'000 : 37;
+            log += test::KLine(test::ClockText(micros), 1000 + p, p % 3,
+                               messages[(p + round) % std::size(messages)]);
+        }
+    }
+    const std::string expected = LoadSignature(log, 1, 1 << 20);
+    for (unsigned threads : {3u, 8u}) {
+        for (std::size_t job : {std::size_t{4096}, std::size_t{1} << 20}) {
+            // The signatures are long: a difference is shown from where it starts.
+            const std::string got = LoadSignature(log, threads, job);
+            const auto at = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+            const std::size_t from = static_cast<std::size_t>(at.first - got.begin());
+            EXPECT_TRUE(got == expected)
+                << "threads " << threads << ", job " << job << ", from byte " << from << ":\n"
+                << got.substr(from, 200) << "\ninstead of\n"
+                << expected.substr(from, 200);
+        }
+    }
+}
+
 // Dates the entry cannot hold itself are kept whole, by either load, next to
 // the usual ones and to lines that carry an extra record of their own.
 TEST(KernelLoad, OddDatesAreKeptAsWritten) {
