@@ -9,6 +9,8 @@ namespace {
 
 // The reader waits when this many entries are queued, so queues stay small.
 constexpr std::size_t kMostWaiting = 1 << 18;
+// Lanes kept when idle; beyond that an idle lane goes.
+constexpr std::size_t kLanesKept = 1024;
 // How far ahead of the entry being filed its successors are fetched.
 constexpr std::size_t kAhead = 8;
 
@@ -50,6 +52,8 @@ void ProcessFiler::MakeReady(Lane& lane, Half half) {
 }
 
 void ProcessFiler::RetireIfIdle(Lane& lane) {
+    // The lanes of an ordinary log's few processes stay for the whole load.
+    if (m_lanes.size() <= kLanesKept) return;
     for (const Stage& stage : lane.halves)
         if (!stage.queued.empty() || stage.ready || stage.busy) return;
     m_gaps.insert(m_gaps.end(), lane.gaps.begin(), lane.gaps.end());

@@ -75,9 +75,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;  // work or stop for the filing threads
     std::condition_variable m_idle;  // fewer entries waiting
-    // The processes with entries queued or being filed; a lane that has none
-    // goes, leaving its gaps in m_gaps, so a log of a million processes holds
-    // only the lanes of those in flight.
+    // The processes with entries queued or being filed. Past a thousand lanes
+    // one that has none goes, leaving its gaps in m_gaps, so a log of a
+    // million processes holds only the lanes of those in flight.
     std::unordered_map<CProcess*, Lane> m_lanes;
     std::vector<CLogDetail*> m_gaps;
     std::deque<Work> m_ready;

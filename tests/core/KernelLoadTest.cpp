@@ -9,26 +9,28 @@
 namespace sondar {
 namespace {
 
+// Messages of every kind the filing looks at.
+const char* const kMessages[] = {
+    "Entering JDB_Fetch",
+    "SELECT * FROM PRODDTA.F4211 WHERE SDDOCO = 1",
+    "Exiting DBPerformRequest",
+    "Calling Business function F4211FSEditLine from Level 1 for JDE. (BSFNLevel = 1)",
+    "Return value is 1 for F4211FSEditLine. (BSFNLevel = 1)",
+    "IN->[  1] szSystemCode [09E]",
+    "RT: >>>Beginning ER:\tRow Exit\tForm: P4210_W4210A\t",
+    "Entering jdeCacheInit Name:[OrderCache]",
+    "Created new cache hCache:[0x0A] ",
+    "hCache:[0x0A] Nm:[OrderCache_1] INIT",
+    "ERROR INFO JDEERR - ID= 0",
+    "JDB9900401 Failed",
+};
+
 // A deterministic log full of the awkward cases: CR LF and lone CR ends, lines
 // longer than 8,192 bytes, zero bytes, lines without a time, UBE lines, a line
 // that moves the message column, and maybe an unterminated last line.
 std::string AwkwardLog(std::uint64_t seed, bool unterminatedEnd) {
     test::XorShift random(seed);
     const auto next = [&](std::uint64_t n) { return random.Below(n); };
-    const char* messages[] = {
-        "Entering JDB_Fetch",
-        "SELECT * FROM PRODDTA.F4211 WHERE SDDOCO = 1",
-        "Exiting DBPerformRequest",
-        "Calling Business function F4211FSEditLine from Level 1 for JDE. (BSFNLevel = 1)",
-        "Return value is 1 for F4211FSEditLine. (BSFNLevel = 1)",
-        "IN->[  1] szSystemCode [09E]",
-        "RT: >>>Beginning ER:\tRow Exit\tForm: P4210_W4210A\t",
-        "Entering jdeCacheInit Name:[OrderCache]",
-        "Created new cache hCache:[0x0A] ",
-        "hCache:[0x0A] Nm:[OrderCache_1] INIT",
-        "ERROR INFO JDEERR - ID= 0",
-        "JDB9900401 Failed",
-    };
     std::string log = test::KHeaderLine();
     std::uint64_t micros = 9ULL * 3600 * 1'000'000;
     for (int i = 0; i < 900; ++i) {
@@ -60,12 +62,12 @@ std::string AwkwardLog(std::uint64_t seed, bool unterminatedEnd) {
                 // Dates an entry keeps in its extra record, on any kind of line.
                 const char* dates[] = {"Jan 300 ", "Jan -129 ", "ebM 05 ", "Dec 99 "};
                 line = dates[next(std::size(dates))] +
-                       test::KLine(time, pid, tid, messages[next(std::size(messages))]).substr(7);
+                       test::KLine(time, pid, tid, kMessages[next(std::size(kMessages))]).substr(7);
                 line.pop_back();
                 break;
             }
             default:
-                line = test::KLine(time, pid, tid, messages[next(std::size(messages))]);
+                line = test::KLine(time, pid, tid, kMessages[next(std::size(kMessages))]);
                 line.pop_back();
         }
         const std::uint64_t end = next(10);
@@ -96,6 +98,34 @@ TEST(KernelLoad, ThreadsBuildTheSameModelAsOneLineAtATime) {
                 EXPECT_EQ(LoadSignature(log, threads, job), expected)
                     << "seed " << seed << ", threads " << threads << ", job " << job;
             }
+        }
+    }
+}
+
+// Thousands of processes, each coming back after the others: the threaded
+// filing lets the lanes of idle processes go and makes them again, with their
+// gaps, calls and statements filed as a line-by-line read files them.
+TEST(KernelLoad, ManyProcessesGiveTheSameModelThreaded) {
+    std::string log = test::KHeaderLine();
+    std::uint64_t micros = 9ULL * 3600 * 1'000'000;
+    for (unsigned round = 0; round < 4; ++round) {
+        for (unsigned p = 0; p < 3000; ++p) {
+            micros += (p % 7 == round) ? 1'500'000 : 37;
+            log += test::KLine(test::ClockText(micros), 1000 + p, p % 3,
+                               kMessages[(p + round) % std::size(kMessages)]);
+        }
+    }
+    const std::string expected = LoadSignature(log, 1, 1 << 20);
+    for (unsigned threads : {3u, 8u}) {
+        for (std::size_t job : {std::size_t{4096}, std::size_t{1} << 20}) {
+            // The signatures are long: a difference is shown from where it starts.
+            const std::string got = LoadSignature(log, threads, job);
+            const auto at = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+            const std::size_t from = static_cast<std::size_t>(at.first - got.begin());
+            EXPECT_TRUE(got == expected)
+                << "threads " << threads << ", job " << job << ", from byte " << from << ":\n"
+                << got.substr(from, 200) << "\ninstead of\n"
+                << expected.substr(from, 200);
         }
     }
 }
