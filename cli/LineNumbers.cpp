@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "OrderedWork.h"
@@ -19,48 +20,68 @@ namespace {
 
 // Pieces of the file read on their own; each holds the lines that start in it.
 constexpr std::size_t kPiece = 2 << 20;
+constexpr std::size_t kTail = 64 << 10;  // mapped beyond a piece for its last line
 
-// The file mapped for reading; its pages are given back piece by piece, so
-// the file never counts in full towards the program's memory.
-class MappedFile {
+// The log open for reading; each piece maps the part of the file it reads
+// and unmaps it when done, so the file never counts in full towards the
+// program's memory.
+class LogFile {
 public:
-    explicit MappedFile(const char* path) {
+    explicit LogFile(const char* path) {
         m_fd = ::open(path, O_RDONLY | O_CLOEXEC);
         struct stat st {};
-        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || st.st_size <= 0) return;
-        m_size = static_cast<std::size_t>(st.st_size);
-        void* p = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, m_fd, 0);
-        if (p == MAP_FAILED) {
-            m_size = 0;
-            return;
+        if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_size > 0) {
+            m_size = static_cast<std::size_t>(st.st_size);
         }
-        m_data = static_cast<const char*>(p);
     }
-    ~MappedFile() {
-        if (m_data != nullptr) ::munmap(const_cast<char*>(m_data), m_size);
+    ~LogFile() {
         if (m_fd >= 0) ::close(m_fd);
     }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
 
-    std::string_view Bytes() const { return {m_data, m_size}; }
-    // Drops the pages that lie wholly within [from, to) from memory.
-    void Release(std::size_t from, std::size_t to) const {
-        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        const std::size_t first = (from + page - 1) / page * page;
-        const std::size_t last = to / page * page;
-        if (first < last) ::madvise(const_cast<char*>(m_data) + first, last - first, MADV_DONTNEED);
-    }
+    std::size_t Size() const { return m_size; }
+    int Descriptor() const { return m_fd; }
 
 private:
     int m_fd = -1;
-    const char* m_data = nullptr;
     std::size_t m_size = 0;
+};
+
+// The bytes of the file from a page boundary on, up to `to` or its end,
+// mapped while it lives.
+class Mapping {
+public:
+    Mapping(const LogFile& file, std::size_t from, std::size_t to) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        m_offset = from / page * page;
+        m_length = std::min(file.Size(), to) - m_offset;
+        void* p = ::mmap(nullptr, m_length, PROT_READ, MAP_PRIVATE, file.Descriptor(),
+                         static_cast<off_t>(m_offset));
+        if (p != MAP_FAILED) m_data = static_cast<const char*>(p);
+    }
+    ~Mapping() {
+        if (m_data != nullptr) ::munmap(const_cast<char*>(m_data), m_length);
+    }
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+
+    bool ok() const { return m_data != nullptr; }
+    // The mapped bytes; index 0 is the file's byte at Offset().
+    std::string_view Bytes() const { return {m_data, m_data != nullptr ? m_length : 0}; }
+    std::size_t Offset() const { return m_offset; }
+    bool ReachesEnd(const LogFile& file) const { return m_offset + m_length == file.Size(); }
+
+private:
+    const char* m_data = nullptr;
+    std::size_t m_offset = 0;
+    std::size_t m_length = 0;
 };
 
 // What one piece gives: for each line that makes an entry, the number of line
 // ends before it in the piece; and the line ends in the whole piece.
 struct PieceLines {
+    bool ok = true;
     std::vector<std::uint32_t> entryLines;
     std::uint32_t lineEnds = 0;
 };
@@ -78,12 +99,27 @@ std::size_t LineStartFrom(std::string_view bytes, std::size_t at) {
     return lf == std::string_view::npos ? bytes.size() : lf + 1;
 }
 
-PieceLines ReadPiece(const MappedFile& file, std::size_t piece, KernelLineState state) {
-    const std::string_view all = file.Bytes();
-    const std::size_t from = std::min(all.size(), piece * kPiece);
-    const std::size_t to = std::min(all.size(), from + kPiece);
-    const std::size_t start = LineStartFrom(all, from);
-    const std::size_t end = std::max(start, LineStartFrom(all, to));
+PieceLines ReadPiece(const LogFile& file, std::size_t piece, KernelLineState state) {
+    const std::size_t size = file.Size();
+    const std::size_t from = std::min(size, piece * kPiece);
+    const std::size_t to = std::min(size, from + kPiece);
+    // Mostly the piece and a little more, where its last line ends; the rest
+    // of the file when that line is longer.
+    const std::size_t mapFrom = from == 0 ? 0 : from - 1;
+    std::optional<Mapping> mapping(std::in_place, file, mapFrom, to + kTail);
+    std::size_t end = mapping->ok() ? LineStartFrom(mapping->Bytes(), to - mapping->Offset()) : 0;
+    if (mapping->ok() && end == mapping->Bytes().size() && !mapping->ReachesEnd(file)) {
+        mapping.emplace(file, mapFrom, size);
+        end = mapping->ok() ? LineStartFrom(mapping->Bytes(), to - mapping->Offset()) : 0;
+    }
+    if (!mapping->ok()) {
+        PieceLines failed;
+        failed.ok = false;
+        return failed;
+    }
+    const std::string_view all = mapping->Bytes();
+    const std::size_t start = LineStartFrom(all, from - mapping->Offset());
+    end = std::max(start, end);
     const std::string_view text = all.substr(start, end - start);
     PieceLines result;
     LineReader reader(text);
@@ -104,7 +140,6 @@ PieceLines ReadPiece(const MappedFile& file, std::size_t piece, KernelLineState 
     }
     for (std::size_t i = first ? 0 : previousEnd; i < text.size(); ++i)
         result.lineEnds += EndsLine(text, i) ? 1 : 0;
-    file.Release(start, end);
     return result;
 }
 
@@ -112,9 +147,10 @@ PieceLines ReadPiece(const MappedFile& file, std::size_t piece, KernelLineState 
 
 std::vector<std::uint32_t> KernelEntryLines(const std::string& path, std::uint32_t pidFilter,
                                             std::size_t expected) {
-    const MappedFile file(path.c_str());
-    const std::size_t size = file.Bytes().size();
+    const LogFile file(path.c_str());
+    const std::size_t size = file.Size();
     if (size == 0) return {};
+    bool ok = true;
     KernelLineState state;
     state.pidFilter = pidFilter;
     std::vector<std::uint32_t> lines;
@@ -129,6 +165,7 @@ std::vector<std::uint32_t> KernelEntryLines(const std::string& path, std::uint32
                     before += piece.lineEnds;
                 },
                 threads);
+    if (!ok) return {};
     return lines;
 }
 

@@ -68,6 +68,11 @@ bool Output::Flush() {
     return !m_failed;
 }
 
+void Output::WriteThrough(std::string_view utf8) {
+    Flush();
+    if (std::fwrite(utf8.data(), 1, utf8.size(), m_stream) != utf8.size()) m_failed = true;
+}
+
 std::string Printf(const char* format, ...) {
     std::string out;
     std::va_list args;

@@ -19,6 +19,10 @@ public:
     Output& operator=(const Output&) = delete;
 
     void Append(std::string_view utf8) {
+        if (m_stream != nullptr && utf8.size() >= kFlushAt) {
+            WriteThrough(utf8);  // a large text goes out without a copy
+            return;
+        }
         m_buffer.append(utf8);
         FlushIfFull();
     }
@@ -36,6 +40,7 @@ public:
     std::string TakeText() { return std::move(m_buffer); }
 
 private:
+    void WriteThrough(std::string_view utf8);
     void FlushIfFull() {
         if (m_stream != nullptr && m_buffer.size() >= kFlushAt) Flush();
     }

@@ -399,6 +399,22 @@ case_trace() {
     expect_out_contains '"args": {"line": 3, "entry": 1, "clock": "09:00:00.200000", "statement"'
     expect_out_contains '"args": {"line": 5, "entry": 3, "clock": "09:00:00.300000", "message"'
 
+    # A log read in pieces: a line that crosses from one piece into the next
+    # keeps the count right for the lines after it.
+    awk 'BEGIN {
+        long = "0000000000"
+        while (length(long) < 120000) long = long long
+        printf "Jan 05 09:00:00.000000 - 1/2 T\tEntering JDB_X\n"
+        for (i = 2; i <= 21000; ++i) {
+            if (i == 20960) { s = long } else { s = sprintf("%060d", i) }
+            printf "Jan 05 09:00:01.000000 - 1/2 T\tFetched %s\n", s
+        }
+        printf "Jan 05 09:00:02.000000 - 1/2 T\tERROR: at the end\n"
+    }' >"$work/pieces.log"
+    run trace "$work/pieces.log"
+    expect_rc 0
+    expect_out_contains '"name": "Error", "cat": "error", "ph": "i", "ts": 32402000000, "s": "t", "pid": 1, "tid": 2, "args": {"line": 21001,'
+
     # Parameters without the padding that aligns the log's columns, values as written.
     {
         printf 'Jan 05 09:00:00.000000 - 1/2 T\tEntering JDB_X\n'
