@@ -10,10 +10,12 @@
 #include <string_view>
 
 #include "OrderedWork.h"
+#include "model/DetectFormat.h"
 #include "model/KernelLine.h"
 #include "model/LineReader.h"
 #include "model/LogModel.h"
 #include "platform/Cores.h"
+#include "shell/Settings.h"
 
 namespace sondar::cli {
 namespace {
@@ -167,6 +169,29 @@ std::vector<std::uint32_t> KernelEntryLines(const std::string& path, std::uint32
                 threads);
     if (!ok) return {};
     return lines;
+}
+
+std::future<std::vector<std::uint32_t>> StartKernelEntryLines(const std::string& path,
+                                                              std::uint32_t pidFilter) {
+    // The format as the load will find it, from the same first lines.
+    bool kernel = false;
+    struct stat st {};
+    // A pipe is read once, by the load: only a regular file is opened again.
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const LogFile file(path.c_str());
+        if (file.Size() > 0) {
+            const Mapping start(file, 0, std::min<std::size_t>(file.Size(), 4 << 20));
+            if (start.ok()) {
+                LineReader reader(start.Bytes());
+                CLogModel probe{CSondarSettings{}};
+                kernel = DetectFormat(reader, probe) && probe.m_format == 0;
+            }
+        }
+    }
+    if (!kernel)
+        return std::async(std::launch::deferred, [] { return std::vector<std::uint32_t>{}; });
+    return std::async(std::launch::async,
+                      [path, pidFilter] { return KernelEntryLines(path, pidFilter, 0); });
 }
 
 bool LinesFit(const std::vector<std::uint32_t>& lines, const CLogModel& model) {

@@ -3,6 +3,7 @@
 // file again with the loader's own line and header rules.
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace sondar::cli {
 // the file cannot be read. `expected` is the number of entries looked for.
 std::vector<std::uint32_t> KernelEntryLines(const std::string& path, std::uint32_t pidFilter,
                                             std::size_t expected);
+
+// KernelEntryLines of a file that starts as a kernel debug log, counted on a
+// thread of its own so that it runs beside the load; empty for any other file.
+std::future<std::vector<std::uint32_t>> StartKernelEntryLines(const std::string& path,
+                                                              std::uint32_t pidFilter);
 
 // Whether such lines belong to the model's entries one by one: not for a JAS
 // log (an entry may take several lines), nor when the file changed meanwhile.

@@ -467,11 +467,10 @@ void WriteCounter(JsonWriter& json, Output& out, const Process& process, std::ui
 
 }  // namespace
 
-void WriteTrace(const CLogModel& doc, Output& out) {
+void WriteTrace(const CLogModel& doc, Output& out, std::vector<std::uint32_t> lines) {
     const CallTreeSource source{doc.m_format, doc.m_hasUbe};
-    // Each entry's line in the file, read again once the model is there.
-    std::vector<std::uint32_t> lines;
-    if (doc.m_format == 0)
+    // Each entry's line in the file, read again unless that was done beside the load.
+    if (doc.m_format == 0 && !LinesFit(lines, doc))
         lines = KernelEntryLines(doc.m_logPath, doc.m_pidFilter, doc.m_entries.size());
     if (!LinesFit(lines, doc)) lines.clear();
     Timeline timeline = doc.m_format == 1 ? JasTimeline(doc) : KernelTimeline(doc);

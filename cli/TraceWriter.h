@@ -4,6 +4,9 @@
 // block, nested as the call tree nests them; an instant event per error or
 // warning; the names of every process and thread.
 
+#include <cstdint>
+#include <vector>
+
 namespace sondar {
 class CLogModel;
 }
@@ -12,6 +15,8 @@ namespace sondar::cli {
 
 class Output;
 
-void WriteTrace(const CLogModel& model, Output& out);
+// `lines` may hold each entry's line in the file, counted beside the load
+// (StartKernelEntryLines); when they do not fit the model they are counted here.
+void WriteTrace(const CLogModel& model, Output& out, std::vector<std::uint32_t> lines = {});
 
 }  // namespace sondar::cli

@@ -3,14 +3,17 @@
 
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "CliOptions.h"
 #include "CompareCommand.h"
 #include "DumpWriter.h"
 #include "FindWriter.h"
 #include "JsonWriter.h"
+#include "LineNumbers.h"
 #include "Loading.h"
 #include "Output.h"
 #include "ReportWriter.h"
@@ -36,6 +39,10 @@ int Run(const sondar::cli::CliOptions& options) {
     settings.m_threshold = options.threshold;
     settings.m_cacheAnalysis = options.cacheAnalysis;
     LoadStats stats;
+    // A trace gives each entry's line in the file: those are counted while the
+    // log loads, on cores the load leaves idle.
+    std::future<std::vector<std::uint32_t>> lines;
+    if (options.command == Command::Trace) lines = StartKernelEntryLines(options.file, options.pid);
     std::unique_ptr<sondar::CLogModel> model = LoadModel(options, settings, stats);
     if (!model) return kLoadFailed;
     g_finished = model.release();
@@ -63,7 +70,7 @@ int Run(const sondar::cli::CliOptions& options) {
             }
             break;
         case Command::Trace:
-            WriteTrace(doc, out);
+            WriteTrace(doc, out, lines.get());
             break;
         case Command::Help:
         case Command::Version:
