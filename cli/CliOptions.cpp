@@ -46,8 +46,10 @@ constexpr const char* kHelp =
     "  --all                 report, compare: every row of every section\n"
     "  --quiet               report: load, then print one summary line (entries,\n"
     "                        processes or users, seconds, MB/s)\n"
-    "  --pid-a PID           compare: only this process of log A (default: all)\n"
-    "  --pid-b PID           compare: only this process of log B (default: all)\n"
+    "  --pid-a PID           compare: only this process of log A (default: the\n"
+    "                        whole log; 0 is the kernel's own process)\n"
+    "  --pid-b PID           compare: only this process of log B (default: the\n"
+    "                        whole log)\n"
     "  --json                compare: one JSON object instead of text tables\n"
     "  -h, --help            this text\n"
     "  --version             the program's version\n"
@@ -166,11 +168,12 @@ private:
         } else if (compare && (name == "--pid-a" || name == "--pid-b")) {
             std::string_view v;
             if (!Value(name, hasInline, inlineValue, v)) return false;
-            std::uint32_t& pid = name == "--pid-a" ? o.pidA : o.pidB;
-            if (!ParseUnsigned(v, pid) || pid == 0) {
-                return Error(std::string(name) + " needs a process id from 1 to 4294967295, not '" +
+            std::uint32_t pid = 0;
+            if (!ParseUnsigned(v, pid)) {
+                return Error(std::string(name) + " needs a process id from 0 to 4294967295, not '" +
                              std::string(v) + "'");
             }
+            (name == "--pid-a" ? o.pidA : o.pidB) = pid;
         } else if (compare && name == "--json" && !hasInline) {
             o.json = true;
         } else if (name == "--pid" && !compare) {

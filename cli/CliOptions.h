@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sondar::cli {
@@ -19,9 +20,10 @@ struct CliOptions {
     std::size_t top = 10;
     // report only
     bool quiet = false;
-    // compare only: the process of each side (0: the whole log), JSON output
-    std::uint32_t pidA = 0;
-    std::uint32_t pidB = 0;
+    // compare only: the process of each side (none: the whole log; 0 is the
+    // kernel's own process, a node of its own), JSON output
+    std::optional<std::uint32_t> pidA;
+    std::optional<std::uint32_t> pidB;
     bool json = false;
     // operands
     std::string text;  // find: the search text as typed (UTF-8 or raw bytes)

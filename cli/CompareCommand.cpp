@@ -16,11 +16,11 @@ constexpr int kFailed = 1;
 // memory back at once, where freeing their millions of pieces takes a while.
 const CLogModel* g_kept[2] = {nullptr, nullptr};
 
-ComparedNode NodeOf(std::uint32_t pid) {
+ComparedNode NodeOf(std::optional<std::uint32_t> pid) {
     ComparedNode node;
-    if (pid != 0) {
+    if (pid) {
         node.m_kind = ComparedNode::Kind::Process;
-        node.m_pid = pid;
+        node.m_pid = *pid;
     }
     return node;
 }

@@ -208,12 +208,14 @@ void JsonFigures(JsonWriter& json, const char* key, bool present,
         json.Null();
         return;
     }
+    // The times as the text prints them, the figures the change is made from,
+    // so that b minus a is the change on every row.
     json.BeginObject();
     json.Field("calls", f.m_calls);
-    json.Field("total", f.m_total);
-    json.Field("shortest", f.m_shortest);
-    json.Field("longest", f.m_longest);
-    json.Field("average", f.m_average);
+    json.Field("total", ShownMicros(f.m_total));
+    json.Field("shortest", ShownMicros(f.m_shortest));
+    json.Field("longest", ShownMicros(f.m_longest));
+    json.Field("average", ShownMicros(f.m_average));
     json.EndObject();
 }
 

@@ -62,3 +62,19 @@ if(sondar_man_pages)
     add_custom_target(sondar_man ALL DEPENDS ${sondar_man_pages})
     install(FILES ${sondar_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+
+# The copyright and the changelog in the package's documentation folder, the
+# changelog compressed as Debian keeps it.
+set(sondar_docdir ${CMAKE_INSTALL_DATADIR}/doc/sondar)
+install(FILES ${sondar_packaging}/copyright DESTINATION ${sondar_docdir})
+set(sondar_changelog ${CMAKE_BINARY_DIR}/doc/changelog)
+configure_file(${sondar_packaging}/changelog.in ${sondar_changelog} @ONLY)
+if(SONDAR_GZIP)
+    add_custom_command(OUTPUT ${sondar_changelog}.gz
+        COMMAND ${SONDAR_GZIP} -9 -n -k -f ${sondar_changelog}
+        DEPENDS ${sondar_changelog} VERBATIM)
+    add_custom_target(sondar_changelog ALL DEPENDS ${sondar_changelog}.gz)
+    install(FILES ${sondar_changelog}.gz DESTINATION ${sondar_docdir})
+else()
+    install(FILES ${sondar_changelog} DESTINATION ${sondar_docdir})
+endif()

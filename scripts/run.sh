@@ -43,7 +43,9 @@ why=$(display_problem)
 targets=(sondar-cli jde-sim)
 [[ -z $why ]] && targets+=(sondar)
 mkdir -p "$build"
-printf 'Building %s in %s (a first build takes a few minutes) ... ' "${targets[*]}" "$build" >&2
+first=""
+[[ -f $build/build.ninja ]] || first=" (a first build takes a few minutes)"
+printf 'Building %s in %s%s ... ' "${targets[*]}" "$build" "$first" >&2
 started=$SECONDS
 if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONDAR_TESTS=OFF \
     -DSONDAR_BENCH=OFF >"$build/configure.log" 2>&1; then
@@ -63,7 +65,11 @@ if ! cmake --build "$build" --parallel "${SONDAR_JOBS:-$(nproc)}" --target "${ta
     echo "(the whole build output is in $build/build.log)" >&2
     exit 1
 fi
-echo "done in $((SECONDS - started)) s" >&2
+if grep -q '^ninja: no work to do' "$build/build.log"; then
+    echo "up to date" >&2
+else
+    echo "done in $((SECONDS - started)) s" >&2
+fi
 
 if [[ -z $why ]]; then
     exec "$build/gui/sondar" "$log"

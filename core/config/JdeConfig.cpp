@@ -23,7 +23,7 @@ JdeConfig::JdeConfig(JdeLocations locations) : m_locations(std::move(locations))
 }
 
 void JdeConfig::ReadJdeIni() {
-    const ProfileFile ini = ProfileFile::Read(m_locations.m_jdeIni);
+    const ProfileFile ini = ProfileFile::Read(m_locations.m_jdeIni, m_jdeIniMissing, m_jdeIniError);
     m_securityServer = ini.ReadString("SECURITY", "SecurityServer", "", kIniBuffer);
     m_connectPort = ini.ReadInt("JDENET", "serviceNameConnect", 0);
     m_listenPort = ini.ReadInt("JDENET", "serviceNameListen", 0);

@@ -30,7 +30,7 @@ public:
     // there is one, its jdelog.properties.
     explicit JdeConfig(JdeLocations locations);
 
-    // A missing file or key reads as empty text or 0.
+    // A missing file or key reads as empty text or 0; the read's error is kept.
     void ReadJdeIni();
     // The sections of jdelog.properties, in file order; none without the file.
     void ReadJasLogProperties();
@@ -52,6 +52,10 @@ public:
     std::string m_mailRule;
     std::vector<CJASLogProperties> m_logProperties;
     std::string m_webInfDir;  // as Windows names it
+    // Why the last read of jde.ini found nothing: the path and the reason,
+    // empty when it was read; missing when there is no such file.
+    std::string m_jdeIniError;
+    bool m_jdeIniMissing = false;
 
 private:
     JdeLocations m_locations;

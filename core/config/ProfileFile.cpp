@@ -148,9 +148,14 @@ bool SameProfileName(std::string_view a, std::string_view b) {
 }
 
 ProfileFile ProfileFile::Read(const std::string& path) {
-    std::string bytes;
     bool missing = false;
     std::string error;
+    return Read(path, missing, error);
+}
+
+ProfileFile ProfileFile::Read(const std::string& path, bool& missing, std::string& error) {
+    std::string bytes;
+    error.clear();
     if (!platform::ReadFileWhole(path, bytes, missing, error)) bytes.clear();
     return ProfileFile(std::move(bytes));
 }

@@ -36,6 +36,9 @@ public:
 
     // The file's text; a missing or unreadable file reads as empty.
     static ProfileFile Read(const std::string& path);
+    // The same, saying why a file read as empty: `missing` when it is not
+    // there, and `error` (the path and the reason) whenever it was not read.
+    static ProfileFile Read(const std::string& path, bool& missing, std::string& error);
 
     // The key's value, or `fallback` without its trailing spaces when the key is
     // missing or has no '='; cut to `bufferChars` - 1 characters (a quoted

@@ -8,12 +8,20 @@
 #include <QFormLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace sondar::gui {
 
 namespace {
 
 bool Same(const ComparedNode& a, const ComparedNode& b) {
     return a.m_kind == b.m_kind && a.m_pid == b.m_pid && a.m_tid == b.m_tid && a.m_user == b.m_user;
+}
+
+bool SameKind(const CompareRequest& request, int a, int b) {
+    const auto& models = request.models;
+    if (std::size_t(std::max(a, b)) >= models.size()) return true;
+    return models[std::size_t(a)]->m_format == models[std::size_t(b)]->m_format;
 }
 
 }  // namespace
@@ -31,8 +39,9 @@ CCompareDialog::CCompareDialog(const CompareRequest& request, QWidget* parent)
     form->addRow(QStringLiteral("Log A:"), logA);
     form->addRow(QStringLiteral("Node of A:"), m_nodeA);
     // Another log first: comparing a log with itself is for two of its nodes.
+    // A log of the other kind (JAS against kernel) could only be refused.
     for (int i = 1; i < request.titles.size(); ++i)
-        m_logB->addItem(QFileInfo(request.titles[i]).fileName(), i);
+        if (SameKind(request, 0, i)) m_logB->addItem(QFileInfo(request.titles[i]).fileName(), i);
     m_logB->addItem(
         QFileInfo(request.titles.value(0)).fileName() + QStringLiteral(" (the same log)"), 0);
     m_logB->addItem(QStringLiteral("Open another log..."), -1);

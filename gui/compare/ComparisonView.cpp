@@ -9,6 +9,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace sondar::gui {
 
 namespace {
@@ -41,7 +43,10 @@ const ListLayout kLists[] = {
 
 CComparisonView::CComparisonView(std::shared_ptr<const CLogComparison> comparison,
                                  const QString& sides, QWidget* parent)
-    : QWidget(parent), m_comparison(std::move(comparison)), m_filter(new QLineEdit(this)) {
+    : QWidget(parent),
+      m_comparison(std::move(comparison)),
+      m_filter(new QLineEdit(this)),
+      m_noMatch(new QLabel(QStringLiteral("No rows match"), this)) {
     setObjectName(QStringLiteral("ComparisonView"));
     // The tab group is dark behind its documents: this one paints its own window face.
     setAutoFillBackground(true);
@@ -58,6 +63,9 @@ CComparisonView::CComparisonView(std::shared_ptr<const CLogComparison> compariso
     m_filter->setClearButtonEnabled(true);
     layout->addWidget(m_filter);
     connect(m_filter, &QLineEdit::textChanged, this, &CComparisonView::ApplyFilter);
+    m_noMatch->setObjectName(QStringLiteral("CompareNoMatch"));
+    m_noMatch->hide();
+    layout->addWidget(m_noMatch);
 
     auto* lists = new QSplitter(Qt::Vertical, this);
     for (const ListLayout& l : kLists) {
@@ -102,6 +110,10 @@ void CComparisonView::ApplyFilter(const QString& text) {
         const QHeaderView& header = *m_views[i]->header();
         m_views[i]->sortByColumn(header.sortIndicatorSection(), header.sortIndicatorOrder());
     }
+    const bool none =
+        std::all_of(m_lists.begin(), m_lists.end(),
+                    [](const CCompareListModel* list) { return list->rowCount() == 0; });
+    m_noMatch->setVisible(none && !text.isEmpty());
 }
 
 }  // namespace sondar::gui

@@ -26,6 +26,8 @@ public:
     CCompareListModel& List(CCompareListModel::Table table) const;
     QTreeView* View(CCompareListModel::Table table) const;
     QLineEdit* Filter() const { return m_filter; }
+    // Says so when the filter leaves no row in any list.
+    QLabel* NoMatch() const { return m_noMatch; }
     const CLogComparison& Comparison() const { return *m_comparison; }
 
 signals:
@@ -37,6 +39,7 @@ private:
 
     std::shared_ptr<const CLogComparison> m_comparison;
     QLineEdit* m_filter;
+    QLabel* m_noMatch;
     std::array<CCompareListModel*, 3> m_lists{};
     std::array<QTreeView*, 3> m_views{};
 };

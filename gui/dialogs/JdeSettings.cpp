@@ -6,6 +6,7 @@
 #include "models/Cp1252Text.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -35,6 +36,18 @@ std::string FileText(const QString& value) {
     return bytes;
 }
 
+QString ReadProblemText(const config::JdeConfig& config) {
+    if (config.m_jdeIniError.empty()) return {};
+    const QString path = QString::fromStdString(config.JdeIniPath());
+    if (config.m_jdeIniMissing)
+        return QStringLiteral(
+                   "%1 does not exist: the values shown are defaults, and Apply "
+                   "creates the file.")
+            .arg(path);
+    return QStringLiteral("jde.ini could not be read (%1): the values shown are defaults.")
+        .arg(QString::fromStdString(config.m_jdeIniError));
+}
+
 }  // namespace
 
 CSettings::CSettings(const config::JdeConfig& config, INotifier& notifier, QWidget* parent)
@@ -58,7 +71,15 @@ CSettings::CSettings(const config::JdeConfig& config, INotifier& notifier, QWidg
     connect(apply, &QPushButton::clicked, this, [this] { WriteChanged(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // A jde.ini that could not be read is told here, at once, not only when
+    // a write is refused: the grid shows defaults then.
+    m_readProblem = new QLabel(ReadProblemText(config), this);
+    m_readProblem->setObjectName(QStringLiteral("readProblem"));
+    m_readProblem->setWordWrap(true);
+    m_readProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_readProblem->setVisible(!m_readProblem->text().isEmpty());
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_readProblem);
     layout->addWidget(m_grid, 1);
     layout->addWidget(buttons);
     resize(520, 560);

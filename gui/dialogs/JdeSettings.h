@@ -10,6 +10,8 @@
 
 #include <string>
 
+class QLabel;
+
 namespace sondar {
 class INotifier;
 }
@@ -41,6 +43,8 @@ public:
     CSettings(const config::JdeConfig& config, INotifier& notifier, QWidget* parent = nullptr);
 
     CPropertyGrid& Grid() const { return *m_grid; }
+    // Says why jde.ini could not be read; hidden when it was.
+    QLabel* ReadProblem() const { return m_readProblem; }
     // The property under the path of group and property names, or null.
     CJDEPropSetting* Find(const QStringList& path) const;
 
@@ -57,6 +61,7 @@ private:
 
     INotifier& m_notifier;
     CPropertyGrid* m_grid = nullptr;
+    QLabel* m_readProblem = nullptr;
 };
 
 }  // namespace sondar::gui

@@ -1,5 +1,7 @@
 #include "dialogs/OptionsDialog.h"
 
+#include "panes/ProcessesPane.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontDialog>
@@ -7,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -15,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -49,6 +53,10 @@ std::int32_t LeadingInt(const QString& text) {
                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+int RefreshRate(std::int32_t seconds) {
+    return std::clamp(seconds, kLeastRefreshRate, kMostRefreshRate);
+}
+
 float LeadingFloat(const QString& text) {
     // With a full stop whatever the user's locale: the field shows the value so.
     static const QRegularExpression number(
@@ -73,6 +81,8 @@ COptionsDlg::COptionsDlg(const CSondarSettings& settings, QWidget* parent)
     m_autoRefresh->setObjectName(QStringLiteral("AutoRefresh"));
     m_autoRefresh->setProperty("controlId", 347);
     m_rate = Field("Rate", 348, refresh);
+    // The rates the process list can run at: what the field shows is what runs.
+    m_rate->setValidator(new QIntValidator(kLeastRefreshRate, kMostRefreshRate, m_rate));
     auto* refreshRow = new QHBoxLayout(refresh);
     refreshRow->addWidget(m_autoRefresh);
     refreshRow->addStretch();
@@ -134,7 +144,7 @@ COptionsDlg::COptionsDlg(const CSondarSettings& settings, QWidget* parent)
     for (const tagTraceApp& app : settings.m_jdeApps)
         InsertApp(QString::fromStdString(app.m_imageName), app.m_enabled);
     m_autoRefresh->setChecked(settings.m_autoRefresh);
-    m_rate->setText(QString::number(settings.m_rate));
+    m_rate->setText(QString::number(RefreshRate(settings.m_rate)));
     // Set once from the stored switch; ticking the box later leaves the field as it is.
     m_rate->setEnabled(settings.m_autoRefresh);
     m_fontName->setText(QString::fromStdString(settings.m_fontName));
@@ -184,7 +194,7 @@ void COptionsDlg::accept() {
         m_result.m_jdeApps.push_back({item->text(0).toStdString(), item->text(1) == kOn});
     }
     m_result.m_autoRefresh = m_autoRefresh->isChecked();
-    m_result.m_rate = LeadingInt(m_rate->text());
+    m_result.m_rate = RefreshRate(LeadingInt(m_rate->text()));
     m_result.m_threshold = LeadingFloat(m_threshold->text());
     m_result.m_fontName = m_fontName->text().toStdString();
     m_result.m_fontHeight = LeadingInt(m_fontSize->text());

@@ -52,6 +52,8 @@ private:
 
 // The number at the start of a text, as the C library reads it; 0 when none.
 std::int32_t LeadingInt(const QString& text);
+// A refresh rate in seconds held to the rates the process list runs at.
+int RefreshRate(std::int32_t seconds);
 float LeadingFloat(const QString& text);
 
 }  // namespace sondar::gui

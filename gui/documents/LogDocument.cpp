@@ -75,8 +75,7 @@ void CLogDocument::SelectEntry(const CLogDetail& entry) {
         // A selected process shows the entries of all its threads; an entry of
         // another process is reached through its own thread.
         const CThreadTreeModel::Node* selected = tree.Selected();
-        if (!tree.ProcessSelected() || !selected || selected->m_object != process)
-            owner = thread;
+        if (!tree.ProcessSelected() || !selected || selected->m_object != process) owner = thread;
     } else {
         owner = model.OwnerOf(entry).user;
         if (!owner) return;
@@ -214,6 +213,11 @@ void CLogDocument::EndLoad() {
     disconnect(m_job.get(), nullptr, this, nullptr);
     m_job.release()->deleteLater();
     if (m_progress) {
+        // A load quicker than the dialog's delay leaves its clock running, and
+        // a modal message about the loaded log would run the event loop long
+        // enough for the dialog to come up over it: reset stops that clock.
+        disconnect(m_progress, nullptr, this, nullptr);
+        m_progress->reset();
         m_progress->hide();
         m_progress->deleteLater();
     }

@@ -70,6 +70,8 @@ QVariant CProcessRowsModel::data(const QModelIndex& index, int role) const {
         case kDebugFile:
             return Text(row.m_debugFile);
         case kFileSize:
+            // Without the agent there is no debug file to measure.
+            if (row.m_failure != 0) return QString();
             return Text(row.m_fileSize);
         case kUser:
             return Text(row.m_user);

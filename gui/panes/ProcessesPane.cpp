@@ -137,8 +137,9 @@ void CProcessesPane::Report(const QString& text) {
     // waits for the event loop: the first refresh runs before the window is
     // shown, and a message set then would be drawn over the bar's own label.
     if (auto* frame = qobject_cast<QMainWindow*>(parentWidget()))
-        QTimer::singleShot(0, frame->statusBar(),
-                           [bar = frame->statusBar(), text] { bar->showMessage(text); });
+        QTimer::singleShot(0, frame->statusBar(), [bar = frame->statusBar(), text] {
+            bar->showMessage(text, kReportShownMs);
+        });
     emit Reported(text);
 }
 

@@ -27,6 +27,9 @@ constexpr int kProcessTimerId = 356;
 // nor overflows.
 constexpr int kLeastRefreshRate = 1;
 constexpr int kMostRefreshRate = 24 * 60 * 60;
+// How long a word about an unreadable process stays in the status bar: the
+// row keeps saying it while the process lives.
+constexpr int kReportShownMs = 8000;
 
 class CProcessesPane final : public CPane, private INotifier {
     Q_OBJECT

@@ -437,6 +437,38 @@ case_trace() {
     expect_out_contains '"message": "ERROR \u001b[31m'
 }
 
+# Every figure of a comparison's JSON (stdout) changes by exactly b minus a,
+# a side without the row counting as 0.
+expect_change_is_b_minus_a() {
+    local wrong
+    if command -v python3 >/dev/null && python3 -c 'import json' 2>/dev/null; then
+        wrong=$(python3 - "$work/out" <<'PY'
+import json, sys
+c = json.load(open(sys.argv[1]))
+def fig(side, key):
+    return 0 if side is None else side[key]
+for table, keys in (("functions", ("calls", "total", "average", "longest")),
+                    ("tables", ("selects", "inserts", "updates", "deletes", "statements"))):
+    for row in c[table]["rows"]:
+        for key in keys:
+            if fig(row["b"], key) - fig(row["a"], key) != row["change"][key]:
+                print(table, row["name"], key)
+for row in c["errors"]["rows"]:
+    if row["b"] - row["a"] != row["change"]:
+        print("errors", row["type"])
+PY
+        )
+    else
+        wrong=$(jq -r '
+            ([.functions.rows[] | . as $r | ("calls", "total", "average", "longest") as $k
+              | select(($r.b[$k] // 0) - ($r.a[$k] // 0) != $r.change[$k]) | "functions \($r.name) \($k)"]
+             + [.tables.rows[] | . as $r | ("selects", "inserts", "updates", "deletes", "statements") as $k
+              | select(($r.b[$k] // 0) - ($r.a[$k] // 0) != $r.change[$k]) | "tables \($r.name) \($k)"]
+             + [.errors.rows[] | select(.b - .a != .change) | "errors \(.type)"])[]' "$work/out")
+    fi
+    if [[ -z $wrong ]]; then pass; else fail "$what: change is not b - a: $wrong"; fi
+}
+
 case_compare() {
     local before=tests/fixtures/compare/before.log
     local after=tests/fixtures/compare/after.log
@@ -451,6 +483,24 @@ case_compare() {
     expect_rc 0
     expect_json
     expect_output compare-before-after.json
+    expect_change_is_b_minus_a
+
+    # Times of thousands of seconds, where a float's step is half a millisecond:
+    # the sides are the times shown, and the change is made from them.
+    local long_a=tests/fixtures/compare/long-a.log
+    local long_b=tests/fixtures/compare/long-b.log
+    run compare --json --all "$long_a" "$long_b"
+    expect_rc 0
+    expect_json
+    expect_change_is_b_minus_a
+    expect_out_contains '"name": "Marathon", "presence": "both",'
+    expect_out_contains '"a": {"calls": 1, "total": 6000000000, "shortest": 6000000000, "longest": 6000000000, "average": 6000000000}'
+    expect_out_contains '"name": "Newcomer", "presence": "b", "a": null, "b": {"calls": 1, "total": 20000004,'
+    # The text shows the same figures and the same change.
+    run compare "$long_a" "$long_b"
+    expect_rc 0
+    expect_out_contains "  Marathon                 1        1        0  6000.000000  7200.000977  +1200.000977   +20.0%  6000.000000  7200.000977  +1200.000977  6000.000000  7200.000977  +1200.000977"
+    expect_out_contains "  Newcomer                 -        1       +1            -    20.000004    +20.000004      new            -    20.000004    +20.000004            -    20.000004    +20.000004"
 
     # One process of each; --top cuts each table and says what it left out.
     run compare --pid-a 100 --pid-b=300 --top 2 "$before" "$after"
@@ -470,6 +520,16 @@ case_compare() {
     expect_rc 1
     expect_message "Cannot compare a JAS log with a kernel debug log: $users is a JAS log, $before is a kernel debug log."
     expect_out_empty
+    # Process 0 is the kernel's own node of a kernel log, not "the whole log".
+    sed 's| - 100/| - 0/|' "$before" >"$work/zero.log"
+    run compare --pid-a 0 --pid-b=0 "$work/zero.log" "$work/zero.log"
+    expect_rc 0
+    expect_out_contains "A: $work/zero.log (process 0)"
+    expect_out_contains "B: $work/zero.log (process 0)"
+    expect_out_contains "Business functions by increase in total time: 3 (0 only in A, 0 only in B)"
+    run compare --pid-a 0 "$before" "$after"
+    expect_rc 1
+    expect_message "$before has no process 0."
     run compare --pid-b 4242 "$before" "$after"
     expect_rc 1
     expect_message "$after has no process 4242."
@@ -487,8 +547,10 @@ case_compare() {
     expect_usage_error "compare needs two FILEs, A and B"
     run compare "$before" "$after" "$after"
     expect_usage_error "too many operands: '$after'"
-    run compare --pid-a 0 "$before" "$after"
-    expect_usage_error "--pid-a needs a process id from 1 to 4294967295, not '0'"
+    run compare --pid-a -1 "$before" "$after"
+    expect_usage_error "--pid-a needs a process id from 0 to 4294967295, not '-1'"
+    run compare --pid-b 4294967296 "$before" "$after"
+    expect_usage_error "--pid-b needs a process id from 0 to 4294967295, not '4294967296'"
     run compare --pid 100 "$before" "$after"
     expect_usage_error "unknown option '--pid' for compare"
     run compare --quiet "$before" "$after"

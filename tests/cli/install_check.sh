@@ -68,6 +68,17 @@ for program in sondar sondar-cli jde-sim; do
             test -z "$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
     fi
 done
+# sondar-cli's man page has every command and option of its --help.
+cli_page=$(gzip -dc "$prefix/share/man/man1/sondar-cli.1.gz" | sed 's/\\-/-/g')
+for word in $("$prefix/bin/sondar-cli" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u) \
+    dump report find trace compare; do
+    check "man page of sondar-cli has $word" grep -qF -- "$word" <<<"$cli_page"
+done
+check "the package's copyright is installed" \
+    grep -qx 'Copyright: 2026 Norvane Group Inc' "$prefix/share/doc/sondar/copyright"
+check "the package's changelog names version $version" \
+    grep -qF "sondar ($version)" <(gzip -dc "$prefix/share/doc/sondar/changelog.gz")
+
 check "the metainfo lists release $version" \
     grep -qF "<release version=\"$version\"" "$prefix/share/metainfo/$app.metainfo.xml"
 if command -v appstreamcli >/dev/null; then

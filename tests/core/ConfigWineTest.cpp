@@ -148,6 +148,8 @@ TEST_F(JdeConfigTest, MissingFilesReadAsEmpty) {
         EXPECT_EQ(nothing.m_webInfDir, "");
         EXPECT_EQ(nothing.JasLogPropertiesPath(), "");
         EXPECT_TRUE(nothing.m_logProperties.empty());
+        EXPECT_TRUE(nothing.m_jdeIniMissing);
+        EXPECT_EQ(nothing.m_jdeIniError, nothing.JdeIniPath() + ": No such file or directory");
     }
     WriteRegistry();  // the key, but no jdelog.properties behind it
     JdeConfig noProperties(Locations());
@@ -161,6 +163,9 @@ TEST_F(JdeConfigTest, MissingFilesReadAsEmpty) {
     noProperties.ReadJdeIni();
     EXPECT_EQ(noProperties.m_logProperties.size(), 2u);
     EXPECT_EQ(noProperties.m_connectPort, 6016);
+    // A read that succeeds takes back the word of the one before.
+    EXPECT_FALSE(noProperties.m_jdeIniMissing);
+    EXPECT_EQ(noProperties.m_jdeIniError, "");
 }
 
 // A 32-bit installer in a 64-bit prefix keeps the key under Wow6432Node; a
@@ -188,6 +193,8 @@ TEST_F(JdeConfigTest, AFifoForJdeIniReadsAsEmptyAtOnce) {
     const JdeConfig config(Locations());
     EXPECT_EQ(config.m_debugOutput, "");
     EXPECT_EQ(config.m_connectPort, 0);
+    EXPECT_FALSE(config.m_jdeIniMissing);
+    EXPECT_EQ(config.m_jdeIniError, config.JdeIniPath() + ": not a regular file");
 }
 
 }  // namespace

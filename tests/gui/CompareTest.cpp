@@ -20,9 +20,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -94,6 +97,7 @@ private slots:
     void logsOfTwoKindsAreRefused();
     void doubleClickShowsTheRowOnBothSides();
     void anotherLogIsOpenedToCompareWith();
+    void anotherLogOfTheOtherKindLeavesNoProgress();
     void logsClosedOrReadAgainMeanwhile();
 };
 
@@ -181,7 +185,13 @@ void CompareTest::listsSortByEveryColumnAndFilterByName() {
     QCOMPARE(Column(functions), QStringList({"Retired", "Fresh"}));
     QCOMPARE(Column(view.List(Table::Tables)), QStringList());
     QCOMPARE(Column(view.List(Table::Errors)), QStringList());
+    QVERIFY(view.NoMatch()->isHidden());
+    // A filter that leaves nothing in any list says so.
+    view.Filter()->setText("no such name");
+    QVERIFY(!view.NoMatch()->isHidden());
+    QCOMPARE(view.NoMatch()->text(), QString("No rows match"));
     view.Filter()->setText("f09");
+    QVERIFY(view.NoMatch()->isHidden());
     QCOMPARE(Column(view.List(Table::Tables)), QStringList({"PRODDTA.F0911"}));
     view.Filter()->clear();
     QCOMPARE(Column(functions), QStringList({"Steady", "SlowCheck", "Retired", "Fresh"}));
@@ -239,6 +249,18 @@ void CompareTest::dialogOffersTheLogsAndTheirNodes() {
     dialog.LogB()->setCurrentIndex(2);  // a log still to open: its whole log
     QCOMPARE(dialog.Choice().logB, -1);
     QVERIFY(!dialog.NodeB()->isEnabled());
+
+    // A JAS log open beside two kernel logs is not offered: it could only be refused.
+    const auto jas = Load(test::kJasSample);
+    CompareRequest mixed;
+    mixed.titles = {kBefore, test::kJasSample, kAfter};
+    mixed.models = {before.get(), jas.get(), after.get()};
+    CCompareDialog offered(mixed);
+    logs.clear();
+    for (int i = 0; i < offered.LogB()->count(); ++i)
+        logs.append(offered.LogB()->itemText(i));
+    QCOMPARE(logs, QStringList({"after.log", "before.log (the same log)", "Open another log..."}));
+    QCOMPARE(offered.Choice().logB, 2);
 }
 
 void CompareTest::compareWithOpensATabAndCloseTakesOne() {
@@ -410,6 +432,47 @@ void CompareTest::anotherLogIsOpenedToCompareWith() {
     QTRY_COMPARE_WITH_TIMEOUT(comparisons.Documents().size(), std::size_t(1), 10000);
     QCOMPARE(f.frame->Router().Documents().size(), std::size_t(2));
     QCOMPARE(CurrentTabTitle(*f.frame), QString("before.log ↔ after.log"));
+}
+
+// A message box runs the event loop as it waits for its answer, long enough for
+// the load's progress dialog to come up if its clock still ran: nothing may
+// cover the message.
+class CWaitingNotifier final : public INotifier {
+public:
+    void Notify(std::string_view text, std::string_view) override {
+        // A loop of its own, as a message box runs: unlike QTest::qWait, it
+        // leaves the objects released meanwhile alive.
+        QEventLoop answer;
+        QTimer::singleShot(2 * CLogDocument::kProgressShowsAfterMs, &answer, &QEventLoop::quit);
+        answer.exec();
+        m_texts.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        for (QWidget* widget : QApplication::allWidgets())
+            if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible())
+                m_progressShown = true;
+    }
+
+    QStringList m_texts;
+    bool m_progressShown = false;
+};
+
+void CompareTest::anotherLogOfTheOtherKindLeavesNoProgress() {
+    Fixture f;
+    CComparisons& comparisons = f.comparisons;
+    CLogDocument* before = f.Open(kBefore);
+    QVERIFY(before);
+    CWaitingNotifier waiting;
+    comparisons.SetNotifier(&waiting);
+    comparisons.SetPrompt([](const CompareRequest&) {
+        return std::optional<CompareChoice>(CompareChoice{-1, {}, {}});
+    });
+    comparisons.SetFilePrompt([] { return test::kJasSample; });
+    comparisons.CompareWith(before);
+    QTRY_COMPARE_WITH_TIMEOUT(waiting.m_texts.size(), qsizetype(1), 10000);
+    QCOMPARE(waiting.m_texts.front(),
+             "Cannot compare a kernel debug log with a JAS log: " + before->Title() +
+                 " is a kernel debug log, " + test::kJasSample + " is a JAS log.");
+    QVERIFY(!waiting.m_progressShown);
+    QVERIFY(comparisons.Documents().empty());
 }
 
 // The dialog runs the event loop: a log may close while it is open, and a log

@@ -5,7 +5,9 @@
 #include "dialogs/JdeSettings.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +16,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 
 using namespace sondar;
@@ -33,6 +36,7 @@ private slots:
     void editorsOfferTheirChoices();
     void aFileThatCannotBeWrittenIsReported();
     void jdeIniOfEveryKind();
+    void aJdeIniThatCannotBeReadIsToldOnOpening();
 };
 
 namespace {
@@ -370,6 +374,50 @@ void ConfigSettingsTest::jdeIniOfEveryKind() {
             QCOMPARE(::stat(iniName.constData(), &st), 0);
             QCOMPARE(st.st_mode & 0777, 0444u);
         }
+    }
+}
+
+// The dialog says at once, in a line of its own, why the grid shows defaults:
+// no modal box, and nothing said when the file was read.
+void ConfigSettingsTest::aJdeIniThatCannotBeReadIsToldOnOpening() {
+    struct Case {
+        const char* name;
+        const char* told;  // after the path; null: nothing told
+    };
+    std::vector<Case> cases = {
+        {"readable", nullptr},
+        {"missing", " does not exist: the values shown are defaults, and Apply creates the file."},
+        {"fifo", ": not a regular file): the values shown are defaults."},
+        {"folder", ": not a regular file): the values shown are defaults."},
+    };
+    // Root reads a file of mode 0000 all the same.
+    if (::geteuid() != 0)
+        cases.push_back({"unreadable", ": Permission denied): the values shown are defaults."});
+    for (const Case& c : cases) {
+        CSettingsFixture f;
+        const QString ini = f.prefix.Path("drive_c/windows/jde.ini");
+        const QByteArray iniName = QFile::encodeName(ini);
+        const QByteArray name(c.name);
+        if (name != "readable") QFile::remove(ini);
+        if (name == "fifo") QVERIFY(::mkfifo(iniName.constData(), 0600) == 0);
+        if (name == "folder") QVERIFY(QDir().mkdir(ini));
+        if (name == "unreadable") {
+            f.prefix.WriteJdeIni();
+            QVERIFY(::chmod(iniName.constData(), 0) == 0);
+        }
+        CSettings& dialog = f.Open();
+        const QLabel& line = *dialog.ReadProblem();
+        if (c.told == nullptr) {
+            QVERIFY2(line.isHidden(), c.name);
+            QVERIFY2(line.text().isEmpty(), c.name);
+        } else {
+            QVERIFY2(!line.isHidden(), c.name);
+            const QString told = name == "missing" ? ini + QString::fromLatin1(c.told)
+                                                   : "jde.ini could not be read (" + ini +
+                                                         QString::fromLatin1(c.told);
+            QCOMPARE(line.text(), told);
+        }
+        QVERIFY2(f.notifier.m_texts.isEmpty(), c.name);
     }
 }
 

@@ -67,6 +67,18 @@ void OptionsTest::opening() {
     QCOMPARE(FieldOf(dialog, "FontSize")->text(), QString("14"));
     QVERIFY(FieldOf(dialog, "FontName")->isReadOnly());
     QCOMPARE(FieldOf(dialog, "Threshold")->text(), QString("1.000000"));
+
+    // A stored rate past a day shows as the day it runs at; typing cannot go past it.
+    settings.m_autoRefresh = true;
+    settings.m_rate = 2147483647;
+    COptionsDlg large(settings);
+    QLineEdit& rate = *FieldOf(large, "Rate");
+    QCOMPARE(rate.text(), QString("86400"));
+    rate.clear();
+    QTest::keyClicks(&rate, "99999999999");
+    QCOMPARE(rate.text(), QString("99999"));
+    large.accept();
+    QCOMPARE(large.Result().m_rate, 86400);
 }
 
 void OptionsTest::removeAndToggle() {
@@ -99,10 +111,19 @@ void OptionsTest::okTurnsTheFieldsIntoSettings_data() {
                            << "2.5" << 20 << 2.5f;
     QTest::newRow("trailing text") << "15s"
                                    << "0.75 s" << 15 << 0.75f;
+    // The rate is held to 1 s .. 1 day, the rates the process list runs at.
     QTest::newRow("empty") << ""
-                           << "" << 0 << 0.0f;
+                           << "" << 1 << 0.0f;
     QTest::newRow("no number") << "x"
-                               << "abc" << 0 << 0.0f;
+                               << "abc" << 1 << 0.0f;
+    QTest::newRow("zero") << "0"
+                          << "1" << 1 << 1.0f;
+    QTest::newRow("a day") << "86400"
+                           << "1" << 86400 << 1.0f;
+    QTest::newRow("past a day") << "86401"
+                                << "1" << 86400 << 1.0f;
+    QTest::newRow("past int") << "99999999999"
+                              << "1" << 86400 << 1.0f;
 }
 
 void OptionsTest::okTurnsTheFieldsIntoSettings() {

@@ -371,6 +371,11 @@ void ProcessesPaneTest::unreadableProcessesThroughTimerTicks() {
     QVERIFY(m_notifier.m_texts.isEmpty());
     QCOMPARE(ModalBoxes(), 0);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+    // The row has no debug file to measure; the bar's word goes after a while.
+    QCOMPARE(m_pane->Rows().index(1, 4).data().toString(), QString());
+    QVERIFY(m_pane->Rows().index(0, 4).data().toString() != QString());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.statusBar()->currentMessage().isEmpty(), kReportShownMs + 5000);
+    QCOMPARE(m_pane->Rows().index(1, 2).data().toString(), QString("no agent"));
 
     // Toggle Tracing is asked for: its failure may answer with a message.
     Select({1});
