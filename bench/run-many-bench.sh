@@ -3,7 +3,8 @@
 # logs of N lines (default 1,000,000) in a temporary directory: every line in
 # a process of its own ("processes"), every line in a thread of its own of one
 # process ("threads"), and the same two with an SQL statement on every line
-# ("processes-sql", "threads-sql"). Loads each with `sondar-cli report --quiet`
+# ("processes-sql", "threads-sql"), and processes with a business-function
+# call each ("processes-bsfn"). Loads each with `sondar-cli report --quiet`
 # under /usr/bin/time, page cache warm, and prints the peak RSS against the
 # file size with the wall and CPU seconds (user + sys), the fastest of the runs.
 #
@@ -27,7 +28,7 @@ keep=""
 max_ratio=4
 
 usage() {
-    sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit 2
 }
 
@@ -82,11 +83,13 @@ generate() {
 }
 plain="Entering JDB_InitUser with (MANUAL commit mode)"
 sql=" SELECT  *  FROM PRODDTA.F4211 WHERE  ( SDKCOO = '00001' ) "
+call="Calling Business function F4211FSBeginDoc from Level 1 for JDE. (BSFNLevel = 1)"
 echo "== generating logs of $count lines in $dir"
 generate processes processes "$plain"
 generate threads threads "$plain"
 generate processes-sql processes "$sql"
 generate threads-sql threads "$sql"
+generate processes-bsfn processes "$call"
 
 # "WALL CPU RSS_KIB" of one load.
 measure() {
@@ -102,7 +105,7 @@ best() {
 
 echo "== load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 status=0
-for name in processes threads processes-sql threads-sql; do
+for name in processes threads processes-sql threads-sql processes-bsfn; do
     log="$dir/$name.log"
     cat "$log" >/dev/null
     bytes=$(stat -c %s "$log")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <limits>
 
 #include "shell/Settings.h"
@@ -94,6 +95,11 @@ CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name, std::si
             if (slot.function == nullptr) break;
             if (slot.hash == hash && slot.function->m_name == name) return *slot.function;
         }
+    } else {
+        for (std::size_t i = 0; i < m_functions.size(); ++i) {
+            const Slot& slot = m_inline[i];
+            if (slot.hash == hash && slot.function->m_name == name) return *slot.function;
+        }
     }
     // The map's nodes keep their addresses, so the index may point at them.
     CBSFN& created =
@@ -102,25 +108,30 @@ CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name, std::si
     return created;
 }
 
+void CBSFNAnalysis::Insert(const Slot& slot) {
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = slot.hash & mask;
+    while (m_slots[i].function != nullptr)
+        i = (i + 1) & mask;
+    m_slots[i] = slot;
+}
+
 void CBSFNAnalysis::Index(CBSFN* function, std::size_t hash) {
+    // `function` is the newest of m_functions.
+    if (m_slots.empty() && m_functions.size() <= kInlineFunctions) {
+        m_inline[m_functions.size() - 1] = {hash, function};
+        return;
+    }
     // At most half full, so probes stay short and always end at a free slot.
     if (2 * m_functions.size() > m_slots.size()) {
         std::vector<Slot> old(std::bit_ceil(std::max<std::size_t>(8, 4 * m_functions.size())));
         old.swap(m_slots);
-        const std::size_t mask = m_slots.size() - 1;
+        if (old.empty()) old.assign(std::begin(m_inline), std::end(m_inline));
         for (const Slot& s : old) {
-            if (s.function == nullptr) continue;
-            std::size_t i = s.hash & mask;
-            while (m_slots[i].function != nullptr)
-                i = (i + 1) & mask;
-            m_slots[i] = s;
+            if (s.function != nullptr) Insert(s);
         }
     }
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = hash & mask;
-    while (m_slots[i].function != nullptr)
-        i = (i + 1) & mask;
-    m_slots[i] = {hash, function};
+    Insert({hash, function});
 }
 
 CBSFNAnalysis::Key CBSFNAnalysis::KeyOf(const CLogDetail& entry) {

@@ -117,12 +117,17 @@ private:
     void Index(CBSFN* function, std::size_t hash);
     const CSondarSettings& m_settings;
     // m_functions by name hash, open addressing: a lookup costs no hashing of
-    // its own and no walk through the map's nodes.
+    // its own and no walk through the map's nodes. The first functions stand in
+    // the object (most threads call one or two, and a log may have a million
+    // threads); the table is made when one more comes.
     struct Slot {
         std::size_t hash = 0;
         CBSFN* function = nullptr;  // null: free
     };
+    static constexpr std::size_t kInlineFunctions = 2;
     std::vector<Slot> m_slots;
+    Slot m_inline[kInlineFunctions];  // the functions, while m_slots is empty
+    void Insert(const Slot& slot);    // into m_slots
 };
 
 // Average in microseconds: total / calls, truncated; 0 without calls or time.

@@ -18,10 +18,15 @@ class SQLAnalysisTest : public ::testing::Test {
 protected:
     const CLogDetail* Statement(std::string_view table, std::uint8_t verb,
                                 EntryKind kind = EntryKind::SqlStatement) {
+        return Statement(m_arena.Store(table), verb, kind);
+    }
+    // A statement naming a table stored before: found again by its storage.
+    const CLogDetail* Statement(Text table, std::uint8_t verb,
+                                EntryKind kind = EntryKind::SqlStatement) {
         CLogDetail& e = m_entries.emplace_back();
         e.m_kind = kind;
         CLogExtra& extra = m_extras.emplace_back();
-        extra.m_sqlTable = m_arena.Store(table);
+        extra.m_sqlTable = table;
         e.m_extra = &extra;
         e.m_sqlVerb = verb;
         return &e;
@@ -37,9 +42,9 @@ protected:
     }
 
     CSQLAnalysis analysis;
+    TextArena m_arena;
 
 private:
-    TextArena m_arena;
     std::deque<CLogDetail> m_entries;
     std::deque<CLogExtra> m_extras;
 };
@@ -90,6 +95,27 @@ TEST_F(SQLAnalysisTest, ManyTablesEachStoredSeveralTimesKeepTheirOwnCounts) {
         const int updates = (kTables - 1 - i) % 3 == 0 ? 3 : 0;
         EXPECT_EQ(Rows(analysis)[i], Row(lower(i), 2, 0, updates, 1)) << i;
     }
+}
+
+TEST_F(SQLAnalysisTest, StoredNamesSeenAgainAddToTheirFirstRecord) {
+    // Three copies of each of ten names (the second in lower case), as readers
+    // intern their own; the very first copy is used again after each new one.
+    std::vector<Text> copies;
+    for (int copy = 0; copy < 3; ++copy) {
+        for (int i = 0; i < 10; ++i) {
+            copies.push_back(m_arena.Store((copy == 1 ? "f0" : "F0") + std::to_string(i)));
+            analysis.AddEntry(Statement(copies.back(), kSelect));
+            analysis.AddEntry(Statement(copies.front(), kDelete));
+        }
+    }
+    for (const Text& copy : copies)
+        analysis.AddEntry(Statement(copy, kUpdate));
+    for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy)
+        analysis.AddEntry(Statement(*copy, kInsert));
+    std::vector<Row> expected{{"F00", 3, 3, 3, 30}};
+    for (int i = 1; i < 10; ++i)
+        expected.emplace_back("F0" + std::to_string(i), 3, 3, 3, 0);
+    EXPECT_EQ(Rows(analysis), expected);
 }
 
 TEST_F(SQLAnalysisTest, OtherStatementsMakeAnEmptyRowAndOtherKindsNothing) {
