@@ -235,45 +235,46 @@ void JsonFigures(JsonWriter& json, const char* key, bool present,
     json.EndObject();
 }
 
-void JsonFunctions(JsonWriter& json, const CLogComparison& c, const CliOptions& options) {
+// A section of the JSON: its rows before the cut, and each shown row as an
+// object whose fields `row` writes.
+template <class Row, class WriteRow>
+void JsonSection(JsonWriter& json, const char* key, const std::vector<Row>& rows,
+                 const CliOptions& options, WriteRow row) {
     json.Break();
-    json.Key("functions");
+    json.Key(key);
     json.BeginObject();
-    json.Field("count", c.m_functions.size());
+    json.Field("count", rows.size());
     json.Key("rows");
     json.BeginArray();
-    for (std::size_t i = 0; i < Shown(c.m_functions.size(), options); ++i) {
-        const CLogComparison::CFunctionRow& r = c.m_functions[i];
+    for (std::size_t i = 0; i < Shown(rows.size(), options); ++i) {
         json.Break();
         json.BeginObject();
-        json.Field("name", std::string_view(r.m_name));
-        json.Field("presence", std::string_view(PresenceName(r.m_presence)));
-        JsonFigures(json, "a", HasA(r.m_presence), r.m_a);
-        JsonFigures(json, "b", HasB(r.m_presence), r.m_b);
-        json.Key("change");
-        json.BeginObject();
-        JsonChange(json, "calls", "callsRelative", r.Calls());
-        JsonChange(json, "total", "totalRelative", r.Total());
-        JsonChange(json, "average", "averageRelative", r.Average());
-        JsonChange(json, "longest", "longestRelative", r.Longest());
-        json.EndObject();
+        row(rows[i]);
         json.EndObject();
     }
     json.EndArray();
     json.EndObject();
 }
 
+void JsonFunctions(JsonWriter& json, const CLogComparison& c, const CliOptions& options) {
+    JsonSection(json, "functions", c.m_functions, options,
+                [&json](const CLogComparison::CFunctionRow& r) {
+                    json.Field("name", std::string_view(r.m_name));
+                    json.Field("presence", std::string_view(PresenceName(r.m_presence)));
+                    JsonFigures(json, "a", HasA(r.m_presence), r.m_a);
+                    JsonFigures(json, "b", HasB(r.m_presence), r.m_b);
+                    json.Key("change");
+                    json.BeginObject();
+                    JsonChange(json, "calls", "callsRelative", r.Calls());
+                    JsonChange(json, "total", "totalRelative", r.Total());
+                    JsonChange(json, "average", "averageRelative", r.Average());
+                    JsonChange(json, "longest", "longestRelative", r.Longest());
+                    json.EndObject();
+                });
+}
+
 void JsonTables(JsonWriter& json, const CLogComparison& c, const CliOptions& options) {
-    json.Break();
-    json.Key("tables");
-    json.BeginObject();
-    json.Field("count", c.m_tables.size());
-    json.Key("rows");
-    json.BeginArray();
-    for (std::size_t i = 0; i < Shown(c.m_tables.size(), options); ++i) {
-        const CLogComparison::CTableRow& r = c.m_tables[i];
-        json.Break();
-        json.BeginObject();
+    JsonSection(json, "tables", c.m_tables, options, [&json](const CLogComparison::CTableRow& r) {
         json.Field("name", std::string_view(r.m_name));
         json.Field("presence", std::string_view(PresenceName(r.m_presence)));
         JsonFigures(json, "a", HasA(r.m_presence), r.m_a);
@@ -286,32 +287,17 @@ void JsonTables(JsonWriter& json, const CLogComparison& c, const CliOptions& opt
         json.Field("deletes", r.m_b.m_deletes - r.m_a.m_deletes);
         JsonChange(json, "statements", "statementsRelative", r.Statements());
         json.EndObject();
-        json.EndObject();
-    }
-    json.EndArray();
-    json.EndObject();
+    });
 }
 
 void JsonErrors(JsonWriter& json, const CLogComparison& c, const CliOptions& options) {
-    json.Break();
-    json.Key("errors");
-    json.BeginObject();
-    json.Field("count", c.m_errors.size());
-    json.Key("rows");
-    json.BeginArray();
-    for (std::size_t i = 0; i < Shown(c.m_errors.size(), options); ++i) {
-        const CLogComparison::CErrorRow& r = c.m_errors[i];
-        json.Break();
-        json.BeginObject();
+    JsonSection(json, "errors", c.m_errors, options, [&json](const CLogComparison::CErrorRow& r) {
         json.Field("type", ErrorTypeName(r.m_type));
         json.Field("presence", std::string_view(PresenceName(r.m_presence)));
         json.Field("a", r.m_a);
         json.Field("b", r.m_b);
         JsonChange(json, "change", "relative", r.Count());
-        json.EndObject();
-    }
-    json.EndArray();
-    json.EndObject();
+    });
 }
 
 }  // namespace

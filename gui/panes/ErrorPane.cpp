@@ -1,5 +1,6 @@
 #include "panes/ErrorPane.h"
 
+#include "analysis/ErrorType.h"
 #include "base/LogDetail.h"
 
 #include <algorithm>
@@ -15,13 +16,14 @@ const ResultPaneLayout kLayout{kErrorsPane,
                                false,
                                {{"Process/Thread", 100}, {"Error Type", 70}, {"Message", 600}},
                                true};
-enum : std::uint8_t { kBsfnWarning, kBsfnError, kGbrError, kError };
-const char* const kTypeNames[] = {"BSFN Warning", "BSFN Error", "GBR Error", "ERROR"};
-
-std::uint8_t ErrorType(const CLogDetail& entry) {
-    if (entry.m_kind == EntryKind::BsfnReturn)
-        return entry.m_returnValue == 1 ? kBsfnWarning : kBsfnError;
-    return entry.m_kind == EntryKind::ErrorLine ? kGbrError : kError;
+// The type names in the order of the types, as the rows' sort rank.
+std::vector<QString> TypeNames() {
+    std::vector<QString> names;
+    for (std::size_t type = 0; type < kErrorTypeCount; ++type) {
+        const std::string_view name = ErrorTypeName(static_cast<ErrorType>(type));
+        names.push_back(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    }
+    return names;
 }
 
 template <class List>
@@ -29,7 +31,7 @@ std::vector<CEntryRowsModel::Record> Records(const List& errors) {
     std::vector<CEntryRowsModel::Record> records;
     records.reserve(errors.size());
     for (const CLogDetail* entry : errors)
-        records.push_back({entry, 0.0f, ErrorType(*entry)});
+        records.push_back({entry, 0.0f, static_cast<std::uint8_t>(ErrorTypeOf(*entry))});
     // Every row went in at the top: the list's last entry stands first.
     std::reverse(records.begin(), records.end());
     return records;
@@ -37,8 +39,8 @@ std::vector<CEntryRowsModel::Record> Records(const List& errors) {
 }  // namespace
 
 CErrorPane::CErrorPane(const QFont& headerFont, QWidget* parent)
-    : CEntryListPane(kLayout, {Field::Source, Field::Type, Field::Message},
-                     {std::begin(kTypeNames), std::end(kTypeNames)}, headerFont, parent) {}
+    : CEntryListPane(kLayout, {Field::Source, Field::Type, Field::Message}, TypeNames(), headerFont,
+                     parent) {}
 
 void CErrorPane::Fill(const std::vector<CLogDetail*>& errors, std::uint32_t format) {
     Show(Records(errors), format);
