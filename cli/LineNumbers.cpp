@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "OrderedWork.h"
-#include "model/DetectFormat.h"
-#include "model/KernelLine.h"
-#include "model/LineReader.h"
 #include "model/LogModel.h"
+#include "parse/DetectFormat.h"
+#include "parse/KernelLine.h"
 #include "platform/Cores.h"
+#include "platform/LineReader.h"
 #include "shell/Settings.h"
 
 namespace sondar::cli {

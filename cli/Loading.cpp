@@ -8,7 +8,7 @@
 
 #include "CliOptions.h"
 #include "TextInput.h"
-#include "model/LoadLog.h"
+#include "load/LoadLog.h"
 
 namespace sondar::cli {
 namespace {

@@ -8,7 +8,8 @@
 
 #include <memory>
 
-#include "model/DocumentViews.h"
+#include "base/LoadProgress.h"
+#include "base/Notifier.h"
 #include "model/LogModel.h"
 #include "shell/Settings.h"
 

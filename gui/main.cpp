@@ -1,7 +1,7 @@
 // sondar [FILE]: the desktop program; with a file it opens that log.
 
 #include "SondarVersion.h"
-#include "frame/Libraries.h"
+#include "app/Libraries.h"
 #include "frame/MainFrame.h"
 #include "frame/MessageNotifier.h"
 #include "frame/SettingsStore.h"

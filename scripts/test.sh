@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# Every include runs down the folder order the README gives.
+scripts/check-includes.sh
 jobs=${SONDAR_JOBS:-$(nproc)}
 build=${SONDAR_TEST_BUILD:-build-test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSONDAR_WERROR=ON -DSONDAR_SANITIZE=ON

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "DebugLogWriter.h"
 #include "Endpoint.h"
 #include "SimOptions.h"
 #include "SondarVersion.h"
-#include "TraceWriter.h"
 
 using namespace sondar::jdesim;
 
@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
     const bool defaultLog = options.logPath.empty();
     SimState state(defaultLog ? DefaultLogPath() : options.logPath, Utf16(options.user),
                    Utf16(options.environment), options.tracing, options.bigCache);
-    TraceWriter writer(state, options.user,
-                       options.seedGiven ? options.seed : static_cast<std::uint64_t>(getpid()),
-                       options.threads);
+    DebugLogWriter writer(state, options.user,
+                          options.seedGiven ? options.seed : static_cast<std::uint64_t>(getpid()),
+                          options.threads);
     if (!writer.Open(defaultLog, error)) {
         std::fprintf(stderr, "jde-sim: %s\n", error.c_str());
         return 1;

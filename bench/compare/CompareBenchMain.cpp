@@ -9,8 +9,8 @@
 // when not, 2 on an error.
 
 #include "analysis/LogComparison.h"
+#include "load/LoadLog.h"
 #include "model/CompareScope.h"
-#include "model/LoadLog.h"
 
 #include <algorithm>
 #include <chrono>

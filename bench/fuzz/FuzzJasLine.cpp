@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "FuzzSupport.h"
-#include "model/JasParser.h"
-#include "model/LineReader.h"
 #include "model/LogLoad.h"
+#include "parse/JasParser.h"
+#include "platform/LineReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace sondar;

@@ -13,8 +13,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "model/DocumentViews.h"
-#include "model/SondarDoc.h"
+#include "base/LoadProgress.h"
+#include "base/Notifier.h"
+#include "load/SondarDoc.h"
 #include "platform/ByteSource.h"
 
 namespace {

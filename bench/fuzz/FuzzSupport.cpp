@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "model/LineReader.h"
 #include "model/SpanModel.h"
+#include "platform/LineReader.h"
 
 namespace sondar::fuzz {
 namespace {

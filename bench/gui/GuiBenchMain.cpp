@@ -22,6 +22,8 @@
 #include "panes/PaneSet.h"
 #include "resources/ImageStrips.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 
 #include <sys/resource.h>
 

@@ -3,8 +3,8 @@
 #include "JasLog.h"
 #include "KernelLog.h"
 #include "LogWriter.h"
-#include "model/LineReader.h"
 #include "platform/ByteSource.h"
+#include "platform/LineReader.h"
 
 namespace sondar::bench {
 namespace {

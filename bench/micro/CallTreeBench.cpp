@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "BenchInputs.h"
+#include "load/LoadLog.h"
 #include "model/CallTree.h"
-#include "model/LoadLog.h"
 #include "platform/ByteSource.h"
 
 namespace sondar::bench {

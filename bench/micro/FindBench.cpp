@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "load/LoadLog.h"
 #include "model/FindEntries.h"
-#include "model/LoadLog.h"
 
 namespace sondar::bench {
 namespace {

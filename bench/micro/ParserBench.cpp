@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchInputs.h"
-#include "model/DetectFormat.h"
-#include "model/JasParser.h"
-#include "model/KernelClassifier.h"
-#include "model/KernelLine.h"
-#include "model/LineReader.h"
 #include "model/LogLoad.h"
+#include "parse/DetectFormat.h"
+#include "parse/JasParser.h"
+#include "parse/KernelClassifier.h"
+#include "parse/KernelLine.h"
+#include "platform/LineReader.h"
 
 namespace sondar::bench {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "BenchInputs.h"
-#include "model/LineReader.h"
-#include "model/LoadLog.h"
+#include "load/LoadLog.h"
 #include "platform/ByteSource.h"
+#include "platform/LineReader.h"
 
 namespace sondar::bench {
 namespace {

@@ -5,7 +5,7 @@
 // slowest refresh; exits 1 when the median is 0.5 s or more (or fewer rows
 // than expected are listed), 2 on an error.
 
-#include "frame/Libraries.h"
+#include "app/Libraries.h"
 #include "models/ProcessRowsModel.h"
 #include "panes/ProcessesPane.h"
 #include "process/ProcessImages.h"

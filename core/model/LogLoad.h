@@ -8,9 +8,9 @@
 #include <unordered_map>
 
 #include "base/IdTable.h"
+#include "base/LoadProgress.h"
 #include "base/RecentCache.h"
-#include "model/DocumentViews.h"
-#include "model/JasParser.h"
+#include "model/JasParamState.h"
 #include "model/LoadOptions.h"
 #include "model/LogModel.h"
 

@@ -1,6 +1,6 @@
 #include "process/AgentFunctions.h"
 
-#include "model/DocumentViews.h"
+#include "base/Notifier.h"
 #include "process/CacheHandle.h"
 
 #include <vector>

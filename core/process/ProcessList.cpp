@@ -1,6 +1,5 @@
 #include "process/ProcessList.h"
 
-#include "model/DocumentViews.h"
 #include "platform/File.h"
 #include "text/Cp1252.h"
 

@@ -1,11 +1,10 @@
 #include "cache/CacheDoc.h"
+#include "base/Notifier.h"
 
+#include "app/Libraries.h"
 #include "cache/CacheDSView.h"
 #include "cache/CacheFrame.h"
 #include "cache/CacheRecordsModel.h"
-#include "frame/Libraries.h"
-#include "frame/SondarApp.h"
-#include "model/DocumentViews.h"
 #include "process/ProcessImages.h"
 
 #include <QMetaObject>
@@ -87,7 +86,7 @@ void CCacheDoc::RefreshData() {
     QString reason;
     if (m_services.m_loader)
         fetch->m_agent =
-            m_services.m_loader->Load(QString::fromLatin1(CSondarApp::kAgentLibrary), code, reason);
+            m_services.m_loader->Load(QString::fromLatin1(kAgentLibraryFile), code, reason);
     if (!fetch->m_agent) {
         tell("Cannot Load E1Agent.DLL");
         emit Refreshed();

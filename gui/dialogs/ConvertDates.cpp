@@ -1,7 +1,7 @@
 #include "dialogs/ConvertDates.h"
 
+#include "base/Notifier.h"
 #include "config/JulianDate.h"
-#include "model/DocumentViews.h"
 #include "widgets/DateText.h"
 
 #include <QDate>

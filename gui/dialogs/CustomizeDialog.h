@@ -4,7 +4,7 @@
 // A name typed in the name field goes to the toolbar New makes, or with
 // Rename to the selected one.
 
-#include "frame/UserToolbars.h"
+#include "app/UserToolbars.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // UI thread through queued calls; the job never touches a widget. Deleting
 // the job stops the load and waits for the worker, so no outcome arrives late.
 
-#include "model/LoadLog.h"
+#include "load/LoadLog.h"
 
 #include <QObject>
 

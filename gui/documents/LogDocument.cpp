@@ -6,6 +6,8 @@
 #include "platform/File.h"
 #include "text/Cp1252.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 #include "views/ViewSetup.h"
 
 #include <QFileInfo>

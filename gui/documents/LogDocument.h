@@ -5,7 +5,7 @@
 
 #include "dialogs/WriteMessageDialog.h"
 #include "documents/OpenOutcome.h"
-#include "model/SondarDoc.h"
+#include "load/SondarDoc.h"
 #include "process/MarkerLine.h"
 
 #include <QObject>

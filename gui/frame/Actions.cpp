@@ -1,6 +1,6 @@
 #include "frame/Actions.h"
 
-#include "frame/Commands.h"
+#include "app/Commands.h"
 #include "resources/ImageStrips.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 #include "frame/DocumentRouter.h"
 
+#include "app/Commands.h"
 #include "dialogs/WindowsDialog.h"
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
-#include "frame/Commands.h"
 #include "frame/MainFrame.h"
 #include "model/FindEntries.h"
 #include "model/LogModel.h"
@@ -14,6 +14,8 @@
 #include "panes/RawDataPane.h"
 #include "panes/ResultPane.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 
 #include <QAction>
 #include <QApplication>

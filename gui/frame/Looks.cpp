@@ -1,6 +1,6 @@
 #include "frame/Looks.h"
 
-#include "frame/Commands.h"
+#include "app/Commands.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -1,9 +1,9 @@
 #include "frame/MainFrame.h"
 
+#include "app/Commands.h"
 #include "dialogs/CustomizeDialog.h"
 #include "documents/DocumentArea.h"
 #include "frame/Actions.h"
-#include "frame/Commands.h"
 #include "frame/DocumentRouter.h"
 #include "frame/Looks.h"
 #include "frame/MessageNotifier.h"

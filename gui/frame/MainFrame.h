@@ -2,9 +2,9 @@
 // The program's one top-level window: menus, the "Standard" and "Cache
 // Browser" toolbars, user toolbars, the status bar and the nine panes.
 
+#include "app/UserToolbars.h"
+#include "base/Notifier.h"
 #include "frame/Menus.h"
-#include "frame/UserToolbars.h"
-#include "model/DocumentViews.h"
 #include "shell/Settings.h"
 
 #include <QMainWindow>

@@ -1,7 +1,7 @@
 #include "frame/Menus.h"
 
+#include "app/Commands.h"
 #include "frame/Actions.h"
-#include "frame/Commands.h"
 
 #include <QAction>
 #include <QMainWindow>

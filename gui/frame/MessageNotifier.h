@@ -2,7 +2,7 @@
 // The desktop program's notifier: every message for the user becomes a
 // message box on the UI thread, whichever thread reports it.
 
-#include "model/DocumentViews.h"
+#include "base/Notifier.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/Commands.h"
+#include "app/Commands.h"
 
 #include <bit>
 #include <limits>

@@ -1,19 +1,19 @@
 #include "frame/SondarApp.h"
 
-#include "cache/CacheBrowsers.h"
-#include "compare/Comparisons.h"
+#include "app/Commands.h"
+#include "base/Notifier.h"
+#include "cache/CacheStructureDialog.h"
 #include "dialogs/AboutDialog.h"
-#include "dialogs/CacheStructureDialog.h"
 #include "dialogs/ConvertDates.h"
-#include "dialogs/GlobalTables.h"
-#include "dialogs/JdeSettings.h"
+#include "dialogs/GlobalTablesDialog.h"
+#include "dialogs/JdeSettingsDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "documents/OpenOutcome.h"
-#include "frame/Commands.h"
+#include "frame/CacheBrowsers.h"
+#include "frame/Comparisons.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
 #include "frame/SettingsStore.h"
-#include "model/DocumentViews.h"
 #include "panes/CachePane.h"
 #include "panes/PaneSet.h"
 #include "panes/ProcessesPane.h"
@@ -117,7 +117,8 @@ void CSondarApp::CreateCacheBrowsers() {
     };
     services.m_define = [this](QWidget* parent, const QString& cacheName,
                                const QString& instanceName, CCacheDS& structure) {
-        return CCacheDlg::Define(parent, m_notifier, cacheName, instanceName, structure);
+        return CCacheStructureDialog::Define(parent, m_notifier, cacheName, instanceName,
+                                             structure);
     };
     m_cacheBrowsers = new CCacheBrowsers(*m_frame, services);
     CCachePane& caches = *m_frame->Panes().Cache();
@@ -202,7 +203,7 @@ void CSondarApp::OnAbout() {
 }
 
 void CSondarApp::OnGlobalTables() {
-    CGBLTables tables(m_jdeConfig.Locations(), m_notifier, m_frame.get());
+    CGlobalTablesDialog tables(m_jdeConfig.Locations(), m_notifier, m_frame.get());
     tables.exec();
 }
 
@@ -214,7 +215,7 @@ void CSondarApp::OnConvertDates() {
 void CSondarApp::OnJdeSettings() {
     ReloadJdeConfig();
     {
-        CSettings settings(m_jdeConfig, m_notifier, m_frame.get());
+        CJdeSettingsDialog settings(m_jdeConfig, m_notifier, m_frame.get());
         settings.exec();
     }
     ReloadJdeConfig();

@@ -2,8 +2,8 @@
 // The application object: starts the program in its fixed order, holds the
 // settings and the outside libraries, and handles the application commands.
 
+#include "app/Libraries.h"
 #include "config/JdeConfig.h"
-#include "frame/Libraries.h"
 #include "shell/Settings.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "panes/CachePane.h"
 
-#include "model/DocumentViews.h"
+#include "base/Notifier.h"
 #include "process/ProcessImages.h"
 #include "resources/ImageStrips.h"
 

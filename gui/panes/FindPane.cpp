@@ -1,6 +1,6 @@
 #include "panes/FindPane.h"
 
-#include "frame/Commands.h"
+#include "app/Commands.h"
 #include "model/LogModel.h"
 #include "models/FindModel.h"
 #include "resources/ImageStrips.h"

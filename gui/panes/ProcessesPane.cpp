@@ -1,6 +1,6 @@
 #include "panes/ProcessesPane.h"
 
-#include "frame/Libraries.h"
+#include "app/Libraries.h"
 #include "models/ProcessRowsModel.h"
 #include "platform/File.h"
 #include "resources/ImageStrips.h"

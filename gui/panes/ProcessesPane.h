@@ -5,8 +5,8 @@
 // refresh finds goes to the row and, once per process, to the status bar;
 // only a command the user gave answers with a message box.
 
-#include "frame/Commands.h"
-#include "model/DocumentViews.h"
+#include "app/Commands.h"
+#include "base/Notifier.h"
 #include "panes/Pane.h"
 #include "process/ProcessList.h"
 

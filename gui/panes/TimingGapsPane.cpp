@@ -1,7 +1,7 @@
 #include "panes/TimingGapsPane.h"
+#include "base/Notifier.h"
 
 #include "base/LogDetail.h"
-#include "model/DocumentViews.h"
 #include "platform/WholeFile.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 
 #include "AgentTestSupport.h"
 #include "CacheLayouts.h"
-#include "model/LoadLog.h"
+#include "load/LoadLog.h"
 #include "model/Process.h"
 
 namespace sondar::agenttest {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "model/DetectFormat.h"
-#include "model/LineReader.h"
+#include "parse/DetectFormat.h"
+#include "platform/LineReader.h"
 
 namespace sondar {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "ModelSignature.h"
 #include "TestSupport.h"
-#include "model/LoadLog.h"
+#include "load/LoadLog.h"
 
 namespace sondar {
 namespace {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "TestSupport.h"
-#include "model/JasParser.h"
-#include "model/SondarDoc.h"
+#include "load/SondarDoc.h"
+#include "parse/JasParser.h"
 
 namespace sondar {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/KernelClassifier.h"
+#include "parse/KernelClassifier.h"
 
 namespace sondar {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "model/KernelLine.h"
+#include "parse/KernelLine.h"
 
 namespace sondar {
 namespace {

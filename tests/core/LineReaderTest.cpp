@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/LineReader.h"
+#include "platform/LineReader.h"
 
 namespace sondar {
 namespace {

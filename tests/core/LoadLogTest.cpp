@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "TestSupport.h"
-#include "model/LoadLog.h"
+#include "load/LoadLog.h"
 #include "platform/File.h"
 
 namespace sondar {

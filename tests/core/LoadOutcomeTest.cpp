@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "TestSupport.h"
-#include "model/LoadLog.h"
+#include "load/LoadLog.h"
 #include "platform/File.h"
 
 namespace sondar {

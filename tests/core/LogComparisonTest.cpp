@@ -6,8 +6,8 @@
 
 #include "TestSupport.h"
 #include "analysis/LogComparison.h"
+#include "load/LoadLog.h"
 #include "model/CompareScope.h"
-#include "model/LoadLog.h"
 
 namespace sondar {
 namespace {

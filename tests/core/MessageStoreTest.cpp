@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "model/MessageStore.h"
+#include "load/MessageStore.h"
 
 namespace sondar {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "load/SharedPools.h"
 #include "model/LogModel.h"
-#include "model/SharedPools.h"
 
 namespace sondar {
 namespace {

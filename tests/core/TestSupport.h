@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "model/DocumentViews.h"
+#include "base/Notifier.h"
+#include "load/SondarDoc.h"
 #include "model/LogLoad.h"
-#include "model/SondarDoc.h"
 #include "platform/ByteSource.h"
 
 namespace sondar::test {

@@ -1,17 +1,19 @@
 #include "TestSupport.h"
-#include "cache/CacheBrowsers.h"
+#include "app/Commands.h"
 #include "cache/CacheDSView.h"
 #include "cache/CacheFetch.h"
 #include "cache/CacheRecordsModel.h"
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
-#include "frame/Commands.h"
+#include "frame/CacheBrowsers.h"
 #include "frame/MainFrame.h"
 #include "frame/SondarApp.h"
 #include "models/CacheModel.h"
 #include "panes/CachePane.h"
 #include "panes/PaneSet.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

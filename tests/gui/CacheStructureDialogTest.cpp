@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
+#include "cache/CacheStructureDialog.h"
 #include "cache/CdsFile.h"
-#include "dialogs/CacheStructureDialog.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -71,7 +71,7 @@ struct CDialogFixture {
     }
 
     test::CRecordingNotifier notifier;
-    CCacheDlg dialog;
+    CCacheStructureDialog dialog;
     QTreeView* list = nullptr;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
@@ -224,7 +224,7 @@ void CacheStructureDialogTest::okAndCancel() {
     bool edited = false;
     // The dialog runs modally: a timer edits it and closes it as the user would.
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<CCacheDlg*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<CCacheStructureDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         auto* list = dialog->findChild<QTreeView*>(QStringLiteral("members"));
         list->selectionModel()->select(list->model()->index(0, 0),
@@ -236,7 +236,7 @@ void CacheStructureDialogTest::okAndCancel() {
         else
             dialog->reject();
     });
-    QCOMPARE(CCacheDlg::Define(nullptr, notifier, "C", "I", structure), confirm);
+    QCOMPARE(CCacheStructureDialog::Define(nullptr, notifier, "C", "I", structure), confirm);
     QVERIFY(edited);
     QCOMPARE(structure, confirm ? CCacheDS{} : before);
 }
@@ -294,7 +294,7 @@ void CacheStructureDialogTest::failedLoadKeepsTheMembers() {
 
 void CacheStructureDialogTest::fileDialogsStartWithCdsFiles() {
     const QStringList filters{"Sondar Cache Definition Files (*.cds)", "All Files (*)"};
-    const auto load = CCacheDlg::MakeFileDialog(nullptr, QFileDialog::AcceptOpen);
+    const auto load = CCacheStructureDialog::MakeFileDialog(nullptr, QFileDialog::AcceptOpen);
     QCOMPARE(load->nameFilters(), filters);
     QCOMPARE(load->selectedNameFilter(), filters.front());
     QCOMPARE(load->fileMode(), QFileDialog::ExistingFile);
@@ -303,7 +303,7 @@ void CacheStructureDialogTest::fileDialogsStartWithCdsFiles() {
     QVERIFY(name);
     QCOMPARE(name->text(), QStringLiteral("*.cds"));
 
-    const auto save = CCacheDlg::MakeFileDialog(nullptr, QFileDialog::AcceptSave);
+    const auto save = CCacheStructureDialog::MakeFileDialog(nullptr, QFileDialog::AcceptSave);
     QCOMPARE(save->selectedNameFilter(), filters.front());
     QCOMPARE(save->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),

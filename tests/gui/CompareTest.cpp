@@ -2,18 +2,20 @@
 // tree's menu, the tab and its closing, and a double-click on a row.
 
 #include "TestSupport.h"
+#include "app/Commands.h"
 #include "compare/CompareDialog.h"
 #include "compare/CompareListModel.h"
 #include "compare/ComparisonView.h"
-#include "compare/Comparisons.h"
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
-#include "frame/Commands.h"
+#include "frame/Comparisons.h"
 #include "frame/DocumentRouter.h"
 #include "frame/Looks.h"
 #include "frame/MainFrame.h"
-#include "model/LoadLog.h"
+#include "load/LoadLog.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

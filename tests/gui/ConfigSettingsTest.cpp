@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "config/JdeConfig.h"
-#include "dialogs/JdeSettings.h"
+#include "dialogs/JdeSettingsDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -53,7 +53,7 @@ void Print(const QTreeWidgetItem& item, int depth, QString& out) {
         Print(*item.child(i), depth + 1, out);
 }
 
-QString Printed(const CSettings& dialog) {
+QString Printed(const CJdeSettingsDialog& dialog) {
     QString out;
     for (int i = 0; i < dialog.Grid().GroupCount(); ++i)
         Print(*dialog.Grid().Group(i), 0, out);
@@ -62,7 +62,7 @@ QString Printed(const CSettings& dialog) {
 
 // Edits a value the way a user does: the editor opens on the value cell,
 // takes the text, and Enter commits it.
-void EditInPlace(CSettings& dialog, CGridProperty& property, const QString& text) {
+void EditInPlace(CJdeSettingsDialog& dialog, CGridProperty& property, const QString& text) {
     QTreeWidget* tree = dialog.Grid().Tree();
     // Becoming current opens the editor, as a click on the value does.
     tree->setCurrentItem(&property, 1);
@@ -82,19 +82,19 @@ struct CSettingsFixture {
         prefix.WriteJdeIni();
         prefix.WriteWebApplication();
     }
-    CSettings& Open() {
+    CJdeSettingsDialog& Open() {
         config.emplace(prefix.Locations());
-        dialog = std::make_unique<CSettings>(*config, notifier);
+        dialog = std::make_unique<CJdeSettingsDialog>(*config, notifier);
         return *dialog;
     }
 
     CConfigPrefix prefix;
     std::optional<config::JdeConfig> config;
     test::CRecordingNotifier notifier;
-    std::unique_ptr<CSettings> dialog;
+    std::unique_ptr<CJdeSettingsDialog> dialog;
 };
 
-QPushButton* Button(const CSettings& dialog, const char* name) {
+QPushButton* Button(const CJdeSettingsDialog& dialog, const char* name) {
     return dialog.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
@@ -102,7 +102,7 @@ QPushButton* Button(const CSettings& dialog, const char* name) {
 
 void ConfigSettingsTest::gridShowsBothGroupsAsTabled() {
     CSettingsFixture f;
-    CSettings& dialog = f.Open();
+    CJdeSettingsDialog& dialog = f.Open();
     // No QAbstractItemModelTester here: Qt 6.4's own QTreeWidget model fails its
     // child-index check with any nested item, so the grid is checked row by row.
     QCOMPARE(dialog.windowTitle(), QStringLiteral("JDE Settings"));
@@ -170,7 +170,7 @@ void ConfigSettingsTest::withoutWebApplicationLoggingIsEmpty() {
     QFile::remove(f.prefix.Path("system.reg"));
     // serviceNameConnect missing: it shows as 0.
     f.prefix.WriteJdeIni("[JDENET]\r\nserviceNameListen=6015\r\n");
-    CSettings& dialog = f.Open();
+    CJdeSettingsDialog& dialog = f.Open();
     const QString printed = Printed(dialog);
     QVERIFY2(printed.contains("    serviceNameConnect = 0\n    serviceNameListen = 6015\n"),
              qPrintable(printed));
@@ -183,7 +183,7 @@ void ConfigSettingsTest::okAfterChangingDebugFileWritesOneKey() {
     const QByteArray original = ConfigFixture(QStringLiteral("jde.ini")).replace("\n", "\r\n");
     f.prefix.WriteJdeIni(original);
     const ino_t logInode = f.prefix.Inode(QString::fromLatin1(CConfigPrefix::kLogProperties));
-    CSettings& dialog = f.Open();
+    CJdeSettingsDialog& dialog = f.Open();
     dialog.show();
 
     CJDEPropSetting* debugFile = dialog.Find({"JDE.INI", "DEBUG", "DebugFile"});
@@ -210,7 +210,7 @@ void ConfigSettingsTest::nothingChangedWritesNothing() {
     f.prefix.WriteJdeIni("[DEBUG]\r\nOutput=FILE\r\n");  // no JDENET: its ports show 0
     const ino_t iniInode = f.prefix.Inode("drive_c/windows/jde.ini");
     const ino_t logInode = f.prefix.Inode(QString::fromLatin1(CConfigPrefix::kLogProperties));
-    CSettings& dialog = f.Open();
+    CJdeSettingsDialog& dialog = f.Open();
 
     // A value set back to what it was is no change.
     CJDEPropSetting* output = dialog.Find({"JDE.INI", "DEBUG", "Output"});
@@ -227,7 +227,7 @@ void ConfigSettingsTest::nothingChangedWritesNothing() {
 void ConfigSettingsTest::cancelWritesNothing() {
     CSettingsFixture f;
     const ino_t iniInode = f.prefix.Inode("drive_c/windows/jde.ini");
-    CSettings& dialog = f.Open();
+    CJdeSettingsDialog& dialog = f.Open();
     dialog.Find({"JDE.INI", "DEBUG", "Output"})->SetValue(QStringLiteral("FILE"));
     dialog.Find({"JDE.INI", "UBE", "UBEDebugLevel"})->SetValue(QStringLiteral("6"));
     Button(dialog, "cancel")->click();
@@ -238,7 +238,7 @@ void ConfigSettingsTest::cancelWritesNothing() {
 
 void ConfigSettingsTest::applyWritesAgainAndLoggingGoesToItsSection() {
     CSettingsFixture f;
-    CSettings& dialog = f.Open();
+    CJdeSettingsDialog& dialog = f.Open();
     dialog.Find({"LOCALWEB", "Logging", "LOG1", "LEVEL"})->SetValue(QStringLiteral("DEBUG"));
     dialog.Find({"JDE.INI", "JDENET", "serviceNameConnect"})->SetValue(QStringLiteral("6017"));
 
@@ -260,7 +260,7 @@ void ConfigSettingsTest::applyWritesAgainAndLoggingGoesToItsSection() {
 
 void ConfigSettingsTest::editorsOfferTheirChoices() {
     CSettingsFixture f;
-    CSettings& dialog = f.Open();
+    CJdeSettingsDialog& dialog = f.Open();
     dialog.show();
     QTreeWidget* tree = dialog.Grid().Tree();
 
@@ -312,7 +312,7 @@ void ConfigSettingsTest::aFileThatCannotBeWrittenIsReported() {
     locations.m_jdeIni = QFile::encodeName(prefix.Path("no such folder/jde.ini")).toStdString();
     const config::JdeConfig config(locations);
     test::CRecordingNotifier notifier;
-    CSettings dialog(config, notifier);
+    CJdeSettingsDialog dialog(config, notifier);
     dialog.Find({"JDE.INI", "DEBUG", "DebugFile"})->SetValue(QStringLiteral("x.log"));
     Button(dialog, "ok")->click();
     // The edit stays in the open dialog, so the user can try again or cancel.
@@ -349,7 +349,7 @@ void ConfigSettingsTest::jdeIniOfEveryKind() {
         }
         if (QByteArray(c.name) == "fifo") QVERIFY(::mkfifo(iniName.constData(), 0600) == 0);
 
-        CSettings& dialog = f.Open();  // reading a FIFO does not wait for a writer
+        CJdeSettingsDialog& dialog = f.Open();  // reading a FIFO does not wait for a writer
         CJDEPropSetting* debugFile = dialog.Find({"JDE.INI", "DEBUG", "DebugFile"});
         debugFile->SetValue(QStringLiteral("new.log"));
         Button(dialog, "apply")->click();
@@ -405,7 +405,7 @@ void ConfigSettingsTest::aJdeIniThatCannotBeReadIsToldOnOpening() {
             f.prefix.WriteJdeIni();
             QVERIFY(::chmod(iniName.constData(), 0) == 0);
         }
-        CSettings& dialog = f.Open();
+        CJdeSettingsDialog& dialog = f.Open();
         const QLabel& line = *dialog.ReadProblem();
         if (c.told == nullptr) {
             QVERIFY2(line.isHidden(), c.name);

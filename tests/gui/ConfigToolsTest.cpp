@@ -1,11 +1,11 @@
 #include "ConfigPrefix.h"
 #include "TestSupport.h"
 
+#include "app/Commands.h"
 #include "config/JdeConfig.h"
 #include "dialogs/ConvertDates.h"
-#include "dialogs/GlobalTables.h"
-#include "dialogs/JdeSettings.h"
-#include "frame/Commands.h"
+#include "dialogs/GlobalTablesDialog.h"
+#include "dialogs/JdeSettingsDialog.h"
 #include "frame/MainFrame.h"
 #include "frame/SondarApp.h"
 #include "resources/ImageStrips.h"
@@ -69,7 +69,7 @@ void WriteInstallation(const CConfigPrefix& prefix) {
     prefix.Write("drive_c/E920/DV920/spec/F0005.ddb", "other");
 }
 
-QStringList Rows(const CGBLTables& dialog, const CConfigPrefix& prefix) {
+QStringList Rows(const CGlobalTablesDialog& dialog, const CConfigPrefix& prefix) {
     QStringList rows;
     const QString root = prefix.Path("drive_c/E920/");
     for (int i = 0; i < dialog.List()->topLevelItemCount(); ++i) {
@@ -99,7 +99,7 @@ void ConfigToolsTest::globalTablesListsEverySpecFileSelected() {
     CConfigPrefix prefix;
     WriteInstallation(prefix);
     test::CRecordingNotifier notifier;
-    CGBLTables dialog(prefix.Locations(), notifier);
+    CGlobalTablesDialog dialog(prefix.Locations(), notifier);
     QAbstractItemModelTester tester(dialog.List()->model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Global Tables"));
@@ -116,7 +116,7 @@ void ConfigToolsTest::deleteSelectedDeletesOnlyTheSelected() {
     CConfigPrefix prefix;
     WriteInstallation(prefix);
     test::CRecordingNotifier notifier;
-    CGBLTables dialog(prefix.Locations(), notifier);
+    CGlobalTablesDialog dialog(prefix.Locations(), notifier);
     dialog.show();
     // Sorted the other way first: rows keep their own files whatever their order.
     dialog.List()->sortItems(0, Qt::DescendingOrder);
@@ -144,7 +144,7 @@ void ConfigToolsTest::cancelDeletesNothing() {
     CConfigPrefix prefix;
     WriteInstallation(prefix);
     test::CRecordingNotifier notifier;
-    CGBLTables dialog(prefix.Locations(), notifier);
+    CGlobalTablesDialog dialog(prefix.Locations(), notifier);
     QCOMPARE(dialog.List()->selectedItems().size(), 6);
     dialog.CancelButton()->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -156,7 +156,7 @@ void ConfigToolsTest::noInstallationPath() {
     prefix.WriteJdeIni("[INSTALL]\r\nB9=\r\n");
     prefix.Write("drive_c/E920/DV920/spec/glbltbl.a", "spec");
     test::CRecordingNotifier notifier;
-    CGBLTables dialog(prefix.Locations(), notifier);
+    CGlobalTablesDialog dialog(prefix.Locations(), notifier);
     QCOMPARE(notifier.m_texts, QStringList{"Could not determine installation path."});
     QCOMPARE(dialog.List()->topLevelItemCount(), 0);
     bool asked = false;
@@ -175,7 +175,7 @@ void ConfigToolsTest::sizesAndSorting() {
     prefix.Write("drive_c/E920/A/spec/glbltbl.xdb", QByteArray(10, 'x'));
     prefix.Write("drive_c/E920/c/spec/dddict.ddb", QByteArray(9, 'x'));
     test::CRecordingNotifier notifier;
-    CGBLTables dialog(prefix.Locations(), notifier);
+    CGlobalTablesDialog dialog(prefix.Locations(), notifier);
     QCOMPARE(Rows(dialog, prefix), QStringList({"A/spec/glbltbl.xdb 10 selected",
                                                 "b/spec/ddtext.ddb 3,000,000,000 selected",
                                                 "c/spec/dddict.ddb 9 selected"}));
@@ -195,7 +195,7 @@ void ConfigToolsTest::aFileThatCannotBeDeletedIsReported() {
     prefix.Write("drive_c/E920/DV920/spec/glbltbl.ddb", "spec");
     QDir().mkpath(prefix.Path("drive_c/E920/DV920/spec/glbltbl.dir"));  // a folder that matches
     test::CRecordingNotifier notifier;
-    CGBLTables dialog(prefix.Locations(), notifier);
+    CGlobalTablesDialog dialog(prefix.Locations(), notifier);
     QCOMPARE(dialog.List()->topLevelItemCount(), 2);
     dialog.SetDeleteQuestion([](QWidget*, const QString&) { return true; });
     dialog.DeleteButton()->click();
@@ -213,7 +213,7 @@ void ConfigToolsTest::enterAloneNeverDeletes() {
     CConfigPrefix prefix;
     WriteInstallation(prefix);
     test::CRecordingNotifier notifier;
-    CGBLTables dialog(prefix.Locations(), notifier);
+    CGlobalTablesDialog dialog(prefix.Locations(), notifier);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QString question;
@@ -233,7 +233,7 @@ void ConfigToolsTest::enterAloneNeverDeletes() {
     QVERIFY(AllSpecFilesKept(prefix));
 
     // One file: the question says so, and its Escape is No as well.
-    const auto box = CGBLTables::MakeDeleteQuestion(nullptr, "Delete 1 file?");
+    const auto box = CGlobalTablesDialog::MakeDeleteQuestion(nullptr, "Delete 1 file?");
     QCOMPARE(box->escapeButton(), box->button(QMessageBox::No));
     QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
 }
@@ -241,7 +241,7 @@ void ConfigToolsTest::enterAloneNeverDeletes() {
 void ConfigToolsTest::dialogIds() {
     CConfigPrefix prefix;
     test::CRecordingNotifier notifier;
-    CGBLTables tables(prefix.Locations(), notifier);
+    CGlobalTablesDialog tables(prefix.Locations(), notifier);
     QCOMPARE(tables.property("dialogId").toInt(), 339);
     QCOMPARE(tables.List()->property("controlId").toInt(), 338);
     CConvertDates dates(notifier);
@@ -250,7 +250,7 @@ void ConfigToolsTest::dialogIds() {
     QCOMPARE(dates.Picker()->property("controlId").toInt(), 342);
     QCOMPARE(dates.JulianResult()->property("controlId").toInt(), 344);
     const config::JdeConfig config(prefix.Locations());
-    CSettings settings(config, notifier);
+    CJdeSettingsDialog settings(config, notifier);
     QCOMPARE(settings.property("dialogId").toInt(), 346);
     QCOMPARE(
         settings.findChild<QPushButton*>(QStringLiteral("apply"))->property("controlId").toInt(),
@@ -371,7 +371,7 @@ void ConfigToolsTest::commandsOpenTheToolsAndReloadAround() {
     prefix.WriteJdeIni("[DEBUG]\r\nDebugFile=c:\\second.log\r\n");
     QString shown;
     QTimer::singleShot(0, [&shown] {
-        auto* dialog = qobject_cast<CSettings*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<CJdeSettingsDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) return;
         CJDEPropSetting* debugFile = dialog->Find({"JDE.INI", "DEBUG", "DebugFile"});
         shown = debugFile->Value();

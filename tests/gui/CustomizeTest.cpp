@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include "app/Commands.h"
 #include "dialogs/CustomizeDialog.h"
 #include "frame/Actions.h"
-#include "frame/Commands.h"
 #include "frame/MainFrame.h"
 #include "resources/ImageStrips.h"
 

@@ -9,6 +9,8 @@
 #include "panes/RawDataPane.h"
 #include "resources/ImageStrips.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
+#include "app/Commands.h"
 #include "dialogs/WindowsDialog.h"
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
 #include "frame/Actions.h"
-#include "frame/Commands.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
 #include "panes/PaneSet.h"

@@ -14,6 +14,8 @@
 #include "panes/TimingGapsPane.h"
 #include "resources/ImageStrips.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

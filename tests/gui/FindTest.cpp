@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include "app/Commands.h"
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
-#include "frame/Commands.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
 #include "model/FindEntries.h"
@@ -13,6 +13,8 @@
 #include "panes/RawDataPane.h"
 #include "resources/ImageStrips.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

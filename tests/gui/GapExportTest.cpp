@@ -6,6 +6,8 @@
 #include "panes/PaneSet.h"
 #include "panes/TimingGapsPane.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 
 #include <sys/resource.h>
 

@@ -3,7 +3,7 @@
 // simulator share: the built libraries by full path, and a simulator that is
 // stopped whatever the test does.
 
-#include "frame/Libraries.h"
+#include "app/Libraries.h"
 
 #include <QFile>
 #include <QProcess>

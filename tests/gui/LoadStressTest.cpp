@@ -4,9 +4,9 @@
 
 #include "TestSupport.h"
 
+#include "app/Commands.h"
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
-#include "frame/Commands.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
 #include "model/LogModel.h"

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
+#include "app/Commands.h"
 #include "frame/Actions.h"
-#include "frame/Commands.h"
 #include "frame/Looks.h"
 #include "frame/MainFrame.h"
 #include "resources/ImageStrips.h"

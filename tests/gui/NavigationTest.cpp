@@ -5,12 +5,12 @@
 #include "PaneTestSupport.h"
 #include "TestSupport.h"
 
-#include "cache/CacheBrowsers.h"
+#include "app/Commands.h"
 #include "cache/CacheFrame.h"
 #include "cache/CacheRecordsModel.h"
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
-#include "frame/Commands.h"
+#include "frame/CacheBrowsers.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
 #include "model/CallTree.h"
@@ -25,6 +25,8 @@
 #include "panes/PaneSet.h"
 #include "panes/TimingGapsPane.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 #include "views/ViewSetup.h"
 
 #include <QAbstractItemModelTester>

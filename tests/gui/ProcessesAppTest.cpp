@@ -11,6 +11,8 @@
 #include "panes/ProcessesPane.h"
 #include "resources/ImageStrips.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 
 #include <QAction>
 #include <QFile>
@@ -140,8 +142,8 @@ void ProcessesAppTest::anUnreadableProcessGoesToTheStatusBar() {
     QCOMPARE(Pane().Rows().index(0, CProcessRowsModel::kTracing).data().toString(),
              QString("no agent"));
     QTRY_COMPARE(m_app->MainFrame()->statusBar()->currentMessage(),
-             QString("Process 4576 (testconsole.exe) cannot be read: no agent answers for it "
-                     "(JDEGetSetProcInfo returned 2)"));
+                 QString("Process 4576 (testconsole.exe) cannot be read: no agent answers for it "
+                         "(JDEGetSetProcInfo returned 2)"));
     QVERIFY(m_notifier.m_texts.isEmpty());
 }
 

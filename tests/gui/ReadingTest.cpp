@@ -17,6 +17,8 @@
 #include "panes/LongTasksPane.h"
 #include "panes/PaneSet.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 #include "widgets/CutTextTips.h"
 #include "widgets/MatchDelegate.h"
 

@@ -1,4 +1,4 @@
-#include "frame/Commands.h"
+#include "app/Commands.h"
 #include "resources/ImageStrips.h"
 
 #include <QImage>

@@ -10,6 +10,8 @@
 #include "panes/SQLPane.h"
 #include "shell/Settings.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 #include "views/ViewSetup.h"
 
 #include <QAbstractItemModelTester>

@@ -2,9 +2,9 @@
 // What the desktop program's tests share: a settings file in a temporary
 // directory, a notifier that records, and libraries that can be made absent.
 
-#include "frame/Libraries.h"
+#include "app/Libraries.h"
+#include "base/Notifier.h"
 #include "frame/SettingsStore.h"
-#include "model/DocumentViews.h"
 
 #include <QHash>
 #include <QStringList>

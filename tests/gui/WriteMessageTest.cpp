@@ -4,6 +4,8 @@
 #include "model/LogModel.h"
 #include "resources/ImageStrips.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
 
 #include <QFile>
 #include <QPlainTextEdit>

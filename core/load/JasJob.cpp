@@ -1,0 +1,314 @@
+#include "load/JasJob.h"
+
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+
+#include "model/LogModel.h"
+#include "platform/LineReader.h"
+#include "text/Hash.h"
+
+namespace sondar {
+namespace {
+
+constexpr std::string_view kSystemLevel = "SYSTEM LEVEL";
+constexpr std::size_t kNoStatement = static_cast<std::size_t>(-1);
+
+std::string_view UserOf(const JasHeader& h) {
+    return h.user.empty() ? kSystemLevel : h.user;
+}
+
+// Lengths first, so no text of one field can pass for part of another.
+void KeyOf(const JasHeader& h, std::string& key) {
+    const std::string_view user = UserOf(h);
+    const std::uint32_t sizes[] = {static_cast<std::uint32_t>(h.level.size()),
+                                   static_cast<std::uint32_t>(user.size())};
+    key.assign(reinterpret_cast<const char*>(sizes), sizeof sizes);
+    key.append(h.level).append(user).append(h.component);
+}
+
+// Settles the statement rules of the job's next line as if no statement waited
+// before the job: exact from the first statement on. Adds the bytes its
+// message needs to `textBytes`.
+void SettleLine(JasJob& job, JasParamState& state, std::string& scratch, std::size_t& textBytes) {
+    JasLine& line = job.lines.back();
+    JasJob::Settled& s = job.settled.emplace_back();
+    if (line.shape == JasShape::Statement && job.firstStatement == kNoStatement)
+        job.firstStatement = job.lines.size() - 1;
+    const std::string_view own = JasMessageText(line, scratch);
+    EntryKind kind;
+    std::string_view message;
+    s.size = static_cast<std::uint32_t>(own.size());
+    if (SettleJasStatement(line, own, state, kind, message)) {
+        line.kind = Classification{};
+        line.kind.kind = kind;
+        if (message.data() == state.pendingJasSql.data() || message.data() == scratch.data()) {
+            s.text = JasText::Kept;
+            s.at = static_cast<std::uint32_t>(job.completed.size());
+            job.completed.append(message);
+        } else if (line.hasParam) {
+            s.text = JasText::Trimmed;
+        }
+        s.size = static_cast<std::uint32_t>(message.size());
+    }
+    if (s.size > 0) textBytes += sizeof(std::uint32_t) + s.size;
+}
+
+// Stores the message of line i and makes its entry.
+CLogDetail& StoreLine(JasJob& job, std::size_t i) {
+    const JasLine& line = job.lines[i];
+    const JasJob::Settled& s = job.settled[i];
+    CLogDetail& e = job.entries.emplace_back();
+    FillJasEntry(e, line);
+    std::string_view message;
+    switch (s.text) {
+        case JasText::Own:
+            message = line.header.message;
+            break;
+        case JasText::Trimmed:
+            message = line.trimmed;
+            break;
+        case JasText::Kept:
+            message = std::string_view(job.completed).substr(s.at, s.size);
+            break;
+    }
+    e.m_message = job.texts.Store(message);
+    return e;
+}
+
+// A statement's extra record by its header and table, for the lines of one job.
+struct TableKey {
+    const JasDictionary::Header* header;
+    std::string_view table;
+    bool operator==(const TableKey& o) const { return header == o.header && table == o.table; }
+};
+std::size_t TableHash(const JasDictionary::Header* header, std::string_view table) {
+    return HashText(table) ^
+           (reinterpret_cast<std::uintptr_t>(header) * 0x9E3779B97F4A7C15ull >> 17);
+}
+struct TableKeyHash {
+    std::size_t operator()(const TableKey& k) const { return TableHash(k.header, k.table); }
+};
+
+void KeyOf(const JasDictionary::StatementQuery& q, std::string& key) {
+    key.assign(reinterpret_cast<const char*>(&q.header), sizeof q.header).append(q.table);
+}
+void KeyOf(const JasDictionary::HeaderQuery& q, std::string& key) {
+    KeyOf(*q.header, key);
+}
+
+// Finds every query in its shard. Those not there are made by `make`
+// together, with the lock of the pools taken once, then entered; one entered
+// meanwhile by another thread is the one found.
+template <class Value>
+const Value* FindIn(const std::unordered_map<std::string, Value>& map, const std::string& key) {
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
+template <class Value>
+const Value& EnterIn(std::unordered_map<std::string, Value>& map, std::string&& key,
+                     Value&& value) {
+    return map.try_emplace(std::move(key), std::move(value)).first->second;
+}
+template <class Value>
+const Value* FindIn(const TextKeyTable<Value>& map, const std::string& key) {
+    return map.Find(key);
+}
+template <class Value>
+Value EnterIn(TextKeyTable<Value>& map, std::string&& key, Value&& value) {
+    return map.Emplace(key, value);
+}
+
+template <class Map, class Query, class Found, class Make>
+void FindAll(JasDictionary::Shard<Map>* shards, std::mutex& pools, std::vector<Query>& queries,
+             Found found, Make make) {
+    using Value = std::remove_cvref_t<decltype(*FindIn(shards[0].map, std::string()))>;
+    std::string key;
+    const std::hash<std::string> hash;
+    struct Missing {
+        std::size_t query;
+        std::size_t shard;
+        std::string key;
+        Value value{};
+    };
+    std::vector<Missing> missing;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        KeyOf(queries[i], key);
+        const std::size_t shard = hash(key) % JasDictionary::kShards;
+        std::lock_guard lock(shards[shard].mutex);
+        if (const Value* known = FindIn(shards[shard].map, key)) {
+            queries[i].found = found(*known);
+        } else {
+            missing.push_back({i, shard, key});
+        }
+    }
+    if (missing.empty()) return;
+    {
+        std::lock_guard lock(pools);
+        for (Missing& m : missing)
+            make(queries[m.query], m.value);
+    }
+    for (Missing& m : missing) {
+        std::lock_guard lock(shards[m.shard].mutex);
+        queries[m.query].found =
+            found(EnterIn(shards[m.shard].map, std::move(m.key), std::move(m.value)));
+    }
+}
+
+// The dictionary's header of the line's hash, asked of the dictionary only when not at hand.
+const JasDictionary::Header* FindHeader(JasJob& job, const JasLine& line) {
+    const std::uint64_t hash = line.headerHash;
+    const auto matches = [hash](const JasJob::KnownHeader& k) {
+        return k.header != nullptr && k.hash == hash;
+    };
+    const auto find = [&] { return JasJob::KnownHeader{hash, &job.dictionary->Find(line.header)}; };
+    return job.knownHeaders.Get(hash, matches, find).header;
+}
+
+// Makes the entries with their messages and extra records. Each header of the
+// job and each table of its statements is found once, the tables together;
+// only lines with an event text or odd time fields are found one by one.
+void StoreEntries(JasJob& job, std::size_t textBytes) {
+    JasDictionary& dictionary = *job.dictionary;
+    const std::size_t n = job.lines.size();
+    job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
+    job.entries = {};
+    job.entries.reserve(n);
+    job.headers.assign(n, nullptr);
+    std::unordered_map<TableKey, std::size_t, TableKeyHash> byTable;  // query of the key
+    std::vector<JasDictionary::StatementQuery> statements;
+    std::vector<std::pair<std::size_t, std::size_t>> tabled;  // line, query
+    struct Special {
+        std::size_t line;
+        std::string_view table;  // of a statement
+        bool usual;              // of a known header, its time and date held by the entry
+    };
+    std::vector<Special> special;
+    // Most lines repeat the header of a line just before them.
+    const JasDictionary::Header* last = nullptr;
+    std::uint64_t lastHash = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const JasLine& line = job.lines[i];
+        CLogDetail& e = StoreLine(job, i);
+        if (last == nullptr || line.headerHash != lastHash) {
+            last = FindHeader(job, line);
+            lastHash = line.headerHash;
+        }
+        // Two headers of one hash: the line's own is found below.
+        job.headers[i] = SameHeader(*last, line.header) ? last : nullptr;
+        std::string_view table;
+        if (e.m_kind == EntryKind::SqlStatement) {
+            const SqlParts parts = SplitSqlStatement(e.m_message.view());
+            e.m_sqlVerb = parts.verb;
+            table = parts.table;
+        }
+        const JasHeader& h = line.header;
+        const bool usual = job.headers[i] != nullptr &&
+                           TimeFieldsFit(h.hour, h.minute, h.second, line.microsecond) &&
+                           DateFits(MonthText::FromWord(h.month), h.day);
+        const std::string_view eventText = line.kind.eventText;
+        if (usual && eventText.empty() && table.empty()) {
+            e.m_extra = last->plain;
+        } else if (usual && eventText.empty()) {
+            const JasJob::KnownStatement& known = job.knownStatements.Peek(TableHash(last, table));
+            if (known.header == last && known.extra->m_sqlTable.view() == table) {
+                e.m_extra = known.extra;
+            } else {
+                auto [it, added] = byTable.try_emplace({last, table}, statements.size());
+                if (added) statements.push_back({last, table});
+                tabled.emplace_back(i, it->second);
+            }
+        } else if (const JasJob::KnownStatement& known =
+                       job.knownEvents.Peek(TableHash(last, eventText));
+                   usual && known.header == last && known.extra->m_eventText.view() == eventText &&
+                   known.extra->m_sqlTable.view() == table) {
+            e.m_extra = known.extra;
+        } else {
+            special.push_back({i, table, usual});
+        }
+    }
+    if (!statements.empty()) dictionary.Find(statements);
+    for (const JasDictionary::StatementQuery& q : statements)
+        job.knownStatements.Put(TableHash(q.header, q.table), {q.header, q.found});
+    for (const auto& [i, q] : tabled)
+        job.entries[i].m_extra = statements[q].found;
+    for (const Special& x : special) {
+        const JasLine& line = job.lines[x.line];
+        const JasDictionary::Header*& header = job.headers[x.line];
+        if (header == nullptr) header = &dictionary.Find(line.header);
+        const CLogExtra* extra = dictionary.Extra(*header, line, line.kind.eventText, x.table);
+        job.entries[x.line].m_extra = extra;
+        if (x.usual) job.knownEvents.Put(TableHash(header, line.kind.eventText), {header, extra});
+    }
+}
+
+}  // namespace
+
+const JasDictionary::Header& JasDictionary::Find(const JasHeader& header) {
+    std::vector<HeaderQuery> one{{&header}};
+    Find(one);
+    return *one[0].found;
+}
+
+void JasDictionary::Find(std::vector<HeaderQuery>& queries) {
+    FindAll(
+        m_headers, m_pools, queries, [](const Header& h) { return &h; },
+        [this](const HeaderQuery& q, Header& h) {
+            InternJasHeader(m_model, *q.header, h.extra, h.plain);
+        });
+}
+
+void JasDictionary::Find(std::vector<StatementQuery>& queries) {
+    static const JasLine kUsualTime;
+    FindAll(
+        m_statements, m_pools, queries, [](const CLogExtra* x) { return x; },
+        [this](const StatementQuery& q, const CLogExtra*& x) {
+            x = JasLineExtra(m_model, q.header->extra, kUsualTime, {}, q.table);
+        });
+}
+
+const CLogExtra* JasDictionary::Extra(const Header& header, const JasLine& line,
+                                      std::string_view eventText, std::string_view sqlTable) {
+    std::lock_guard lock(m_pools);
+    return JasLineExtra(m_model, header.extra, line, eventText, sqlTable);
+}
+
+void JasDictionary::Adopt(TextArena& texts) {
+    std::lock_guard lock(m_pools);
+    m_model.Texts().Adopt(texts);
+}
+
+bool SameHeader(const JasDictionary::Header& header, const JasHeader& line) {
+    return header.extra.m_jasLevel.view() == line.level &&
+           header.extra.m_jasUser.view() == UserOf(line) &&
+           header.extra.m_jasComponent.view() == line.component;
+}
+
+void ReadJasJob(JasJob& job) {
+    try {
+        LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
+        std::string_view raw;
+        job.lines.clear();
+        job.settled.clear();
+        job.completed.clear();
+        job.firstStatement = kNoStatement;
+        JasParamState state;
+        std::string scratch;
+        std::size_t textBytes = 0;
+        // Each line is settled as it is read, while it is at hand.
+        while (reader.ReadLogLine(raw) != -1) {
+            if (ReadJasLine(raw, job.lines.emplace_back())) {
+                SettleLine(job, state, scratch, textBytes);
+            } else {
+                job.lines.pop_back();
+            }
+        }
+        job.stateAfter = std::move(state);
+        if (job.firstStatement == kNoStatement) job.firstStatement = job.lines.size();
+        StoreEntries(job, textBytes);
+    } catch (...) {
+        job.error = std::current_exception();
+    }
+}
+
+}  // namespace sondar

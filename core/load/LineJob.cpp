@@ -1,0 +1,110 @@
+#include "load/LineJob.h"
+
+#include <cstring>
+
+#include "platform/LineReader.h"
+#include "text/Search.h"
+
+namespace sondar {
+namespace {
+
+// The group of the entry's process; a job holds few processes, often in runs.
+std::vector<CLogDetail*>& GroupOf(std::vector<ProcessGroup>& groups, std::uint32_t pid,
+                                  std::size_t& last) {
+    if (last < groups.size() && groups[last].pid == pid) return groups[last].entries;
+    for (last = 0; last < groups.size(); ++last) {
+        if (groups[last].pid == pid) return groups[last].entries;
+    }
+    groups.push_back({pid, {}});
+    return groups.back().entries;
+}
+
+// Stores each entry's message two lines after it was read: the store's slot
+// for it, and then the text in that slot, are fetched from memory meanwhile.
+// The messages are views into the job's bytes, which stay put.
+class StoreAhead {
+public:
+    explicit StoreAhead(MessageStore& store) : m_store(store) {}
+    void Push(CLogDetail& entry, std::string_view message) {
+        const std::size_t hash = MessageStore::HashOf(message);
+        m_store.Prefetch(hash);
+        if (m_count >= 1) m_store.PrefetchText(m_line[(m_count - 1) % 2].hash);
+        if (m_count >= 2) Store(m_line[m_count % 2]);
+        m_line[m_count % 2] = {&entry, message, hash};
+        ++m_count;
+    }
+    // Stores the last two.
+    void Finish() {
+        for (std::size_t i = m_count >= 2 ? m_count - 2 : 0; i < m_count; ++i)
+            Store(m_line[i % 2]);
+        m_count = 0;
+    }
+
+private:
+    struct Line {
+        CLogDetail* entry = nullptr;
+        std::string_view message;
+        std::size_t hash = 0;
+    };
+    void Store(const Line& line) { line.entry->m_message = m_store.Store(line.message, line.hash); }
+
+    MessageStore& m_store;
+    Line m_line[2];
+    std::size_t m_count = 0;
+};
+
+}  // namespace
+
+// Reads the job's lines into whole entries, grouped by process: the filing
+// thread only hands the groups on.
+void ReadLineJob(LineJob& job, MessageStore& messages) {
+    try {
+        KernelLineState state = job.assumed;
+        // The lines are cut first: their count bounds the entries, which must
+        // not move once grouped, and a zero byte is looked for once, not per line.
+        LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
+        job.lines.clear();
+        std::string_view raw;
+        while (reader.ReadLogLine(raw) != -1)
+            job.lines.push_back(raw);
+        const std::string_view all(job.bytes.data(), job.bytes.size());
+        const bool anyZero = std::memchr(all.data(), 0, all.size()) != nullptr;
+        const bool anyUbe = Contains(all, kUbeMark, 2);
+        job.entries.reserve(job.lines.size());
+        SharedPools& pools = *job.pools;
+        PoolCache& cache = job.cache;
+        KernelLine line;
+        std::size_t group = 0;
+        const std::uint32_t noStyle = 2;
+        StoreAhead stored(messages);
+        for (const std::string_view cut : job.lines) {
+            state.headerStyle = noStyle;
+            const bool keep = ReadKernelText(anyZero ? LineText(cut) : cut, state, line, anyUbe);
+            if (state.headerStyle != noStyle) {
+                job.styleSeen = true;
+                job.result.headerStyle = state.headerStyle;
+            }
+            if (!keep) continue;
+            CLogDetail& e = job.entries.emplace_back();
+            FillEntry(e, line);
+            e.m_threadName = cache.Intern(pools, line.threadName);
+            // Most lines carry nothing for an extra record.
+            if (!line.kind.eventText.empty() || !line.sql.table.empty() ||
+                !TimeFieldsFit(line.hour, line.minute, line.second, line.microsecond) ||
+                !DateFits(line.month, line.day)) {
+                e.m_extra =
+                    cache.Intern(pools, KernelExtra(line, cache.Intern(pools, line.kind.eventText),
+                                                    cache.Intern(pools, line.sql.table)));
+            }
+            stored.Push(e, line.message);
+            GroupOf(job.groups, e.m_pid, group).push_back(&e);
+        }
+        stored.Finish();
+        job.result.messageColumn = state.messageColumn;
+        job.result.hasUbe = state.hasUbe;
+    } catch (...) {
+        job.error = std::current_exception();
+    }
+}
+
+}  // namespace sondar

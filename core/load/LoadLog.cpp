@@ -1,0 +1,194 @@
+#include "load/LoadLog.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include "load/JasLoad.h"
+#include "load/KernelLoad.h"
+#include "model/LogLoad.h"
+#include "parse/DetectFormat.h"
+#include "parse/JasParser.h"
+#include "parse/KernelLine.h"
+#include "platform/Cores.h"
+#include "platform/File.h"
+#include "platform/LineReader.h"
+
+namespace sondar {
+namespace {
+
+// The temporary copy of a log is removed however the load ends.
+class TempCopy {
+public:
+    TempCopy() = default;
+    ~TempCopy() {
+        if (!m_path.empty()) platform::RemoveFile(m_path);
+    }
+    TempCopy(const TempCopy&) = delete;
+    TempCopy& operator=(const TempCopy&) = delete;
+    std::string m_path;
+};
+
+// Opens the log, or a private copy of it when the system will not share it.
+// Null when neither opens; `error` then names the file and the first reason.
+std::unique_ptr<ByteSource> Open(const std::string& path, const LoadOptions& options,
+                                 TempCopy& copy, std::string& error) {
+    const LoadOptions::FileOpener& open =
+        options.openFile ? options.openFile : LoadOptions::FileOpener(platform::OpenShared);
+    std::string reason;
+    std::unique_ptr<ByteSource> source = open(path, reason);
+    if (source) return source;
+    error = path + ": " + reason;
+    std::string tempError;
+    copy.m_path = platform::MakeTempFile("NEW", tempError);
+    if (copy.m_path.empty()) {
+        // Standard output may carry a dump: diagnostics go to standard error.
+        std::fprintf(stderr, "GetTempFileName failed (%d)\n", errno);
+        return nullptr;
+    }
+    std::string copyError;
+    if (platform::CopyFile(path, copy.m_path, copyError)) source = open(copy.m_path, copyError);
+    return source;
+}
+
+// Threads beside the calling one that parse lines; 0 reads on the calling thread.
+unsigned LoadWorkers(unsigned threads, std::uint64_t fileSize) {
+    if (threads == 1) return 0;
+    if (threads > 1) return threads - 1;
+    // Starting threads costs more than a small log takes to read.
+    constexpr std::uint64_t kThreadsFrom = 4 << 20;
+    if (fileSize < kThreadsFrom) return 0;
+    const unsigned cores = platform::UsableCores();
+    // On two or three cores a lone reading thread keeps the others waiting on
+    // it: three take turns, and the load costs less wall and CPU time.
+    return cores <= 1 ? 0 : std::clamp(cores - 1, 3u, 10u);
+}
+
+void ParseAll(LogLoad& load, LineReader& reader, std::uint64_t fileSize) {
+    std::string_view raw;
+    const std::uint64_t step = load.Options().progressStep;
+    std::uint64_t nextReport = step;
+    const bool jas = load.Model().m_format == 1;
+    while (reader.ReadLogLine(raw) != -1) {
+        if (jas) {
+            ParseJasLine(load, raw);
+        } else {
+            ParseKernelLine(load, raw);
+        }
+        if (reader.BytesRead() >= nextReport) {
+            nextReport = reader.BytesRead() + step;
+            if (!load.Report(reader.BytesRead(), fileSize)) return;
+        } else if (load.StopAsked()) {
+            load.SetStopped();
+            return;
+        }
+    }
+    load.ReportDone(reader.BytesRead(), fileSize);
+}
+
+// Each thread ends at its last kept entry, each process at its latest thread.
+void PostPass(CLogModel& model) {
+    for (auto& process : model.m_processes) {
+        for (auto& thread : process->m_threads) {
+            thread->m_end = thread->m_entries.empty() ? 0 : thread->m_entries.back()->m_timeOfDay;
+            if (thread->m_end > process->m_end) process->m_end = thread->m_end;
+        }
+    }
+    model.IndexProcesses();
+}
+
+LoadOutcome Load(const std::string& path, CSondarSettings settings, const LoadOptions& options,
+                 ILoadProgress* progress, const std::atomic<bool>* stop) {
+    LoadOutcome outcome;
+    TempCopy copy;
+    std::unique_ptr<ByteSource> source = Open(path, options, copy, outcome.error);
+    if (!source) {
+        outcome.result = LoadResult::CannotOpen;
+        return outcome;
+    }
+    outcome.error.clear();
+    // What detection reads of a pipe is kept, so the load reads it again.
+    ReplaySource* replay = nullptr;
+    if (!source->CanRewind()) {
+        auto kept = std::make_unique<ReplaySource>(std::move(source));
+        replay = kept.get();
+        source = std::move(kept);
+    }
+
+    outcome.model = std::make_unique<CLogModel>(std::move(settings));
+    CLogModel& model = *outcome.model;
+    model.m_logPath = path;
+    model.m_processName = options.processName;
+    model.m_pidFilter = options.pidFilter;
+    model.m_format = options.previous.format;
+    model.m_messageColumn = options.previous.messageColumn;
+    model.m_tabCount = options.previous.tabCount;
+    model.m_headerStyle = options.previous.headerStyle;
+    model.m_hasUbe = options.previous.hasUbe;
+
+    const std::size_t block =
+        options.readBlockSize != 0 ? options.readBlockSize : LineReader::kDefaultBlock;
+    LineReader reader(*source, block);
+    if (!DetectFormat(reader, model)) {
+        outcome.result = LoadResult::UnknownFormat;
+        outcome.error = path;
+        return outcome;
+    }
+    LogLoad load(model, options, progress, stop);
+    const std::uint64_t size = source->Size();
+    const unsigned workers = LoadWorkers(options.threads, size);
+    if (model.m_format == 0 && workers > 0) {
+        source->Rewind();
+        if (replay != nullptr) replay->StopRecording();
+        LoadKernelLines(load, *source, size, workers);
+    } else if (model.m_format == 1 && workers > 0 && model.m_pidFilter == 0) {
+        // Under a process filter no JAS line is kept: nothing to share out.
+        source->Rewind();
+        if (replay != nullptr) replay->StopRecording();
+        LoadJasLines(load, *source, size, workers);
+    } else {
+        reader.Rewind();
+        if (replay != nullptr) replay->StopRecording();
+        ParseAll(load, reader, size);
+    }
+    if (source->Changed()) outcome.warning = path + ": " + std::string(kChangedWhileReading);
+    source.reset();
+    load.ForgetProcesses();
+    PostPass(model);
+    outcome.result = load.Stopped() ? LoadResult::Stopped : LoadResult::Loaded;
+    return outcome;
+}
+
+}  // namespace
+
+LoadOutcome LoadLog(const std::string& path, CSondarSettings settings, const LoadOptions& options,
+                    ILoadProgress* progress, const std::atomic<bool>* stop) {
+    try {
+        return Load(path, std::move(settings), options, progress, stop);
+    } catch (const std::bad_alloc&) {
+        return {LoadResult::Failed, nullptr, path + ": not enough memory", {}};
+    } catch (const std::exception& e) {
+        return {LoadResult::Failed, nullptr, path + ": " + e.what(), {}};
+    } catch (...) {
+        return {LoadResult::Failed, nullptr, path + ": the load failed", {}};
+    }
+}
+
+std::string_view OutcomeMessage(LoadResult result) {
+    switch (result) {
+        case LoadResult::CannotOpen:
+            return "Failed to open file.";
+        case LoadResult::UnknownFormat:
+            return "Error: Cannot determine tracing log format";
+        case LoadResult::Failed:
+            return "Failed to load file.";
+        case LoadResult::Loaded:
+        case LoadResult::Stopped:
+            break;
+    }
+    return {};
+}
+
+}  // namespace sondar

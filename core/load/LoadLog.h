@@ -1,0 +1,50 @@
+#pragma once
+// One load of a log file into a fresh model. It runs on any thread, touches no
+// view and no notifier, and no exception leaves it.
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/LoadProgress.h"
+#include "model/LoadOptions.h"
+#include "model/LogModel.h"
+#include "shell/Settings.h"
+
+namespace sondar {
+
+enum class LoadResult {
+    Loaded,
+    Stopped,        // asked to stop: the model holds what was read, post-pass done
+    CannotOpen,     // neither the file nor a private copy of it could be opened
+    UnknownFormat,  // neither a kernel debug log nor a JAS log
+    Failed,         // out of memory, or a failure inside a reading thread
+};
+
+// What a model read from a file that was cut while it loaded is called.
+inline constexpr std::string_view kChangedWhileReading = "changed while reading";
+
+struct LoadOutcome {
+    LoadResult result = LoadResult::Failed;
+    // The fresh model: null when the file could not be opened or the load
+    // failed; empty but for the detection fields when the format is unknown.
+    std::unique_ptr<CLogModel> model;
+    // What went wrong, naming the file: "PATH: reason".
+    std::string error;
+    // Set beside a model when the file was cut while it was read, so the model
+    // holds less than the file had at the start: "PATH: changed while reading".
+    std::string warning;
+};
+
+// Loads the log at `path`. `settings` is the load's own copy: take it on the
+// thread that owns the settings before starting the load elsewhere.
+// `progress`, when given, is told how far the read is and may ask it to stop;
+// so may `stop`, which another thread may set at any time.
+LoadOutcome LoadLog(const std::string& path, CSondarSettings settings, const LoadOptions& options,
+                    ILoadProgress* progress = nullptr, const std::atomic<bool>* stop = nullptr);
+
+// The program's message for an outcome that failed; empty for a model to show.
+std::string_view OutcomeMessage(LoadResult result);
+
+}  // namespace sondar

@@ -1,0 +1,47 @@
+#include "load/SharedPools.h"
+
+#include "model/LogModel.h"
+#include "text/Hash.h"
+
+namespace sondar {
+
+Text SharedPools::Intern(std::string_view s) {
+    std::lock_guard lock(m_mutex);
+    return m_model.Pool().Intern(s);
+}
+
+const CLogExtra* SharedPools::Intern(const CLogExtra& extra) {
+    std::lock_guard lock(m_mutex);
+    return m_model.Extras().Intern(extra);
+}
+
+void SharedPools::Keep(TextArena& texts) {
+    std::lock_guard lock(m_mutex);
+    m_model.Texts().Adopt(texts);
+}
+
+Text PoolCache::Intern(SharedPools& shared, std::string_view s) {
+    if (s.empty()) return {};
+    return m_texts.Get(
+        HashText(s), [&](const Text& t) { return t.view() == s; },
+        [&] {
+            if (auto it = m_seenTexts.find(s); it != m_seenTexts.end()) return it->second;
+            const Text t = shared.Intern(s);
+            m_seenTexts.emplace(t.view(), t);
+            return t;
+        });
+}
+
+const CLogExtra* PoolCache::Intern(SharedPools& shared, const CLogExtra& extra) {
+    if (extra.IsEmpty()) return nullptr;
+    return m_extras.Get(
+        ExtraPool::Hash{}(&extra), [&](const CLogExtra* x) { return x != nullptr && *x == extra; },
+        [&] {
+            if (auto it = m_seenExtras.find(&extra); it != m_seenExtras.end()) return *it;
+            const CLogExtra* x = shared.Intern(extra);
+            m_seenExtras.insert(x);
+            return x;
+        });
+}
+
+}  // namespace sondar

@@ -1,0 +1,123 @@
+#include "views/DetailView.h"
+
+#include "app/Commands.h"
+#include "load/SondarDoc.h"
+#include "model/LogModel.h"
+#include "models/ThreadTreeModel.h"
+#include "resources/ImageStrips.h"
+#include "text/Cp1252.h"
+#include "views/ViewSetup.h"
+#include "widgets/CutTextTips.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace sondar::gui {
+
+CDetailView::CDetailView(const QFont& font, QWidget* parent)
+    : QTreeView(parent), m_detail(new CDetailModel(this)) {
+    setObjectName(QStringLiteral("DetailView"));
+    setModel(m_detail);
+    setFont(font);
+    setHeaderHidden(true);
+    header()->setStretchLastSection(false);
+    // The width is measured on the rows in view only: a thread has many thousands.
+    header()->setResizeContentsPrecision(0);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(ScrollPerPixel);
+    ShowCutTextTips(*this);
+    connect(m_detail, &QAbstractItemModel::modelReset, this, [this] { FitColumn(false); });
+    connect(this, &QTreeView::expanded, this, [this] { FitColumn(true); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FitColumn(true); });
+    setUniformRowHeights(true);
+    setIconSize(kImageSize);
+    setSelectionMode(SingleSelection);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (SelectedNode() != CCallTree::kNone) emit RawTextChanged(RawText());
+    });
+}
+
+void CDetailView::FillDetail(const CSondarDoc& doc, const CThreadTreeModel::Node& node) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const CLogModel& model = doc.Model();
+    const CallTreeSource source{model.m_format, model.m_hasUbe};
+    switch (node.m_kind) {
+        case CThreadTreeModel::Kind::Process: {
+            std::vector<CCallTree::EntrySpan> lists;
+            for (const auto& thread : static_cast<const CProcess*>(node.m_object)->m_threads)
+                lists.emplace_back(thread->m_entries);
+            m_detail->SetTree(CCallTree::BuildAppended(source, lists));
+            break;
+        }
+        case CThreadTreeModel::Kind::Thread:
+            m_detail->SetTree(
+                CCallTree::Build(source, static_cast<const CThread*>(node.m_object)->m_entries));
+            break;
+        case CThreadTreeModel::Kind::User:
+            m_detail->SetTree(
+                CCallTree::Build(source, static_cast<const CJASUser*>(node.m_object)->m_entries));
+            break;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void CDetailView::FitColumn(bool growOnly) {
+    int width = std::max(viewport()->width(), sizeHintForColumn(0));
+    // Scrolling or opening a node only widens: the rows do not jump sideways.
+    if (growOnly) width = std::max(width, columnWidth(0));
+    if (width != columnWidth(0)) setColumnWidth(0, width);
+}
+
+void CDetailView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    if (columnWidth(0) < viewport()->width()) setColumnWidth(0, viewport()->width());
+}
+
+// One model reset empties the view; it paints again at once, so the window
+// never shows an unpainted area until the next fill.
+void CDetailView::ClearDetail() {
+    m_detail->SetTree({});
+    setUpdatesEnabled(true);
+}
+
+std::uint32_t CDetailView::SelectedNode() const {
+    return m_detail->NodeOf(currentIndex());
+}
+
+QString CDetailView::RawText() const {
+    const std::uint32_t node = SelectedNode();
+    if (node == CCallTree::kNone) return {};
+    const CLogDetail* entry = m_detail->Tree().Entry(node);
+    return QString::fromStdString(
+        ToUtf8(entry ? std::string(entry->m_message.view()) : m_detail->Tree().Label(node)));
+}
+
+void CDetailView::CopyParms() {
+    const std::uint32_t node = SelectedNode();
+    if (node == CCallTree::kNone) return;
+    QApplication::clipboard()->setText(
+        QString::fromStdString(ToUtf8(m_detail->Tree().CopyParmsText(node))));
+}
+
+void CDetailView::contextMenuEvent(QContextMenuEvent* event) {
+    // Only a parameter line, or the "PARMS IN" group that carries the first one, has a menu.
+    QPoint at;
+    const std::uint32_t node = m_detail->NodeOf(MenuTarget(*this, *event, at));
+    const CLogDetail* entry = node == CCallTree::kNone ? nullptr : m_detail->Tree().Entry(node);
+    if (!entry || entry->m_kind != EntryKind::ParamIn) return;
+    setCurrentIndex(m_detail->IndexOf(node));
+    QMenu menu(QStringLiteral("Copy"), this);
+    menu.addAction(QStringLiteral("Copy Parms"), this, &CDetailView::CopyParms)
+        ->setProperty("commandId", 32798);
+    menu.exec(at);
+}
+
+}  // namespace sondar::gui
