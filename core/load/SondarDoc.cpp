@@ -6,8 +6,7 @@
 
 namespace sondar {
 
-CSondarDoc::CSondarDoc(const CSondarSettings& settings)
-    : m_settings(settings), m_model(std::make_unique<CLogModel>(settings)) {
+CSondarDoc::CSondarDoc() : m_model(std::make_unique<CLogModel>()) {
     m_model->SetDocument(this);
 }
 
@@ -25,7 +24,7 @@ LoadOptions CSondarDoc::NextLoadOptions() const {
 }
 
 bool CSondarDoc::LoadLog() {
-    return TakeLoad(sondar::LoadLog(m_logPath, m_settings, NextLoadOptions(), m_progress));
+    return TakeLoad(sondar::LoadLog(m_logPath, NextLoadOptions(), m_progress));
 }
 
 bool CSondarDoc::TakeLoad(LoadOutcome outcome) {

@@ -9,14 +9,12 @@
 #include "load/DocumentViews.h"
 #include "load/LoadLog.h"
 #include "model/LogModel.h"
-#include "shell/Settings.h"
 
 namespace sondar {
 
 class CSondarDoc {
 public:
-    // `settings` are the application's; each load takes a copy when it starts.
-    explicit CSondarDoc(const CSondarSettings& settings);
+    CSondarDoc();
     ~CSondarDoc();
     CSondarDoc(const CSondarDoc&) = delete;
     CSondarDoc& operator=(const CSondarDoc&) = delete;
@@ -35,13 +33,13 @@ public:
     void OnClearDebugFile();
 
     const CLogModel& Model() const { return *m_model; }
-    const CSondarSettings& Settings() const { return m_settings; }
     // The shown model's load warning ("PATH: changed while reading"); empty
     // when the whole file as it was at the start was read.
     const std::string& LoadWarning() const { return m_loadWarning; }
 
     std::string m_logPath;
-    // Process filter, process name, threads and the test knobs of every load.
+    // Analysis settings, process filter, process name, threads and the test
+    // knobs of every load.
     LoadOptions m_options;
 
     // Who is told what.
@@ -53,7 +51,6 @@ public:
 private:
     void Notify(std::string_view text, std::string_view detail);
 
-    const CSondarSettings& m_settings;
     std::unique_ptr<CLogModel> m_model;
     std::string m_loadWarning;
 };

@@ -3,7 +3,6 @@
 
 #include "model/LogModel.h"
 #include "models/EntryRowsModel.h"
-#include "shell/Settings.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -26,8 +25,7 @@ constexpr int kMessage = 1;
 class Rows {
 public:
     explicit Rows(const std::vector<std::string>& messages)
-        : m_log(m_settings),
-          m_rows({{"Id", CEntryRowsModel::Field::Seconds},
+        : m_rows({{"Id", CEntryRowsModel::Field::Seconds},
                   {"Message", CEntryRowsModel::Field::Message}},
                  {}),
           m_tester(&m_rows, QAbstractItemModelTester::FailureReportingMode::QtTest) {
@@ -67,7 +65,6 @@ public:
     }
 
 private:
-    CSondarSettings m_settings;
     CLogModel m_log;
     CEntryRowsModel m_rows;
     QAbstractItemModelTester m_tester;
