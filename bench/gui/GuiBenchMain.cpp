@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
     }
     CSettingsStore store(home.filePath(QStringLiteral("Sondar.ini")));
     CPrintingNotifier notifier;
-    CMainFrame frame(store, store.LoadSettings());
+    CProgramSettings settings(store.LoadSettings());
+    CMainFrame frame(store, settings);
     frame.SetNotifier(&notifier);
     frame.show();
     frame.resize(1600, 1000);

@@ -67,9 +67,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    CSondarSettings settings;
-    settings.m_autoRefresh = false;
-    settings.m_jdeApps = {{name, true}};
+    CSondarSettings watched;
+    watched.m_autoRefresh = false;
+    watched.m_jdeApps = {{name, true}};
+    const CProgramSettings settings(watched);
     CCountingNotifier notifier;
     CProcessesPane pane(settings, nullptr);
     pane.SetNotifier(&notifier);

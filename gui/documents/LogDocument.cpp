@@ -1,5 +1,6 @@
 #include "documents/LogDocument.h"
 
+#include "app/ProgramSettings.h"
 #include "documents/LoadJob.h"
 #include "model/LogModel.h"
 #include "models/Cp1252Text.h"
@@ -19,19 +20,24 @@
 
 namespace sondar::gui {
 
-CLogDocument::CLogDocument(const CSondarSettings& settings, INotifier& notifier, QWidget* window)
+CLogDocument::CLogDocument(const CProgramSettings& settings, INotifier& notifier, QWidget* window)
     : m_settings(settings),
-      m_frame(new CChildFrame(SettingsFont(settings.m_fontName, settings.m_fontHeight))),
+      m_detailFont(SettingsFont(settings.Settings().m_fontName, settings.Settings().m_fontHeight)),
+      m_frame(new CChildFrame(m_detailFont)),
       m_window(window) {
+    connect(&settings, &CProgramSettings::SettingsChanged, this,
+            [this](const CSondarSettings& now) {
+                m_detailFont = SettingsFont(now.m_fontName, now.m_fontHeight);
+            });
     m_doc.m_notifier = &notifier;
     m_doc.m_threadView = m_frame->ThreadView();
     m_doc.m_detailView = m_frame->DetailView();
     m_frame->ThreadView()->SetDocument(&m_doc);
     connect(m_frame->ThreadView(), &CThreadView::SelectionChanged, this, [this] {
         if (const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected()) {
-            // The font of the settings as they are now: Options may have changed it.
-            const QFont font = SettingsFont(m_settings.m_fontName, m_settings.m_fontHeight);
-            if (m_frame->DetailView()->font() != font) m_frame->DetailView()->setFont(font);
+            // Options may have changed the font since the last fill.
+            if (m_frame->DetailView()->font() != m_detailFont)
+                m_frame->DetailView()->setFont(m_detailFont);
             m_frame->DetailView()->setUpdatesEnabled(false);
             m_frame->DetailView()->FillDetail(m_doc, *node);
             m_frame->DetailView()->setUpdatesEnabled(true);
@@ -160,7 +166,7 @@ void CLogDocument::Analyze() {
 
 void CLogDocument::StartLoad(LoadOptions options, Done done) {
     // The settings as they are now; a change made while the load runs waits for the next one.
-    options.analysis = m_settings.m_analysis;
+    options.analysis = m_settings.Settings().m_analysis;
     m_cancelled = false;
     m_progress = new QProgressDialog(
         QStringLiteral("Reading %1").arg(QString::fromStdString(m_doc.m_logPath)),

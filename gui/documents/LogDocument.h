@@ -7,8 +7,8 @@
 #include "documents/OpenOutcome.h"
 #include "load/SondarDoc.h"
 #include "process/MarkerLine.h"
-#include "shell/Settings.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 
@@ -21,14 +21,17 @@ namespace sondar::gui {
 
 class CChildFrame;
 class CLoadJob;
+class CProgramSettings;
 
 class CLogDocument final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kProgressShowsAfterMs = 300;
 
-    // `settings` must outlive the document; `window` carries the progress dialog.
-    CLogDocument(const CSondarSettings& settings, INotifier& notifier, QWidget* window);
+    // `settings` must outlive the document: each load takes its analysis
+    // settings from them when it starts, and the detail view takes a new
+    // font at its next fill. `window` carries the progress dialog.
+    CLogDocument(const CProgramSettings& settings, INotifier& notifier, QWidget* window);
     ~CLogDocument() override;
 
     // Reads `path` into a new model; Opened tells how that ended.
@@ -81,7 +84,8 @@ private:
     // was cut while the shown model was read.
     QString ShownPath() const;
 
-    const CSondarSettings& m_settings;
+    const CProgramSettings& m_settings;
+    QFont m_detailFont;  // for the detail view's next fill
     CSondarDoc m_doc;
     QPointer<CChildFrame> m_frame;
     QPointer<QWidget> m_window;

@@ -32,7 +32,7 @@
 
 namespace sondar::gui {
 
-CDocumentRouter::CDocumentRouter(CMainFrame& frame, const CSondarSettings& settings)
+CDocumentRouter::CDocumentRouter(CMainFrame& frame, const CProgramSettings& settings)
     : QObject(&frame), m_frame(frame), m_settings(settings), m_notifier(&frame.OwnNotifier()) {
     Connect();
 }

@@ -15,18 +15,18 @@
 namespace sondar {
 struct CLogDetail;
 class INotifier;
-struct CSondarSettings;
 }  // namespace sondar
 
 namespace sondar::gui {
 
 class CLogDocument;
 class CMainFrame;
+class CProgramSettings;
 
 class CDocumentRouter final : public QObject {
     Q_OBJECT
 public:
-    CDocumentRouter(CMainFrame& frame, const CSondarSettings& settings);
+    CDocumentRouter(CMainFrame& frame, const CProgramSettings& settings);
     ~CDocumentRouter() override;
 
     void SetNotifier(INotifier* notifier) { m_notifier = notifier; }
@@ -61,7 +61,7 @@ private:
     CLogDocument* DocumentOf(const QWidget* window) const;
 
     CMainFrame& m_frame;
-    const CSondarSettings& m_settings;
+    const CProgramSettings& m_settings;
     INotifier* m_notifier;
     std::vector<std::unique_ptr<CLogDocument>> m_documents;  // shown, in opening order
     std::vector<std::unique_ptr<CLogDocument>> m_pending;    // opening

@@ -24,6 +24,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <utility>
+
 namespace sondar::gui {
 
 namespace {
@@ -45,7 +47,7 @@ QString UserToolbarObjectName(int id) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, QWidget* parent)
+CMainFrame::CMainFrame(CSettingsStore& store, CProgramSettings& settings, QWidget* parent)
     : QMainWindow(parent),
       m_store(store),
       m_settings(settings),
@@ -82,11 +84,12 @@ CMainFrame::CMainFrame(CSettingsStore& store, const CSondarSettings& settings, Q
     for (int id : {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA})
         Action(id)->setEnabled(false);
 
-    m_look = m_store.ApplicationLook();
+    m_look = m_settings.Settings().m_applicationLook;
     ApplyLook(m_look);
     UpdateLookMarks();
     for (QAction* look : m_actions->Looks()->actions())
         connect(look, &QAction::triggered, this, [this, look] { SetLook(CommandIdOf(look)); });
+    connect(&m_settings, &CProgramSettings::SettingsChanged, this, &CMainFrame::FollowSettings);
 
     m_userImages = LoadUserImages(QStringLiteral("./UserImages.bmp"));
     m_menus->SetRecentFiles(m_store.RecentFiles());
@@ -181,12 +184,23 @@ void CMainFrame::ClearAnalysisPanes() {
 
 void CMainFrame::SetLook(int look) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_look = look;
-    ApplyLook(look);
-    UpdateLookMarks();
+    if (look == m_look) {  // chosen again: applied again
+        ApplyLook(look);
+        UpdateLookMarks();
+    }
+    CSondarSettings settings = m_settings.Settings();
+    settings.m_applicationLook = look;
+    m_settings.SetSettings(std::move(settings));
     m_store.SetApplicationLook(look);
     m_store.Sync();
     QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::FollowSettings(const CSondarSettings& settings) {
+    if (settings.m_applicationLook == m_look) return;
+    m_look = settings.m_applicationLook;
+    ApplyLook(m_look);
+    UpdateLookMarks();
 }
 
 void CMainFrame::UpdateLookMarks() {

@@ -2,10 +2,10 @@
 // The program's one top-level window: menus, the "Standard" and "Cache
 // Browser" toolbars, user toolbars, the status bar and the nine panes.
 
+#include "app/ProgramSettings.h"
 #include "app/UserToolbars.h"
 #include "base/Notifier.h"
 #include "frame/Menus.h"
-#include "shell/Settings.h"
 
 #include <QMainWindow>
 
@@ -26,9 +26,10 @@ class CSettingsStore;
 class CMainFrame final : public QMainWindow {
     Q_OBJECT
 public:
-    // Creates bars and panes, applies the stored look and restores the saved
-    // layout (the default one at a first start or when it cannot be restored).
-    CMainFrame(CSettingsStore& store, const CSondarSettings& settings, QWidget* parent = nullptr);
+    // Creates bars and panes, applies the look of `settings` and restores the
+    // saved layout (the default one at a first start or when it cannot be
+    // restored). `settings` must outlive the frame, which follows them.
+    CMainFrame(CSettingsStore& store, CProgramSettings& settings, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     QAction* Action(int commandId) const;
@@ -46,7 +47,8 @@ public:
     void SetDocumentTitle(const QString& title);
     void ClearAnalysisPanes();
 
-    // Commands 205 to 219: style and palette now, the id in ApplicationLook.
+    // Commands 205 to 219: the look of the program's settings, its style and
+    // palette now, the id in ApplicationLook.
     void SetLook(int look);
     int Look() const { return m_look; }
 
@@ -63,9 +65,7 @@ public:
     void RemoveRecentFile(const QString& path);
     CMenus& Menus() const { return *m_menus; }
     CDocumentRouter& Router() const { return *m_router; }
-    const CSondarSettings& Settings() const { return m_settings; }
-    // New settings in place: loads started from now on and the panes read them.
-    void SetSettings(const CSondarSettings& settings) { m_settings = settings; }
+    CProgramSettings& ProgramSettings() const { return m_settings; }
 
     // Who shows the documents' messages; the frame's own message boxes unless set.
     void SetNotifier(INotifier* notifier);
@@ -86,11 +86,13 @@ private:
     void FillDockingMenu(QMenu& menu);
     bool RestoreLayout();
     void UpdateLookMarks();
+    // Applies a look the settings name when it is not the one shown.
+    void FollowSettings(const CSondarSettings& settings);
     // Floating panes the layout brought back come up in front of the frame.
     void RaiseFloatingPanes();
 
     CSettingsStore& m_store;
-    CSondarSettings m_settings;  // the documents read these
+    CProgramSettings& m_settings;
     std::unique_ptr<CMessageNotifier> m_ownNotifier;
     CDocumentRouter* m_router = nullptr;
     std::unique_ptr<CActions> m_actions;
@@ -103,7 +105,7 @@ private:
     UserToolbars m_userDefs;
     QList<QPixmap> m_userImages;
     DocumentKind m_kind = DocumentKind::None;
-    int m_look = 210;
+    int m_look = 210;           // the look applied
     bool m_raisePanes = false;  // until the frame is first shown and active
 };
 

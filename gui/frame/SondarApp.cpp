@@ -38,7 +38,7 @@ CSondarApp::~CSondarApp() {
 }
 
 bool CSondarApp::InitInstance(const QStringList& arguments) {
-    m_settings = m_store.LoadSettings();
+    m_settings.SetSettings(m_store.LoadSettings());
     m_store.Sync();
     LoadAgentLibrary();
 
@@ -177,19 +177,18 @@ bool CSondarApp::IsCacheAvailable(std::uint32_t pid, const QString& handleText) 
 }
 
 std::optional<CSondarSettings> CSondarApp::AskOptions() {
-    COptionsDlg dialog(m_settings, m_frame.get());
+    COptionsDlg dialog(m_settings.Settings(), m_frame.get());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Result();
 }
 
 void CSondarApp::OnOptions() {
     const std::optional<CSondarSettings> chosen =
-        m_optionsPrompt ? m_optionsPrompt(m_settings) : AskOptions();
+        m_optionsPrompt ? m_optionsPrompt(m_settings.Settings()) : AskOptions();
     if (chosen) {
-        m_settings = *chosen;
-        m_store.SaveOptions(m_settings);
+        m_settings.SetSettings(*chosen);
+        m_store.SaveOptions(m_settings.Settings());
         m_store.Sync();
-        m_frame->SetSettings(m_settings);
     }
     // Confirmed or not: the timer starts afresh and the list is read once.
     CProcessesPane& pane = *m_frame->Panes().Processes();

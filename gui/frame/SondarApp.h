@@ -3,6 +3,7 @@
 // settings and the outside libraries, and handles the application commands.
 
 #include "app/Libraries.h"
+#include "app/ProgramSettings.h"
 #include "config/JdeConfig.h"
 #include "shell/Settings.h"
 
@@ -47,7 +48,7 @@ public:
     CMainFrame* MainFrame() const { return m_frame.get(); }
     // The cache browsers, once start-up loaded the number formatter.
     CCacheBrowsers* CacheBrowsers() const { return m_cacheBrowsers; }
-    const CSondarSettings& Settings() const { return m_settings; }
+    const CSondarSettings& Settings() const { return m_settings.Settings(); }
     const config::JdeConfig& JdeConfiguration() const { return m_jdeConfig; }
     bool HasProcessInfo() const { return m_processInfo != nullptr; }
     bool HasNumberFormatter() const { return m_formatMathNumeric != nullptr; }
@@ -74,7 +75,7 @@ private:
     INotifier& m_notifier;
     ILibraryLoader& m_loader;
     CSettingsStore& m_store;
-    CSondarSettings m_settings;
+    CProgramSettings m_settings;  // the one owner of the program's settings
     config::JdeConfig m_jdeConfig;
     std::unique_ptr<ILibrary> m_agent;
     void* m_processInfo = nullptr;

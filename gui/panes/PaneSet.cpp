@@ -1,5 +1,6 @@
 #include "panes/PaneSet.h"
 
+#include "app/ProgramSettings.h"
 #include "panes/BSFNPane.h"
 #include "panes/CachePane.h"
 #include "panes/ErrorPane.h"
@@ -33,9 +34,10 @@ constexpr int kTabOrder[] = {kSqlPane,     kTimingGapsPane, kFindPane,   kLongTa
 
 }  // namespace
 
-CPaneSet::CPaneSet(QMainWindow& frame, const CSondarSettings& settings, INotifier& notifier)
+CPaneSet::CPaneSet(QMainWindow& frame, const CProgramSettings& settings, INotifier& notifier)
     : m_frame(frame) {
-    const QFont font = SettingsFont(settings.m_fontName, settings.m_fontHeight);
+    const CSondarSettings& now = settings.Settings();
+    const QFont font = SettingsFont(now.m_fontName, now.m_fontHeight);
     m_rawData = new CRawDataPane(font, &frame);
     m_find = new CFindPane(&frame);
     m_all = {m_processes = new CProcessesPane(settings, &frame),

@@ -3,7 +3,6 @@
 // default layout: one tabbed group at the bottom with "BSFN Calls" in front.
 
 #include "models/ThreadTreeModel.h"
-#include "shell/Settings.h"
 
 #include <QList>
 
@@ -16,6 +15,7 @@ class INotifier;
 
 namespace sondar::gui {
 
+class CProgramSettings;
 class CPane;
 class CResultPane;
 class CRawDataPane;
@@ -31,8 +31,9 @@ class CProcessesPane;
 class CPaneSet {
 public:
     // `notifier` hears what goes wrong while the panes are made. `settings`
-    // must outlive the panes: the JDE Processes pane reads them at each refresh.
-    CPaneSet(QMainWindow& frame, const CSondarSettings& settings, INotifier& notifier);
+    // must outlive the panes: the JDE Processes pane reads and follows them;
+    // the other panes keep the font the settings had when they were made.
+    CPaneSet(QMainWindow& frame, const CProgramSettings& settings, INotifier& notifier);
 
     // In creation order: JDE Processes, Raw Data, Find, SQL Table Access,
     // Cache Details, BSFN Calls, Long Tasks, Errors/Warnings, Timing Gaps.

@@ -40,14 +40,14 @@ private:
 
 }  // namespace
 
-CProcessesPane::CProcessesPane(const CSondarSettings& settings, QWidget* parent)
+CProcessesPane::CProcessesPane(const CProgramSettings& settings, QWidget* parent)
     : CPane(kProcessesPane, QStringLiteral("JDE Processes"), QStringLiteral("ProcessesPane"),
             parent),
       m_settings(settings),
       // Only the watched programs are read further than their name.
       m_enumerate([this] {
           return ListProcesses("/proc", [this](const std::string& image) {
-              return IsWatched(m_settings.m_jdeApps, image);
+              return IsWatched(m_settings.Settings().m_jdeApps, image);
           });
       }) {
     auto* body = new QWidget(this);
@@ -99,6 +99,12 @@ CProcessesPane::CProcessesPane(const CSondarSettings& settings, QWidget* parent)
     m_timer.setProperty("timerId", kProcessTimerId);
     connect(&m_timer, &QTimer::timeout, this, &CProcessesPane::Refresh);
     RestartTimer();
+    // The timer keeps its pace unless the refresh it runs for changed.
+    connect(&m_settings, &CProgramSettings::SettingsChanged, this,
+            [this](const CSondarSettings& now) {
+                if (RefreshInterval(now) != (m_timer.isActive() ? m_timer.interval() : 0))
+                    RestartTimer();
+            });
 }
 
 CProcessesPane::~CProcessesPane() = default;
@@ -124,12 +130,17 @@ void CProcessesPane::Notify(std::string_view text, std::string_view detail) {
     if (m_notifier) m_notifier->Notify(text, detail);
 }
 
-void CProcessesPane::RestartTimer() {
-    m_timer.stop();
+int CProcessesPane::RefreshInterval(const CSondarSettings& settings) {
     // A rate below one second would refresh without pause; one of more than
     // a day is taken as a day, which still fits the timer's milliseconds.
-    if (m_settings.m_autoRefresh)
-        m_timer.start(std::clamp(m_settings.m_rate, kLeastRefreshRate, kMostRefreshRate) * 1000);
+    if (!settings.m_autoRefresh) return 0;
+    return std::clamp(settings.m_rate, kLeastRefreshRate, kMostRefreshRate) * 1000;
+}
+
+void CProcessesPane::RestartTimer() {
+    m_timer.stop();
+    if (const int interval = RefreshInterval(m_settings.Settings()); interval > 0)
+        m_timer.start(interval);
 }
 
 void CProcessesPane::Report(const QString& text) {
@@ -161,7 +172,8 @@ void CProcessesPane::Refresh() {
     for (const ProcessRow& row : SelectedRows())
         selected.push_back(row.m_pid);
     m_list->setUpdatesEnabled(false);
-    m_rows->SetRows(m_entries.Refresh(m_enumerate(), m_settings.m_jdeApps, m_agent, selected));
+    m_rows->SetRows(
+        m_entries.Refresh(m_enumerate(), m_settings.Settings().m_jdeApps, m_agent, selected));
     QItemSelection keep;
     int focus = -1;
     for (int r = 0; r < m_rows->Count(); ++r) {

@@ -6,6 +6,7 @@
 // only a command the user gave answers with a message box.
 
 #include "app/Commands.h"
+#include "app/ProgramSettings.h"
 #include "base/Notifier.h"
 #include "panes/Pane.h"
 #include "process/ProcessList.h"
@@ -38,8 +39,9 @@ public:
     using Analyzer =
         std::function<void(const QString& imageName, const QString& debugFile, std::uint32_t pid)>;
 
-    // Reads the watched programs and the timer settings from `settings` at each use.
-    CProcessesPane(const CSondarSettings& settings, QWidget* parent);
+    // Reads the watched programs and the timer settings from `settings` at
+    // each use, and restarts its timer when they change its refresh.
+    CProcessesPane(const CProgramSettings& settings, QWidget* parent);
     ~CProcessesPane() override;
 
     void SetNotifier(INotifier* notifier) { m_notifier = notifier; }
@@ -81,7 +83,10 @@ private:
     void ClearFile();
     void ClearCaches();
 
-    const CSondarSettings& m_settings;
+    // The timer's interval in milliseconds under `settings`; 0 when it is off.
+    static int RefreshInterval(const CSondarSettings& settings);
+
+    const CProgramSettings& m_settings;
     INotifier* m_notifier = nullptr;
     AgentFunctions m_agent;
     ILibraryLoader* m_loader = nullptr;

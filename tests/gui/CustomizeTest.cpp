@@ -130,7 +130,8 @@ void CustomizeTest::customisationSavedAndRestored() {
     test::CTempSettings temp;
     auto store = temp.Store();
     {
-        CMainFrame frame(*store, store->LoadSettings());
+        CProgramSettings settings(store->LoadSettings());
+        CMainFrame frame(*store, settings);
         frame.show();
         frame.SetUserToolbars({{59432, "Mine", {{ID_ANALYZE, -1}, {ID_APP_ABOUT, -1}}},
                                {59434, "Other", {{ID_FILE_OPEN, -1}}}});
@@ -138,7 +139,8 @@ void CustomizeTest::customisationSavedAndRestored() {
         frame.addToolBar(Qt::BottomToolBarArea, frame.UserToolbarWidgets()[1]);
         frame.close();
     }
-    CMainFrame frame(*store, store->LoadSettings());
+    CProgramSettings settings(store->LoadSettings());
+    CMainFrame frame(*store, settings);
     frame.show();
     const QList<QToolBar*> bars = frame.UserToolbarWidgets();
     QCOMPARE(bars.size(), 2);
@@ -152,7 +154,8 @@ void CustomizeTest::customisationSavedAndRestored() {
 void CustomizeTest::customizeCommandOpensTheDialog() {
     test::CTempSettings temp;
     auto store = temp.Store();
-    CMainFrame frame(*store, store->LoadSettings());
+    CProgramSettings settings(store->LoadSettings());
+    CMainFrame frame(*store, settings);
     frame.show();
     bool seen = false;
     QTimer::singleShot(0, [&seen] {
@@ -182,7 +185,8 @@ void CustomizeTest::userImages() {
     QCOMPARE(first.pixelColor(8, 7), QColor(0, 128, 0));
 
     auto store = temp.Store();
-    CMainFrame frame(*store, store->LoadSettings());
+    CProgramSettings settings(store->LoadSettings());
+    CMainFrame frame(*store, settings);
     QCOMPARE(frame.UserImages().size(), 3);
     frame.SetUserToolbars({{59432, "Pictured", {{ID_APP_ABOUT, 1}}}});
     QAction* button = frame.UserToolbarWidgets()[0]->actions().first();

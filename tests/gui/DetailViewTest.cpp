@@ -70,7 +70,7 @@ void DetailViewTest::initTestCase() {
     InitResources();
     m_temp = std::make_unique<test::CTempSettings>();
     m_store = m_temp->Store();
-    m_frame = std::make_unique<CMainFrame>(*m_store, m_store->LoadSettings());
+    m_frame = test::MakeFrame(*m_store);
     m_frame->SetNotifier(&m_notifier);
     m_frame->show();
     bool shown = false;

@@ -360,7 +360,8 @@ void EntryPanesTest::cacheAnalysisOffLeavesTreeEmpty() {
     auto store = temp.Store();
     CSondarSettings settings = store->LoadSettings();
     settings.m_analysis.m_cacheAnalysis = false;
-    CMainFrame frame(*store, settings);
+    CProgramSettings program(settings);
+    CMainFrame frame(*store, program);
     test::CRecordingNotifier notifier;
     frame.SetNotifier(&notifier);
     frame.show();

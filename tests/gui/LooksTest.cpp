@@ -40,7 +40,7 @@ void LooksTest::looksStoredAndApplied() {
     QCOMPARE(temp.Store()->ApplicationLook(), 218);
 
     ApplyLook(ID_LOOK_2000);  // something else, so the next start has to apply 218 itself
-    auto next = std::make_unique<CMainFrame>(*store, store->LoadSettings());
+    auto next = test::MakeFrame(*store);
     QVERIFY(!next->isVisible());
     QCOMPARE(QApplication::palette().color(QPalette::Window),
              LookFor(ID_LOOK_OFFICE_2007_AQUA).m_palette().color(QPalette::Window));

@@ -322,10 +322,10 @@ void NavigationTest::optionsFontReachesTheNextFill() {
     CDetailView& detail = *document->Frame()->DetailView();
     QCOMPARE(detail.font().family(), QStringLiteral("Courier New"));
 
-    CSondarSettings chosen = f.frame->Settings();
+    CSondarSettings chosen = f.frame->ProgramSettings().Settings();
     chosen.m_fontName = "DejaVu Sans Mono";
     chosen.m_fontHeight = 20;
-    f.frame->SetSettings(chosen);
+    f.frame->ProgramSettings().SetSettings(chosen);
     QCOMPARE(detail.font().family(), QStringLiteral("Courier New"));  // until the next fill
     Select(*document, 0, 1);
     QCOMPARE(detail.font().family(), QStringLiteral("DejaVu Sans Mono"));

@@ -180,7 +180,8 @@ void ProcessesAppTest::optionsCommand() {
     QCOMPARE(stored.m_rate, confirm ? 30 : 10);
     QCOMPARE(stored.m_analysis.m_threshold, confirm ? 2.0f : 1.0f);
     QCOMPARE(stored.m_jdeApps.size(), std::size_t(confirm ? 2 : 1));
-    QCOMPARE(m_app->MainFrame()->Settings().m_analysis.m_threshold, confirm ? 2.0f : 1.0f);
+    QCOMPARE(m_app->MainFrame()->ProgramSettings().Settings().m_analysis.m_threshold,
+             confirm ? 2.0f : 1.0f);
 }
 
 QTEST_MAIN(ProcessesAppTest)

@@ -47,7 +47,10 @@ private:
     QStringList Column(int column) const;
     void Select(std::initializer_list<int> rows);
 
-    CSondarSettings m_settings;
+    // Sets the refresh of the pane's settings.
+    void SetRefresh(bool autoRefresh, int rate);
+
+    CProgramSettings m_settings;
     std::vector<ProcessImage> m_processes;
     gui::test::CRecordingNotifier m_notifier;
     std::unique_ptr<CProcessesPane> m_pane;
@@ -55,13 +58,20 @@ private:
 
 void ProcessesPaneTest::init() {
     FakeAgent::Reset();
-    m_settings = CSondarSettings{};
+    m_settings.SetSettings({});
     m_notifier = {};
     m_processes = {{11, "activconsole.exe"}, {12, "bash"}, {13, "fda.exe"}, {14, "FDA.EXE"}};
     AddFake(11, u"/no/such/jde_11.log", u"JDE", u"DV920", true);
     AddFake(13, u"/no/such/jde_13.log", u"PSFT", u"PY920");
     AddFake(14, u"/no/such/jde_14.log");
     m_pane.reset();
+}
+
+void ProcessesPaneTest::SetRefresh(bool autoRefresh, int rate) {
+    CSondarSettings settings = m_settings.Settings();
+    settings.m_autoRefresh = autoRefresh;
+    settings.m_rate = rate;
+    m_settings.SetSettings(settings);
 }
 
 std::unique_ptr<CProcessesPane> ProcessesPaneTest::MakePane(bool agent) {
@@ -342,8 +352,7 @@ void ProcessesPaneTest::unreadableProcessesThroughTimerTicks() {
     // The pane is the frame's child: it must go first, whatever ends the test.
     const auto release = qScopeGuard([this] { m_pane.reset(); });
     frame.statusBar()->showMessage("Ready");
-    m_settings.m_autoRefresh = true;
-    m_settings.m_rate = 1;
+    SetRefresh(true, 1);
     m_pane.reset(new CProcessesPane(m_settings, &frame));
     m_pane->SetNotifier(&m_notifier);
     m_pane->SetAgent({&sondar::test::FakeProcInfo});
@@ -403,13 +412,12 @@ void ProcessesPaneTest::timer() {
     QFETCH(bool, autoRefresh);
     QFETCH(int, rate);
     QFETCH(int, interval);
-    m_settings.m_autoRefresh = autoRefresh;
-    m_settings.m_rate = rate;
+    SetRefresh(autoRefresh, rate);
     m_pane = MakePane();
     QCOMPARE(m_pane->Timer().isActive(), interval > 0);
     if (interval > 0) QCOMPARE(m_pane->Timer().interval(), interval);
     QCOMPARE(m_pane->Timer().property("timerId").toInt(), 356);
-    m_settings.m_autoRefresh = !autoRefresh;
+    SetRefresh(!autoRefresh, rate);
     m_pane->RestartTimer();
     QCOMPARE(m_pane->Timer().isActive(), interval < 0);
 }

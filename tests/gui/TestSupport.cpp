@@ -73,8 +73,17 @@ std::unique_ptr<ILibrary> CFakeLoader::Load(const QString& fileName, int& error,
     return std::make_unique<CFakeLibrary>(m_symbols, m_entryPoints);
 }
 
+std::unique_ptr<CMainFrame> MakeFrame(CSettingsStore& store) {
+    // The settings go with the frame: a child object is deleted after the
+    // frame's own members and its panes.
+    auto* settings = new CProgramSettings(store.LoadSettings());
+    auto frame = std::make_unique<CMainFrame>(store, *settings);
+    settings->setParent(frame.get());
+    return frame;
+}
+
 std::unique_ptr<CMainFrame> ShownFrame(CSettingsStore& store) {
-    auto frame = std::make_unique<CMainFrame>(store, store.LoadSettings());
+    auto frame = MakeFrame(store);
     frame->show();
     return frame;
 }

@@ -58,7 +58,10 @@ public:
 inline const QString kKernelSample = QStringLiteral(SONDAR_SAMPLES "/kernel-sample.log");
 inline const QString kJasSample = QStringLiteral(SONDAR_SAMPLES "/jas-sample.log");
 
-// A main frame on the given settings, shown.
+// A main frame on the settings of `store`, owning the settings object it
+// follows; not shown yet.
+std::unique_ptr<CMainFrame> MakeFrame(CSettingsStore& store);
+// The same, shown.
 std::unique_ptr<CMainFrame> ShownFrame(CSettingsStore& store);
 
 // A shown main frame on fresh settings, its messages recorded.
