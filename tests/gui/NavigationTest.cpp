@@ -140,7 +140,6 @@ private slots:
     void jumpsKeepSortSelectionAndExpansion();
     void jumpToAnotherProcessSelectsItsThread();
     void threadNodeAfterSwitchShowsTheFrontLog();
-    void optionsFontReachesTheNextFill();
 };
 
 void NavigationTest::closeActsOnOneDocument() {
@@ -312,24 +311,6 @@ void NavigationTest::threadNodeAfterSwitchShowsTheFrontLog() {
     QCOMPARE(panes.Cache()->Caches()->rowCount(), 0);  // process 200 has none
     QCOMPARE(panes.Cache()->HeaderText(), QStringLiteral(" Process: 200"));
     QCOMPARE(panes.Errors()->HeaderText(), QStringLiteral(" Process: 200 Thread: 3"));
-}
-
-void NavigationTest::optionsFontReachesTheNextFill() {
-    test::CFrameFixture f;
-    CLogDocument* document = f.Open(kPanesLog);
-    QVERIFY(document);
-    Select(*document, 0, 0);
-    CDetailView& detail = *document->Frame()->DetailView();
-    QCOMPARE(detail.font().family(), QStringLiteral("Courier New"));
-
-    CSondarSettings chosen = f.frame->ProgramSettings().Settings();
-    chosen.m_fontName = "DejaVu Sans Mono";
-    chosen.m_fontHeight = 20;
-    f.frame->ProgramSettings().SetSettings(chosen);
-    QCOMPARE(detail.font().family(), QStringLiteral("Courier New"));  // until the next fill
-    Select(*document, 0, 1);
-    QCOMPARE(detail.font().family(), QStringLiteral("DejaVu Sans Mono"));
-    QVERIFY(detail.font().pixelSize() > 0 && detail.font().pixelSize() <= 20);
 }
 
 QTEST_MAIN(NavigationTest)

@@ -86,6 +86,7 @@ void ProgramSettingsTest::oneChangeReachesEveryFollower() {
     QCOMPARE(detail.font().family(), QStringLiteral("Courier New"));
     Select(*document, 0, 1);
     QCOMPARE(detail.font().family(), QStringLiteral("DejaVu Sans Mono"));
+    QVERIFY(detail.font().pixelSize() > 0 && detail.font().pixelSize() <= 20);
 
     // Auto refresh off stops the timer; the same refresh again leaves it running as it ran.
     chosen.m_autoRefresh = false;
