@@ -349,17 +349,37 @@ private:
     LoadOptions& m_options;
 };
 
+// Seconds after 09:00:00 on the clock, "HH:MM:SS" and then `fraction`.
+std::string Clock(int seconds, const char* fraction) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d%s", 9 + seconds / 3600, seconds / 60 % 60,
+                  seconds % 60, fraction);
+    return time;
+}
+
+// Loads `log` in small reads, jobs and progress steps; its settings change
+// at the first progress report, which must come in the first half.
+LoadOutcome LoadChangingTheSettings(const std::string& log, unsigned threads) {
+    LoadOptions options;
+    test::ServeFromMemory(options, log);
+    options.threads = threads;
+    options.readBlockSize = 4096;
+    options.jobBytes = 4096;
+    options.progressStep = 4096;
+    ChangeOnFirstReport change(options);
+    LoadOutcome outcome = LoadLog("memory.log", options, &change);
+    EXPECT_GT(change.changedAt, 0u);
+    EXPECT_LT(change.changedAt, log.size() / 2);
+    return outcome;
+}
+
 // The threshold and the cache switch a load starts with measure every line,
 // those read after a change of the settings too.
 TEST_F(LoadOutcomeTest, AChangeOfTheSettingsDuringALoadDoesNotReachIt) {
     // 2,000 lines two seconds apart, then two caches near the end of the file.
     std::string log = KHeaderLine();
-    for (int i = 1; i <= 2000; ++i) {
-        char time[32];
-        std::snprintf(time, sizeof time, "%02d:%02d:%02d.000000", 9 + i * 2 / 3600, i * 2 / 60 % 60,
-                      i * 2 % 60);
-        log += KLine(time, 1200, 3400, "waiting " + std::to_string(i));
-    }
+    for (int i = 1; i <= 2000; ++i)
+        log += KLine(Clock(i * 2, ".000000"), 1200, 3400, "waiting " + std::to_string(i));
     const char* const caches[][3] = {{"OrderCache", "A1B0", "11:00:00.00000"},
                                      {"LineCache", "A1C0", "11:00:01.00000"}};
     for (const auto& [name, handle, at] : caches) {
@@ -372,23 +392,32 @@ TEST_F(LoadOutcomeTest, AChangeOfTheSettingsDuringALoadDoesNotReachIt) {
     }
     for (unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
-        LoadOptions options;
-        test::ServeFromMemory(options, log);
-        options.threads = threads;
-        options.readBlockSize = 4096;
-        options.jobBytes = 4096;
-        options.progressStep = 4096;
-        ChangeOnFirstReport change(options);
-        const LoadOutcome outcome = LoadLog("memory.log", options, &change);
+        const LoadOutcome outcome = LoadChangingTheSettings(log, threads);
         ASSERT_EQ(outcome.result, LoadResult::Loaded) << outcome.error;
-        ASSERT_GT(change.changedAt, 0u);
-        ASSERT_LT(change.changedAt, log.size() / 2);
         const CLogModel& model = *outcome.model;
         EXPECT_EQ(model.Settings().m_threshold, 1.0f);
         EXPECT_TRUE(model.Settings().m_cacheAnalysis);
         EXPECT_EQ(model.m_timingGaps.size(), 2000u);
         ASSERT_EQ(model.m_processes.size(), 2u);
         EXPECT_EQ(model.m_processes[1]->m_cacheAnalysis->m_caches.size(), 2u);
+    }
+}
+
+// The same for a JAS log, whose users are filed on lanes of their own.
+TEST_F(LoadOutcomeTest, AChangeOfTheSettingsDuringAJasLoadDoesNotReachIt) {
+    // 2,000 statements of one user two seconds apart: each but the last is settled, and long.
+    std::string log;
+    for (int i = 1; i <= 2000; ++i)
+        log += "22 Sep 2013 " + Clock(i * 2, ",000") +
+               " [DEBUG] U1 - [JDBJ]            SELECT * FROM F" + std::to_string(i) + "\n";
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        const LoadOutcome outcome = LoadChangingTheSettings(log, threads);
+        ASSERT_EQ(outcome.result, LoadResult::Loaded) << outcome.error;
+        const CLogModel& model = *outcome.model;
+        ASSERT_EQ(model.m_format, 1u);
+        EXPECT_EQ(model.Settings().m_threshold, 1.0f);
+        EXPECT_EQ(model.m_jasUsers.at("U1")->m_sqlAnalysis.m_longStatements.size(), 1999u);
     }
 }
 
