@@ -1,6 +1,7 @@
 #pragma once
-// What a load is asked to do besides reading the file: one value, copied by
-// the load when it starts.
+// What a load is asked to do besides reading the file: one value, which the
+// caller keeps while the load runs. The load's model copies the analysis
+// settings when it starts, so nothing changed in them afterwards reaches it.
 
 #include <cstddef>
 #include <cstdint>
