@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,21 +17,14 @@ public:
     TrickleSource(std::string bytes, std::size_t piece)
         : m_bytes(std::move(bytes)), m_piece(piece) {}
     long Read(char* buffer, std::size_t n) override {
-        const std::size_t take = std::min({n, m_piece, m_bytes.size() - m_pos});
-        std::memcpy(buffer, m_bytes.data() + m_pos, take);
-        m_pos += take;
-        return static_cast<long>(take);
+        return m_bytes.Read(buffer, std::min(n, m_piece));
     }
-    bool Rewind() override {
-        m_pos = 0;
-        return true;
-    }
-    std::uint64_t Size() const override { return m_bytes.size(); }
+    bool Rewind() override { return m_bytes.Rewind(); }
+    std::uint64_t Size() const override { return m_bytes.Size(); }
 
 private:
-    std::string m_bytes;
+    MemorySource m_bytes;
     std::size_t m_piece;
-    std::size_t m_pos = 0;
 };
 
 std::vector<std::string> LinesOf(std::string_view bytes) {

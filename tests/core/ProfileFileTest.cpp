@@ -260,8 +260,6 @@ TEST(ProfileFileTest, KeepsTheEncodingOfAMarkedFile) {
     }
 }
 
-// The client cuts values of 32,767 characters and more when it writes;
-// a write here keeps the value whole.
 // A value of one quote character is that character, not an empty pair of
 // quotes: wherever the line stands in the file, whatever blanks and line end
 // surround it, in any encoding, through the string read, the number read and
@@ -307,6 +305,8 @@ TEST(ProfileFileTest, AValueOfOneQuoteIsThatQuote) {
     }
 }
 
+// The client cuts values of 32,767 characters and more when it writes;
+// a write here keeps the value whole.
 TEST(ProfileFileTest, LongValuesAreWrittenWhole) {
     const std::string value(40000, 'x');
     ProfileFile file("[S]\r\nk=1\r\n");
