@@ -46,6 +46,11 @@ private slots:
 
 namespace {
 
+// The one tab group of a first start, BSFN Calls in front.
+const QStringList kFirstStartTabs{"JDE Processes", "SQL Table Access", "Timing Gaps",
+                                  "Find",          "Long Tasks",       "Raw Data",
+                                  "Cache Details", "Errors/Warnings",  "BSFN Calls"};
+
 // The tab texts of the tab bar that holds the given pane.
 QStringList TabsWith(const CMainFrame& frame, const QString& caption) {
     for (QTabBar* bar : frame.findChildren<QTabBar*>()) {
@@ -103,9 +108,7 @@ void MainFrameTest::firstStartLayout() {
                           "BSFN Calls", "Long Tasks", "Errors/Warnings", "Timing Gaps"}));
     QCOMPARE(names.size(), QSet<QString>(names.begin(), names.end()).size());
 
-    QCOMPARE(TabsWith(*frame, "BSFN Calls"),
-             QStringList({"JDE Processes", "SQL Table Access", "Timing Gaps", "Find", "Long Tasks",
-                          "Raw Data", "Cache Details", "Errors/Warnings", "BSFN Calls"}));
+    QCOMPARE(TabsWith(*frame, "BSFN Calls"), kFirstStartTabs);
     QCOMPARE(CurrentTabWith(*frame, "BSFN Calls"), QString("BSFN Calls"));
     QCOMPARE(frame->windowTitle(), QString("Sondar"));
 }
@@ -248,7 +251,7 @@ void MainFrameTest::defaultLayoutWhenTheSavedOneCannotBeUsed() {
 
     auto frame = test::ShownFrame(*store);
     QCOMPARE(frame->dockWidgetArea(frame->Panes().ById(kBsfnPane)), Qt::BottomDockWidgetArea);
-    QCOMPARE(TabsWith(*frame, "BSFN Calls").size(), 9);
+    QCOMPARE(TabsWith(*frame, "BSFN Calls"), kFirstStartTabs);
     QCOMPARE(CurrentTabWith(*frame, "BSFN Calls"), QString("BSFN Calls"));
 }
 
