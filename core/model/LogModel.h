@@ -21,8 +21,6 @@
 
 namespace sondar {
 
-class CSondarDoc;
-
 // Where an entry is shown: its thread (kernel logs) or its JAS user, and its
 // position in that owner's m_entries, or kNoPosition when it was not kept there.
 struct EntryOwner {
@@ -45,10 +43,6 @@ public:
     TextArena& Texts() { return m_texts; }
     TextPool& Pool() { return m_pool; }
     ExtraPool& Extras() { return m_extras; }
-
-    // The document that shows this model; null until it is swapped in.
-    const CSondarDoc* Document() const { return m_document; }
-    void SetDocument(const CSondarDoc* doc) { m_document = doc; }
 
     // The entry's thread or JAS user and its position there, in constant time.
     EntryOwner OwnerOf(const CLogDetail& entry) const;
@@ -78,7 +72,6 @@ private:
     TextArena m_texts;
     TextPool m_pool{m_texts};
     ExtraPool m_extras;
-    const CSondarDoc* m_document = nullptr;
     IdTable m_processByPid;  // positions in m_processes
 };
 

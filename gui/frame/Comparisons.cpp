@@ -252,12 +252,13 @@ bool CComparisons::ShowOnSide(CLogDocument* document, const ComparedNode& node,
     const CLogModel& model = document->Doc().Model();
     CThreadView& tree = *document->Frame()->ThreadView();
     // The side's process node when a process is compared, else the entry's own thread or user.
-    const void* owner = nullptr;
+    TreeItem owner;
     if (node.m_kind == ComparedNode::Kind::Process) {
         owner = model.ProcessOf(node.m_pid);
+    } else if (const EntryOwner of = model.OwnerOf(*entry); of.thread) {
+        owner = of.thread;
     } else {
-        const EntryOwner of = model.OwnerOf(*entry);
-        owner = of.thread ? static_cast<const void*>(of.thread) : of.user;
+        owner = of.user;
     }
     const QModelIndex index = tree.Tree().IndexOf(owner);
     if (!index.isValid()) return false;
