@@ -97,7 +97,7 @@ void CComparisons::CompareWith(CLogDocument* document, const ComparedNode& nodeA
         if (other.get() != document && !other->Loading()) logs.push_back(other.get());
     for (CLogDocument* log : logs) {
         request.titles.append(QString::fromStdString(log->Doc().m_logPath));
-        request.models.push_back(&log->Doc().Model());
+        request.models.push_back(log->Model());
     }
     request.nodeA = nodeA;
     // The dialog runs the event loop: any of the logs may close meanwhile.

@@ -292,10 +292,11 @@ void CDocumentRouter::GoToEntry(const CLogDetail& entry) {
 }
 
 void CDocumentRouter::UpdatePanes(CLogDocument* document) {
-    // The node and the model of one tree: the tree holds the model its nodes are of.
-    const CThreadTreeModel& tree = document->Frame()->ThreadView()->Tree();
-    const CThreadTreeModel::Node* node = document->Frame()->ThreadView()->Selected();
-    m_frame.Panes().UpdatePanes(tree.Model() ? tree.Model() : document->Model(),
+    // A node is of the model its tree holds; without one the panes only
+    // take the document's log format.
+    const CThreadView& tree = *document->Frame()->ThreadView();
+    const CThreadTreeModel::Node* node = tree.Selected();
+    m_frame.Panes().UpdatePanes(node ? tree.Tree().Model() : document->Model(),
                                 node ? &node->m_item : nullptr);
 }
 
