@@ -1,7 +1,8 @@
 #pragma once
 // The model of one loaded log: its entries, processes, threads and JAS users,
 // what format detection found, and the texts the entries point into. A load
-// builds it; views read it through a const reference once the load is done.
+// builds it; once done it is published as a shared const value that does not
+// change again, and whatever shows it holds it.
 
 #include <cstdint>
 #include <map>
