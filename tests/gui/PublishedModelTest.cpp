@@ -129,6 +129,23 @@ void PublishedModelTest::modelChangedOncePerRead() {
     QCOMPARE(document->Model(), sent[0]);
     QCOMPARE(f.notifier.m_texts, QStringList{"Failed to open file."});
     QCOMPARE(document->Frame()->ThreadView()->Tree().rowCount(), int(sent[0]->m_processes.size()));
+
+    // A file of no known format replaces the model with an empty one, and says so.
+    QFile binary(path);
+    QVERIFY(binary.open(QIODevice::WriteOnly));
+    binary.write(
+        QByteArray("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10));
+    binary.close();
+    f.notifier.m_texts.clear();
+    document->Analyze();
+    QTRY_COMPARE_WITH_TIMEOUT(analyzed, 3, 10000);
+    QCOMPARE(sent.size(), std::size_t(2));
+    QVERIFY(swappedFirst);
+    QVERIFY(sent[1]->m_entries.empty());
+    QCOMPARE(document->Frame()->ThreadView()->Tree().rowCount(), 0);
+    QCOMPARE(f.notifier.m_texts, QStringList{"Error: Cannot determine tracing log format"});
 }
 
 void PublishedModelTest::rowsOutliveTheirDocument() {
