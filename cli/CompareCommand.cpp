@@ -25,13 +25,12 @@ ComparedNode NodeOf(std::optional<std::uint32_t> pid) {
     return node;
 }
 
-std::unique_ptr<CLogModel> Load(const CliOptions& options, const std::string& file,
-                                const CSondarSettings& settings) {
+std::unique_ptr<CLogModel> Load(const CliOptions& options, const std::string& file) {
     CliOptions one = options;
     one.file = file;
     one.pid = 0;
     LoadStats stats;
-    return LoadModel(one, settings, stats);
+    return LoadModel(one, stats);
 }
 
 void Refuse(const std::string& reason) {
@@ -41,12 +40,9 @@ void Refuse(const std::string& reason) {
 }  // namespace
 
 int RunCompare(const CliOptions& options) {
-    CSondarSettings settings;
-    settings.m_threshold = options.threshold;
-    settings.m_cacheAnalysis = options.cacheAnalysis;
-    std::unique_ptr<CLogModel> a = Load(options, options.file, settings);
+    std::unique_ptr<CLogModel> a = Load(options, options.file);
     if (!a) return kFailed;
-    std::unique_ptr<CLogModel> b = Load(options, options.fileB, settings);
+    std::unique_ptr<CLogModel> b = Load(options, options.fileB);
     if (!b) return kFailed;
     if (const std::string refusal = ComparisonRefusal(*a, *b); !refusal.empty()) {
         Refuse(refusal);

@@ -15,7 +15,6 @@
 #include "parse/KernelLine.h"
 #include "platform/Cores.h"
 #include "platform/LineReader.h"
-#include "shell/Settings.h"
 
 namespace sondar::cli {
 namespace {
@@ -183,7 +182,7 @@ std::future<std::vector<std::uint32_t>> StartKernelEntryLines(const std::string&
             const Mapping start(file, 0, std::min<std::size_t>(file.Size(), 4 << 20));
             if (start.ok()) {
                 LineReader reader(start.Bytes());
-                CLogModel probe{CSondarSettings{}};
+                CLogModel probe;
                 kernel = DetectFormat(reader, probe) && probe.m_format == 0;
             }
         }

@@ -50,16 +50,17 @@ bool TerminalProgress::OnProgress(std::uint64_t bytesRead, std::uint64_t fileSiz
     return true;
 }
 
-std::unique_ptr<CLogModel> LoadModel(const CliOptions& options, const CSondarSettings& settings,
-                                     LoadStats& stats) {
+std::unique_ptr<CLogModel> LoadModel(const CliOptions& options, LoadStats& stats) {
     std::unique_ptr<TerminalProgress> progress;
     if (isatty(STDERR_FILENO) == 1)
         progress = std::make_unique<TerminalProgress>(PathAsUtf8(options.file));
     LoadOptions load;
+    load.analysis.m_threshold = options.threshold;
+    load.analysis.m_cacheAnalysis = options.cacheAnalysis;
     load.pidFilter = options.pid;
 
     const auto start = std::chrono::steady_clock::now();
-    LoadOutcome outcome = LoadLog(options.file, settings, load, progress.get());
+    LoadOutcome outcome = LoadLog(options.file, load, progress.get());
     stats.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     progress.reset();  // wipes the progress line before anything else is written
 

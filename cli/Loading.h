@@ -11,7 +11,6 @@
 #include "base/LoadProgress.h"
 #include "base/Notifier.h"
 #include "model/LogModel.h"
-#include "shell/Settings.h"
 
 namespace sondar::cli {
 
@@ -44,10 +43,9 @@ struct LoadStats {
     std::uint64_t bytes = 0;
 };
 
-// Loads options.file with `settings`, which the caller built from the options.
-// Null on a load failure, which has been reported on standard error. A file
+// Loads options.file with the options' threshold, cache switch and process
+// filter. Null on a load failure, which has been reported on standard error. A file
 // cut while it loads is warned about there; null when nothing of it was read.
-std::unique_ptr<CLogModel> LoadModel(const CliOptions& options, const CSondarSettings& settings,
-                                     LoadStats& stats);
+std::unique_ptr<CLogModel> LoadModel(const CliOptions& options, LoadStats& stats);
 
 }  // namespace sondar::cli

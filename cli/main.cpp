@@ -21,7 +21,6 @@
 #include "TextInput.h"
 #include "TraceWriter.h"
 #include "model/LogModel.h"
-#include "shell/Settings.h"
 
 namespace {
 
@@ -35,15 +34,12 @@ const sondar::CLogModel* g_finished = nullptr;
 
 int Run(const sondar::cli::CliOptions& options) {
     using namespace sondar::cli;
-    sondar::CSondarSettings settings;
-    settings.m_threshold = options.threshold;
-    settings.m_cacheAnalysis = options.cacheAnalysis;
     LoadStats stats;
     // A trace gives each entry's line in the file: those are counted while the
     // log loads, on cores the load leaves idle.
     std::future<std::vector<std::uint32_t>> lines;
     if (options.command == Command::Trace) lines = StartKernelEntryLines(options.file, options.pid);
-    std::unique_ptr<sondar::CLogModel> model = LoadModel(options, settings, stats);
+    std::unique_ptr<sondar::CLogModel> model = LoadModel(options, stats);
     if (!model) return kLoadFailed;
     g_finished = model.release();
     const sondar::CLogModel& doc = *g_finished;

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<CLogModel> models[2];
     for (int side = 0; side < 2; ++side) {
         const auto start = Clock::now();
-        LoadOutcome outcome = LoadLog(files[std::size_t(side)], CSondarSettings{}, LoadOptions{});
+        LoadOutcome outcome = LoadLog(files[std::size_t(side)], LoadOptions{});
         if (outcome.result != LoadResult::Loaded) {
             std::fprintf(stderr, "%s: %s\n", files[std::size_t(side)].c_str(),
                          outcome.error.c_str());

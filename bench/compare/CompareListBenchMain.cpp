@@ -13,7 +13,7 @@
 
 #include "analysis/LogComparison.h"
 #include "compare/ComparisonView.h"
-#include "shell/Settings.h"
+#include "shell/AnalysisSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,7 +44,7 @@ struct Lcg {
 };
 
 struct Side {
-    explicit Side(const CSondarSettings& settings) : functions(settings) {}
+    explicit Side(const AnalysisSettings& settings) : functions(settings) {}
     CBSFNAnalysis functions;
     CSQLAnalysis tables;
 };
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         if (arg == "--functions") n = std::size_t(std::atol(argv[++i]));
         if (arg == "--runs") runs = std::max(1, std::atoi(argv[++i]));
     }
-    const CSondarSettings settings;
+    const AnalysisSettings settings;
     Lcg random;
     Side a(settings);
     Side b(settings);

@@ -68,10 +68,9 @@ struct Loader {
         };
         doc.m_options.threads = threads;
     }
-    sondar::CSondarSettings settings;
     SilentNotifier notifier;
     Progress progress;
-    sondar::CSondarDoc doc{settings};
+    sondar::CSondarDoc doc;
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace sondar::fuzz {
 constexpr std::size_t kPrefix = 4;
 
 struct FuzzInput {
-    CSondarSettings settings;
+    AnalysisSettings settings;
     std::int32_t tabCount = 0;
     std::int32_t messageColumn = 0;
     std::uint32_t headerStyle = 0;

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     const qsizetype at = arguments.indexOf(QStringLiteral("--rows"));
     if (at >= 0 && at + 1 < arguments.size()) rows = arguments[at + 1].toUInt();
 
-    CSondarSettings settings;
+    AnalysisSettings settings;
     const auto shared = std::make_shared<CLogModel>(settings);
     CLogModel& model = *shared;
     Lcg random;

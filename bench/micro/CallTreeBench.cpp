@@ -24,14 +24,14 @@ std::unique_ptr<CLogModel> LoadFromText(const std::string& text) {
     options.openFile = [&text](const std::string&, std::string&) {
         return std::unique_ptr<ByteSource>(std::make_unique<MemorySource>(text));
     };
-    return LoadLog("memory.log", CSondarSettings{}, options).model;
+    return LoadLog("memory.log", options).model;
 }
 
 const CLogModel* Model() {
     static const std::unique_ptr<CLogModel> model = [] {
         const char* path = std::getenv("SONDAR_BENCH_LOG");
         if (path == nullptr || *path == '\0') return LoadFromText(KernelInput().text);
-        return LoadLog(path, CSondarSettings{}, LoadOptions{}).model;
+        return LoadLog(path, LoadOptions{}).model;
     }();
     return model.get();
 }

@@ -21,8 +21,7 @@ std::string BigLogPath() {
 
 // The loaded log, or null when it cannot be read.
 const CLogModel* BigLog() {
-    static const std::unique_ptr<CLogModel> model =
-        LoadLog(BigLogPath(), CSondarSettings{}, LoadOptions{}).model;
+    static const std::unique_ptr<CLogModel> model = LoadLog(BigLogPath(), LoadOptions{}).model;
     return model.get();
 }
 

@@ -17,7 +17,7 @@ namespace {
 // Parses every line of `input` into a fresh model whose detection fields were
 // found on the same text, as a load would.
 void ParseAllLines(benchmark::State& state, const LogInput& input, bool jas) {
-    const CSondarSettings settings;
+    const AnalysisSettings settings;
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<CLogModel>(settings);

@@ -35,14 +35,13 @@ BENCHMARK(BM_ReadLogLine)->Arg(4 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisec
 void BM_LoadLog(benchmark::State& state) {
     const LogInput& input = state.range(0) == 0 ? KernelInput() : JasInput();
     const auto threads = static_cast<unsigned>(state.range(1));
-    const CSondarSettings settings;
     for (auto _ : state) {
         LoadOptions options;
         options.openFile = [&input](const std::string&, std::string&) {
             return std::unique_ptr<ByteSource>(std::make_unique<MemorySource>(input.text));
         };
         options.threads = threads;
-        LoadOutcome outcome = LoadLog("memory.log", settings, options);
+        LoadOutcome outcome = LoadLog("memory.log", options);
         benchmark::DoNotOptimize(outcome.model.get());
         state.PauseTiming();
         outcome.model.reset();

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <limits>
 
-#include "shell/Settings.h"
 #include "text/Hash.h"
 #include "text/Scan.h"
 
@@ -84,8 +83,8 @@ std::string_view CBSFNAnalysis::ObjectCallName(std::string_view message) {
     return text.substr(dot + 1);
 }
 
-CBSFNAnalysis::CBSFNAnalysis(const CSondarSettings& settings)
-    : m_functions(17), m_settings(settings) {}
+CBSFNAnalysis::CBSFNAnalysis(const AnalysisSettings& settings)
+    : m_functions(17), m_threshold(settings.m_threshold) {}
 
 CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name, std::size_t hash) {
     if (!m_slots.empty()) {
@@ -192,7 +191,7 @@ void CBSFNAnalysis::CBSFN::CloseInstances(const CLogDetail& returnEntry, std::in
     OpenCalls* open = OpenAt(level);
     if (open == nullptr) return;
     const std::uint64_t end = returnEntry.m_timeOfDay;
-    const float threshold = m_analysis->m_settings.m_threshold;
+    const float threshold = m_analysis->m_threshold;
     // Newest first: the long calls are put at the front in that order.
     for (auto it = open->timed.rbegin(); it != open->timed.rend(); ++it) {
         CBSFNInstance& instance = m_instances[*it];

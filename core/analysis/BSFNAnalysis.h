@@ -13,10 +13,9 @@
 
 #include "base/FrontList.h"
 #include "base/LogDetail.h"
+#include "shell/AnalysisSettings.h"
 
 namespace sondar {
-
-struct CSondarSettings;
 
 class CBSFNAnalysis {
 public:
@@ -59,7 +58,8 @@ public:
         std::vector<OpenCalls> m_open;
     };
 
-    explicit CBSFNAnalysis(const CSondarSettings& settings);
+    // Calls longer than the settings' threshold are long calls.
+    explicit CBSFNAnalysis(const AnalysisSettings& settings);
     CBSFNAnalysis(const CBSFNAnalysis&) = delete;
     CBSFNAnalysis& operator=(const CBSFNAnalysis&) = delete;
 
@@ -115,7 +115,7 @@ public:
 private:
     CBSFN& FindOrCreate(std::string_view name, std::size_t hash);
     void Index(CBSFN* function, std::size_t hash);
-    const CSondarSettings& m_settings;
+    float m_threshold;  // seconds
     // m_functions by name hash, open addressing: a lookup costs no hashing of
     // its own and no walk through the map's nodes. The first functions stand in
     // the object (most threads call one or two, and a log may have a million

@@ -6,7 +6,7 @@
 
 namespace sondar {
 
-JasUserLanes::JasUserLanes(unsigned lanes, const CSondarSettings& settings)
+JasUserLanes::JasUserLanes(unsigned lanes, const AnalysisSettings& settings)
     : m_settings(settings), m_queues(std::max(lanes, 1u)) {
     for (unsigned i = 0; i < m_queues.size(); ++i)
         m_threads.emplace_back([this, i] { Run(i); });

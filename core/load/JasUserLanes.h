@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "base/LogDetail.h"
+#include "shell/AnalysisSettings.h"
 
 namespace sondar {
 
-struct CSondarSettings;
 class CJASUser;
 
 class JasUserLanes {
@@ -33,7 +33,7 @@ public:
         std::atomic<unsigned> lanesLeft{0};
     };
 
-    JasUserLanes(unsigned lanes, const CSondarSettings& settings);
+    JasUserLanes(unsigned lanes, const AnalysisSettings& settings);
     ~JasUserLanes();
     JasUserLanes(const JasUserLanes&) = delete;
     JasUserLanes& operator=(const JasUserLanes&) = delete;
@@ -50,7 +50,7 @@ private:
     void Run(unsigned lane);
 
     static constexpr std::size_t kMaxBatches = 64;
-    const CSondarSettings& m_settings;
+    AnalysisSettings m_settings;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;

@@ -99,8 +99,8 @@ void PostPass(CLogModel& model) {
     model.IndexProcesses();
 }
 
-LoadOutcome Load(const std::string& path, CSondarSettings settings, const LoadOptions& options,
-                 ILoadProgress* progress, const std::atomic<bool>* stop) {
+LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgress* progress,
+                 const std::atomic<bool>* stop) {
     LoadOutcome outcome;
     TempCopy copy;
     std::unique_ptr<ByteSource> source = Open(path, options, copy, outcome.error);
@@ -117,7 +117,7 @@ LoadOutcome Load(const std::string& path, CSondarSettings settings, const LoadOp
         source = std::move(kept);
     }
 
-    outcome.model = std::make_unique<CLogModel>(std::move(settings));
+    outcome.model = std::make_unique<CLogModel>(options.analysis);
     CLogModel& model = *outcome.model;
     model.m_logPath = path;
     model.m_processName = options.processName;
@@ -163,10 +163,10 @@ LoadOutcome Load(const std::string& path, CSondarSettings settings, const LoadOp
 
 }  // namespace
 
-LoadOutcome LoadLog(const std::string& path, CSondarSettings settings, const LoadOptions& options,
-                    ILoadProgress* progress, const std::atomic<bool>* stop) {
+LoadOutcome LoadLog(const std::string& path, const LoadOptions& options, ILoadProgress* progress,
+                    const std::atomic<bool>* stop) {
     try {
-        return Load(path, std::move(settings), options, progress, stop);
+        return Load(path, options, progress, stop);
     } catch (const std::bad_alloc&) {
         return {LoadResult::Failed, nullptr, path + ": not enough memory", {}};
     } catch (const std::exception& e) {

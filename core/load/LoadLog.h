@@ -10,7 +10,6 @@
 #include "base/LoadProgress.h"
 #include "model/LoadOptions.h"
 #include "model/LogModel.h"
-#include "shell/Settings.h"
 
 namespace sondar {
 
@@ -37,11 +36,10 @@ struct LoadOutcome {
     std::string warning;
 };
 
-// Loads the log at `path`. `settings` is the load's own copy: take it on the
-// thread that owns the settings before starting the load elsewhere.
-// `progress`, when given, is told how far the read is and may ask it to stop;
-// so may `stop`, which another thread may set at any time.
-LoadOutcome LoadLog(const std::string& path, CSondarSettings settings, const LoadOptions& options,
+// Loads the log at `path` with the analysis settings of `options`, which the
+// model keeps. `progress`, when given, is told how far the read is and may ask
+// it to stop; so may `stop`, which another thread may set at any time.
+LoadOutcome LoadLog(const std::string& path, const LoadOptions& options,
                     ILoadProgress* progress = nullptr, const std::atomic<bool>* stop = nullptr);
 
 // The program's message for an outcome that failed; empty for a model to show.

@@ -4,8 +4,7 @@
 
 namespace sondar {
 
-CSondarDoc::CSondarDoc(const CSondarSettings& settings)
-    : m_settings(settings), m_model(std::make_shared<const CLogModel>(settings)) {}
+CSondarDoc::CSondarDoc() : m_model(std::make_shared<const CLogModel>()) {}
 
 CSondarDoc::~CSondarDoc() = default;
 
@@ -21,7 +20,7 @@ LoadOptions CSondarDoc::NextLoadOptions() const {
 }
 
 bool CSondarDoc::LoadLog() {
-    return TakeLoad(sondar::LoadLog(m_logPath, m_settings, NextLoadOptions(), m_progress));
+    return TakeLoad(sondar::LoadLog(m_logPath, NextLoadOptions(), m_progress));
 }
 
 bool CSondarDoc::TakeLoad(LoadOutcome outcome) {

@@ -11,14 +11,12 @@
 #include "base/Notifier.h"
 #include "load/LoadLog.h"
 #include "model/LogModel.h"
-#include "shell/Settings.h"
 
 namespace sondar {
 
 class CSondarDoc {
 public:
-    // `settings` are the application's; each load takes a copy when it starts.
-    explicit CSondarDoc(const CSondarSettings& settings);
+    CSondarDoc();
     ~CSondarDoc();
     CSondarDoc(const CSondarDoc&) = delete;
     CSondarDoc& operator=(const CSondarDoc&) = delete;
@@ -38,13 +36,13 @@ public:
     const CLogModel& Model() const { return *m_model; }
     // The model shown, never null: an empty one until a load is taken.
     const std::shared_ptr<const CLogModel>& SharedModel() const { return m_model; }
-    const CSondarSettings& Settings() const { return m_settings; }
     // The shown model's load warning ("PATH: changed while reading"); empty
     // when the whole file as it was at the start was read.
     const std::string& LoadWarning() const { return m_loadWarning; }
 
     std::string m_logPath;
-    // Process filter, process name, threads and the test knobs of every load.
+    // Analysis settings, process filter, process name, threads and the test
+    // knobs of every load.
     LoadOptions m_options;
 
     // Who is told what.
@@ -54,7 +52,6 @@ public:
 private:
     void Notify(std::string_view text, std::string_view detail);
 
-    const CSondarSettings& m_settings;
     std::shared_ptr<const CLogModel> m_model;
     std::string m_loadWarning;
 };

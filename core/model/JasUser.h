@@ -9,12 +9,13 @@
 #include "analysis/SQLAnalysis.h"
 #include "base/FrontList.h"
 #include "base/LogDetail.h"
+#include "shell/AnalysisSettings.h"
 
 namespace sondar {
 
 class CJASUser {
 public:
-    CJASUser(std::string name, const CSondarSettings& settings)
+    CJASUser(std::string name, const AnalysisSettings& settings)
         : m_name(std::move(name)), m_bsfnAnalysis(settings) {}
     CJASUser(const CJASUser&) = delete;
     CJASUser& operator=(const CJASUser&) = delete;
@@ -27,7 +28,6 @@ public:
     CBSFNAnalysis m_bsfnAnalysis;
     CLogDetail* m_pendingSql = nullptr;   // waits for the user's next entry
     CLogDetail* m_pendingCall = nullptr;  // waits for the user's next entry
-    void* m_treeItem = nullptr;
 };
 
 }  // namespace sondar

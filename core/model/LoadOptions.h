@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ByteSource.h"
+#include "shell/AnalysisSettings.h"
 
 namespace sondar {
 
@@ -27,6 +28,8 @@ struct LoadOptions {
     using FileOpener =
         std::function<std::unique_ptr<ByteSource>(const std::string& path, std::string& error)>;
 
+    // The threshold and the cache switch; the model keeps this copy.
+    AnalysisSettings analysis;
     std::uint32_t pidFilter = 0;  // 0 keeps every line
     std::string processName;      // the image name of a live process' log, when known
     // How many threads parse log lines: 1 reads on the calling thread alone;

@@ -26,7 +26,7 @@ public:
     CLogModel& Model() { return m_model; }
     const CLogModel& Model() const { return m_model; }
     const LoadOptions& Options() const { return m_options; }
-    const CSondarSettings& Settings() const { return m_model.Settings(); }
+    const AnalysisSettings& Settings() const { return m_model.Settings(); }
 
     // Reports progress; false once the caller asked the load to stop (by the
     // progress callback or the stop flag), and from then on.

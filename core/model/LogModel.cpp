@@ -2,7 +2,7 @@
 
 namespace sondar {
 
-CLogModel::CLogModel(CSondarSettings settings) : m_settings(std::move(settings)) {}
+CLogModel::CLogModel(const AnalysisSettings& settings) : m_settings(settings) {}
 
 CLogModel::~CLogModel() {
     for (auto& process : m_processes) {

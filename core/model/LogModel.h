@@ -18,7 +18,7 @@
 #include "model/ExtraPool.h"
 #include "model/JasUser.h"
 #include "model/Process.h"
-#include "shell/Settings.h"
+#include "shell/AnalysisSettings.h"
 
 namespace sondar {
 
@@ -34,13 +34,13 @@ struct EntryOwner {
 class CLogModel {
 public:
     // The settings are the load's own copy: a change made while it runs cannot reach it.
-    explicit CLogModel(CSondarSettings settings);
+    explicit CLogModel(const AnalysisSettings& settings = {});
     // Processes with their threads first, then the timing gaps, the entries and the users.
     ~CLogModel();
     CLogModel(const CLogModel&) = delete;
     CLogModel& operator=(const CLogModel&) = delete;
 
-    const CSondarSettings& Settings() const { return m_settings; }
+    const AnalysisSettings& Settings() const { return m_settings; }
     TextArena& Texts() { return m_texts; }
     TextPool& Pool() { return m_pool; }
     ExtraPool& Extras() { return m_extras; }
@@ -69,7 +69,7 @@ public:
     std::int32_t m_tabCount = 0;
 
 private:
-    CSondarSettings m_settings;
+    AnalysisSettings m_settings;
     TextArena m_texts;
     TextPool m_pool{m_texts};
     ExtraPool m_extras;

@@ -5,7 +5,6 @@
 
 #include "base/IdTable.h"
 #include "model/LogLoad.h"
-#include "shell/Settings.h"
 
 namespace sondar {
 namespace {
@@ -20,13 +19,13 @@ bool IsBsfn(EntryKind k) {
 CThread& FileUnderThread(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& gaps) {
     const std::uint32_t tid = e->m_tid;
     if (CThread* thread = process.FindThread(tid)) {
-        thread->AddEntry(e, gaps);
+        thread->AddEntry(e, process.Settings().m_threshold, gaps);
         return *thread;
     }
-    auto created = std::make_unique<CThread>(tid, process.Settings());
+    auto created = std::make_unique<CThread>(tid);
     created->m_number = static_cast<std::uint32_t>(process.m_threads.size());
     created->m_showsEntries = process.m_showsEntries;
-    created->AddEntry(e, gaps);
+    created->AddEntry(e, process.Settings().m_threshold, gaps);
     created->m_pid = e->m_pid;
     created->m_start = e->m_timeOfDay;
     return process.AddThread(std::move(created));
@@ -42,8 +41,7 @@ const CSQLAnalysis& OnDemand<CSQLAnalysis>::Empty() {
 
 template <>
 const CBSFNAnalysis& OnDemand<CBSFNAnalysis>::Empty() {
-    static const CSondarSettings settings;
-    static const CBSFNAnalysis empty(settings);
+    static const CBSFNAnalysis empty(AnalysisSettings{});
     return empty;
 }
 
@@ -102,12 +100,12 @@ CProcess& FindOrCreateProcess(LogLoad& load, const CLogDetail& e) {
     return load.FindOrCreateProcess(e.m_pid, e.m_timeOfDay);
 }
 
-void CThread::AddEntry(CLogDetail* e, std::vector<CLogDetail*>& gaps) {
+void CThread::AddEntry(CLogDetail* e, float threshold, std::vector<CLogDetail*>& gaps) {
     if (!m_entries.empty()) {
         CLogDetail* p = m_entries.back();
         if (p->m_timeOfDay != 0) {
             const float gap = MicrosToSeconds(ElapsedMicros(p->m_timeOfDay, e->m_timeOfDay));
-            if (gap > m_settings.m_threshold) {
+            if (gap > threshold) {
                 if (p->m_kind == EntryKind::Plain) p->m_kind = EntryKind::TimingGap;
                 if (e->m_kind == EntryKind::Plain) e->m_kind = EntryKind::TimingGap;
                 e->m_gap = gap;
@@ -138,7 +136,7 @@ void FileInProcess(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& g
 }
 
 void FileInProcessAnalyses(CProcess& process, CLogDetail* e, const CBSFNAnalysis::Key& key) {
-    const CSondarSettings& settings = process.Settings();
+    const AnalysisSettings& settings = process.Settings();
     const EntryKind k = e->m_kind;
     if (IsError(k)) {
         process.m_errors.Make().push_back(e);
@@ -155,7 +153,7 @@ void FileInProcessAnalyses(CProcess& process, CLogDetail* e, const CBSFNAnalysis
 
 void FileInThread(CProcess& process, CLogDetail* e, const CBSFNAnalysis::Key& key,
                   std::vector<CLogDetail*>& gaps) {
-    const CSondarSettings& settings = process.Settings();
+    const AnalysisSettings& settings = process.Settings();
     CThread& thread = FileUnderThread(process, e, gaps);
 
     // The kind is read after the gap rule, which may have turned a Plain entry into TimingGap.

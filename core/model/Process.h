@@ -10,11 +10,11 @@
 #include "analysis/CacheAnalysis.h"
 #include "analysis/SQLAnalysis.h"
 #include "base/LogDetail.h"
+#include "shell/AnalysisSettings.h"
 
 namespace sondar {
 
 class LogLoad;
-struct CSondarSettings;
 
 // An analysis or list of a process or thread, made when its first entry
 // comes: most processes and threads of a big log have no statement, call,
@@ -55,15 +55,14 @@ const std::vector<CLogDetail*>& OnDemand<std::vector<CLogDetail*>>::Empty();
 
 class CThread {
 public:
-    CThread(std::uint32_t tid, const CSondarSettings& settings)
-        : m_tid(tid), m_settings(settings) {}
+    explicit CThread(std::uint32_t tid) : m_tid(tid) {}
     CThread(const CThread&) = delete;
     CThread& operator=(const CThread&) = delete;
 
-    // Appends the entry after the gap rule: a gap above the threshold turns the
-    // Plain neighbours into TimingGap and the entry goes to `gaps`; otherwise a
-    // Plain predecessor is dropped from the list.
-    void AddEntry(CLogDetail* entry, std::vector<CLogDetail*>& gaps);
+    // Appends the entry after the gap rule: a gap above `threshold` (seconds,
+    // its process' setting) turns the Plain neighbours into TimingGap and the
+    // entry goes to `gaps`; otherwise a Plain predecessor is dropped from the list.
+    void AddEntry(CLogDetail* entry, float threshold, std::vector<CLogDetail*>& gaps);
 
     std::uint32_t m_tid;
     std::uint32_t m_pid = 0;
@@ -78,18 +77,15 @@ public:
     std::uint64_t m_end = 0;
     CLogDetail* m_lastSql = nullptr;
     OnDemand<std::vector<CLogDetail*>> m_errors;
-    void* m_treeItem = nullptr;  // the thread's node in a tree view
-
-private:
-    const CSondarSettings& m_settings;
 };
 
 class CProcess {
 public:
-    CProcess(std::uint32_t pid, const CSondarSettings& settings)
+    CProcess(std::uint32_t pid, const AnalysisSettings& settings)
         : m_pid(pid), m_settings(settings) {}
 
-    const CSondarSettings& Settings() const { return m_settings; }
+    // The load's analysis settings, which its threads are filed with too.
+    const AnalysisSettings& Settings() const { return m_settings; }
     CProcess(const CProcess&) = delete;
     CProcess& operator=(const CProcess&) = delete;
 
@@ -107,7 +103,6 @@ public:
     std::uint64_t m_start = 0;
     std::uint64_t m_end = 0;
     OnDemand<std::vector<CLogDetail*>> m_errors;
-    void* m_treeItem = nullptr;
 
 private:
     // The threads by id, open addressing over their numbers, made when a
@@ -121,7 +116,7 @@ private:
     static std::size_t SlotsFor(std::size_t threads);
     void Index(const CThread& thread, std::size_t mask);
     std::unique_ptr<Slot[]> m_threadSlots;
-    const CSondarSettings& m_settings;
+    AnalysisSettings m_settings;
 };
 
 // Files a new entry under its process and thread and feeds their analyses.

@@ -54,7 +54,7 @@ void AddJasUserEntry(LogLoad& load, CLogDetail* entry) {
                      entry->m_kind);
 }
 
-void FileUnderJasUser(const CSondarSettings& settings, CJASUser& user, CLogDetail* entry,
+void FileUnderJasUser(const AnalysisSettings& settings, CJASUser& user, CLogDetail* entry,
                       EntryKind kind) {
     if (CLogDetail* call = user.m_pendingCall) {
         user.m_bsfnAnalysis.CloseObjectCall(call, entry);

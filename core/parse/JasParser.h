@@ -14,7 +14,7 @@ namespace sondar {
 
 class CLogModel;
 class LogLoad;
-struct CSondarSettings;
+struct AnalysisSettings;
 class CJASUser;
 struct JasHeader;
 struct JasLine;
@@ -34,7 +34,7 @@ JasParam ParseJasParam(std::string& message);
 void AddJasUserEntry(LogLoad& load, CLogDetail* entry);
 // The same once the user is known. `kind` is the entry's kind as classified:
 // the entry's own field may be changed by the filing of its thread meanwhile.
-void FileUnderJasUser(const CSondarSettings& settings, CJASUser& user, CLogDetail* entry,
+void FileUnderJasUser(const AnalysisSettings& settings, CJASUser& user, CLogDetail* entry,
                       EntryKind kind);
 
 // Interns a line's level, user ("SYSTEM LEVEL" for none) and component into

@@ -149,7 +149,7 @@ COptionsDlg::COptionsDlg(const CSondarSettings& settings, QWidget* parent)
     m_rate->setEnabled(settings.m_autoRefresh);
     m_fontName->setText(QString::fromStdString(settings.m_fontName));
     m_fontSize->setText(QString::number(settings.m_fontHeight));
-    m_threshold->setText(QString::asprintf("%f", double(settings.m_threshold)));
+    m_threshold->setText(QString::asprintf("%f", double(settings.m_analysis.m_threshold)));
 
     connect(add, &QPushButton::clicked, this, &COptionsDlg::Add);
     connect(remove, &QPushButton::clicked, this, &COptionsDlg::Remove);
@@ -195,7 +195,7 @@ void COptionsDlg::accept() {
     }
     m_result.m_autoRefresh = m_autoRefresh->isChecked();
     m_result.m_rate = RefreshRate(LeadingInt(m_rate->text()));
-    m_result.m_threshold = LeadingFloat(m_threshold->text());
+    m_result.m_analysis.m_threshold = LeadingFloat(m_threshold->text());
     m_result.m_fontName = m_fontName->text().toStdString();
     m_result.m_fontHeight = LeadingInt(m_fontSize->text());
     QDialog::accept();

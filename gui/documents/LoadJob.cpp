@@ -26,17 +26,16 @@ private:
     int m_sent = 0;
 };
 
-CLoadJob::CLoadJob(std::string path, CSondarSettings settings, LoadOptions options, Done done,
-                   QObject* parent)
+CLoadJob::CLoadJob(std::string path, LoadOptions options, Done done, QObject* parent)
     : QObject(parent), m_progress(std::make_unique<CProgress>(*this)) {
-    m_worker = std::thread([this, path = std::move(path), settings = std::move(settings),
-                            options = std::move(options), done = std::move(done)] {
-        auto outcome = std::make_shared<LoadOutcome>(
-            LoadLog(path, settings, options, m_progress.get(), &m_stop));
-        // Queued to this object: dropped by Qt if the job is gone by then.
-        QMetaObject::invokeMethod(
-            this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
-    });
+    m_worker = std::thread(
+        [this, path = std::move(path), options = std::move(options), done = std::move(done)] {
+            auto outcome =
+                std::make_shared<LoadOutcome>(LoadLog(path, options, m_progress.get(), &m_stop));
+            // Queued to this object: dropped by Qt if the job is gone by then.
+            QMetaObject::invokeMethod(
+                this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+        });
 }
 
 CLoadJob::~CLoadJob() {

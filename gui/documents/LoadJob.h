@@ -20,8 +20,7 @@ public:
     using Done = std::function<void(std::shared_ptr<LoadOutcome>)>;
 
     // Starts at once. `done` runs on the UI thread, once, unless the job is deleted first.
-    CLoadJob(std::string path, CSondarSettings settings, LoadOptions options, Done done,
-             QObject* parent = nullptr);
+    CLoadJob(std::string path, LoadOptions options, Done done, QObject* parent = nullptr);
     ~CLoadJob() override;
 
     // Asks the load to stop; it ends with what it read so far.

@@ -21,7 +21,7 @@
 namespace sondar::gui {
 
 CLogDocument::CLogDocument(const CSondarSettings& settings, INotifier& notifier, QWidget* window)
-    : m_doc(settings),
+    : m_settings(settings),
       m_frame(new CChildFrame(SettingsFont(settings.m_fontName, settings.m_fontHeight))),
       m_window(window) {
     m_doc.m_notifier = &notifier;
@@ -32,8 +32,7 @@ CLogDocument::CLogDocument(const CSondarSettings& settings, INotifier& notifier,
         CThreadView& tree = *m_frame->ThreadView();
         if (const CThreadTreeModel::Node* node = tree.Selected()) {
             // The font of the settings as they are now: Options may have changed it.
-            const CSondarSettings& settings = m_doc.Settings();
-            const QFont font = SettingsFont(settings.m_fontName, settings.m_fontHeight);
+            const QFont font = SettingsFont(m_settings.m_fontName, m_settings.m_fontHeight);
             if (m_frame->DetailView()->font() != font) m_frame->DetailView()->setFont(font);
             m_frame->DetailView()->setUpdatesEnabled(false);
             m_frame->DetailView()->FillDetail(tree.Tree().Model(), node->m_item);
@@ -154,6 +153,8 @@ void CLogDocument::Analyze() {
 }
 
 void CLogDocument::StartLoad(LoadOptions options, Done done) {
+    // The settings as they are now; a change made while the load runs waits for the next one.
+    options.analysis = m_settings.m_analysis;
     m_cancelled = false;
     m_progress = new QProgressDialog(
         QStringLiteral("Reading %1").arg(QString::fromStdString(m_doc.m_logPath)),
@@ -177,7 +178,7 @@ void CLogDocument::StartLoad(LoadOptions options, Done done) {
     m_progress->setMinimumDuration(m_progressDelayMs);
     connect(m_progress, &QProgressDialog::canceled, this, &CLogDocument::CancelLoad);
 
-    m_job = std::make_unique<CLoadJob>(m_doc.m_logPath, m_doc.Settings(), std::move(options),
+    m_job = std::make_unique<CLoadJob>(m_doc.m_logPath, std::move(options),
                                        [this, done](std::shared_ptr<LoadOutcome> outcome) {
                                            EndLoad();
                                            (this->*done)(std::move(outcome));

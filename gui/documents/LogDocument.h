@@ -9,6 +9,7 @@
 #include "documents/OpenOutcome.h"
 #include "load/SondarDoc.h"
 #include "process/MarkerLine.h"
+#include "shell/Settings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -89,6 +90,7 @@ private:
     // was cut while the shown model was read.
     QString ShownPath() const;
 
+    const CSondarSettings& m_settings;
     CSondarDoc m_doc;
     QPointer<CChildFrame> m_frame;
     QPointer<QWidget> m_window;

@@ -102,9 +102,9 @@ CSondarSettings CSettingsStore::LoadSettings() {
     settings.m_rate = ReadOrCreate(Key::rate, 10);
     if (!m_settings->contains(Key::threshold)) {
         m_settings->setValue(Key::threshold, ThresholdBits(1.0f));
-        settings.m_threshold = 1.0f;
+        settings.m_analysis.m_threshold = 1.0f;
     } else {
-        settings.m_threshold =
+        settings.m_analysis.m_threshold =
             ThresholdFromBits(ReadDword(Key::threshold).value_or(ThresholdBits(1.0f)));
     }
 
@@ -113,7 +113,7 @@ CSondarSettings CSettingsStore::LoadSettings() {
     const QString fontName = m_settings->value(Key::fontName).toString();
     settings.m_fontName = fontName.isEmpty() ? "Courier New" : fontName.toStdString();
     settings.m_fontHeight = ReadInt32(Key::fontHeight).value_or(14);
-    settings.m_cacheAnalysis = ReadDword(Key::cacheAnalysis).value_or(1) != 0;
+    settings.m_analysis.m_cacheAnalysis = ReadDword(Key::cacheAnalysis).value_or(1) != 0;
     settings.m_applicationLook = ApplicationLook();
     return settings;
 }
@@ -125,7 +125,7 @@ void CSettingsStore::SaveOptions(const CSondarSettings& settings) {
                              app.m_enabled ? 1 : 0);
     m_settings->setValue(Key::autoRefresh, settings.m_autoRefresh ? 1 : 0);
     m_settings->setValue(Key::rate, settings.m_rate);
-    m_settings->setValue(Key::threshold, ThresholdBits(settings.m_threshold));
+    m_settings->setValue(Key::threshold, ThresholdBits(settings.m_analysis.m_threshold));
 }
 
 int CSettingsStore::ApplicationLook() {

@@ -30,7 +30,7 @@ TEST(SimLog, LoadsFilteredByPidWithEveryKindOfLine) {
     }
     LoadOptions options;
     options.pidFilter = first;
-    const LoadOutcome outcome = LoadLog(log, CSondarSettings{}, options);
+    const LoadOutcome outcome = LoadLog(log, options);
     ASSERT_EQ(outcome.result, LoadResult::Loaded) << outcome.error;
     const CLogModel& model = *outcome.model;
     ASSERT_GT(model.m_entries.size(), 1000u);

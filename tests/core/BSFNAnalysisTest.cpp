@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/BSFNAnalysis.h"
 #include "base/LogDetail.h"
 #include "base/TextStore.h"
-#include "shell/Settings.h"
+#include "shell/AnalysisSettings.h"
 
 namespace sondar {
 namespace {
@@ -45,8 +46,14 @@ private:
 
 class BSFNAnalysisTest : public ::testing::Test {
 protected:
-    CSondarSettings settings;
-    CBSFNAnalysis analysis{settings};
+    // A fresh analysis in place of the fixture's, measuring with `threshold`.
+    void RemakeWithThreshold(float threshold) {
+        settings.m_threshold = threshold;
+        m_made.emplace(settings);
+    }
+    AnalysisSettings settings;
+    std::optional<CBSFNAnalysis> m_made{std::in_place, settings};
+    CBSFNAnalysis& analysis = *m_made;
     BsfnLog log;
 
     const CBSFNAnalysis::CBSFN& Function(const std::string& name) {
@@ -209,7 +216,7 @@ TEST_F(BSFNAnalysisTest, ReturnWithoutCallMakesAnEmptyRecord) {
 }
 
 TEST_F(BSFNAnalysisTest, OneReturnClosesEveryOpenCallAtItsLevel) {
-    settings.m_threshold = 0.5f;
+    RemakeWithThreshold(0.5f);
     CLogDetail* older = log.Call("F4211", 2, 1 * kSecond);
     CLogDetail* newer = log.Call("F4211", 2, 2 * kSecond);
     CLogDetail* outer = log.Call("F4211", 1, 1 * kSecond);
@@ -260,7 +267,7 @@ TEST_F(BSFNAnalysisTest, TimesFollowTheElapsedRule) {
     EXPECT_EQ(midnight->m_duration, 0.0f);
 }
 
-TEST_F(BSFNAnalysisTest, LongMeansStrictlyAboveTheThresholdReadAtEachReturn) {
+TEST_F(BSFNAnalysisTest, LongMeansStrictlyAboveTheThresholdItWasMadeWith) {
     CLogDetail* exact = log.Call("B1", 1, 10 * kSecond);
     CLogDetail* above = log.Call("B2", 1, 10 * kSecond);
     CLogDetail* later = log.Call("B3", 1, 10 * kSecond);
@@ -270,9 +277,12 @@ TEST_F(BSFNAnalysisTest, LongMeansStrictlyAboveTheThresholdReadAtEachReturn) {
     analysis.AddEntry(log.Return("B2", 1, 11 * kSecond + 1));
     EXPECT_EQ(LongCalls(), (std::vector<CLogDetail*>{above}));
 
-    settings.m_threshold = 5.0f;
+    // Three seconds are not long for an analysis made with a threshold of five.
+    RemakeWithThreshold(5.0f);
+    analysis.AddEntry(later);
     analysis.AddEntry(log.Return("B3", 1, 13 * kSecond));
-    EXPECT_EQ(LongCalls(), (std::vector<CLogDetail*>{above}));
+    EXPECT_FLOAT_EQ(later->m_duration, 3.0f);
+    EXPECT_TRUE(LongCalls().empty());
 }
 
 TEST_F(BSFNAnalysisTest, NamesAreExactAndMayBeEmpty) {
@@ -413,7 +423,7 @@ TEST(BSFNCloseInstances, MatchesTheWalkOverEveryInstance) {
     };
     for (std::size_t n = 0; n < scripts.size(); ++n) {
         SCOPED_TRACE("script " + std::to_string(n));
-        CSondarSettings settings;
+        AnalysisSettings settings;
         settings.m_threshold = 1.5f;
         CBSFNAnalysis analysis(settings);
         BsfnLog log;

@@ -17,7 +17,7 @@ using test::LoadText;
 
 struct Loaded {
     explicit Loaded(const std::string& text, float threshold = 1.0f) {
-        settings.m_threshold = threshold;
+        doc.m_options.analysis.m_threshold = threshold;
         ok = LoadText(doc, text);
     }
     const CLogModel& Model() const { return doc.Model(); }
@@ -34,8 +34,7 @@ struct Loaded {
             if (e->m_message.view().starts_with(start)) return e;
         return nullptr;
     }
-    CSondarSettings settings;
-    CSondarDoc doc{settings};
+    CSondarDoc doc;
     bool ok = false;
 };
 

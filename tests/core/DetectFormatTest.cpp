@@ -17,7 +17,7 @@ struct Detected {
 };
 
 Detected Detect(const std::string& bytes) {
-    CSondarSettings settings;
+    AnalysisSettings settings;
     CLogModel doc(settings);
     MemorySource source(bytes);
     LineReader reader(source, 5);

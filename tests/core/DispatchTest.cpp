@@ -11,8 +11,8 @@ using test::LoadText;
 
 struct Loaded {
     explicit Loaded(const std::string& body, float threshold = 1.0f, bool cache = true) {
-        settings.m_threshold = threshold;
-        settings.m_cacheAnalysis = cache;
+        doc.m_options.analysis.m_threshold = threshold;
+        doc.m_options.analysis.m_cacheAnalysis = cache;
         ok = LoadText(doc, KHeaderLine() + body);
     }
     // Entry i of the body (the header line is entry 0).
@@ -20,8 +20,7 @@ struct Loaded {
     const CThread& Thread(std::size_t p = 0, std::size_t t = 0) const {
         return *doc.Model().m_processes[p]->m_threads[t];
     }
-    CSondarSettings settings;
-    CSondarDoc doc{settings};
+    CSondarDoc doc;
     bool ok = false;
 };
 
@@ -157,7 +156,7 @@ TEST(Dispatch, CacheLinesReachTheAnalysisOnlyWhenSwitchedOn) {
 }
 
 TEST(Dispatch, NoEntryIsRefused) {
-    CSondarSettings settings;
+    AnalysisSettings settings;
     test::LineModel model(settings);
     EXPECT_FALSE(DispatchEntry(model.load, nullptr));
 }

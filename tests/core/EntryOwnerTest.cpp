@@ -44,8 +44,7 @@ TEST(EntryOwner, KernelEntriesLeadToTheirThreadAndPosition) {
     // On the calling thread, and filed by threads a line at a time.
     for (unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
-        CSondarSettings settings;
-        CSondarDoc doc(settings);
+        CSondarDoc doc;
         doc.m_options.threads = threads;
         doc.m_options.jobBytes = 1;
         ASSERT_TRUE(test::LoadText(doc, log));
@@ -71,8 +70,7 @@ TEST(EntryOwner, KernelEntriesLeadToTheirThreadAndPosition) {
 }
 
 TEST(EntryOwner, JasEntriesLeadToTheirUserAndUsersComeInNameOrder) {
-    CSondarSettings settings;
-    CSondarDoc doc(settings);
+    CSondarDoc doc;
     doc.m_logPath = SONDAR_FIXTURES "/jas-two-users.log";
     ASSERT_TRUE(doc.LoadLog());
     const CLogModel& model = doc.Model();

@@ -42,8 +42,7 @@ protected:
             KLine("09:00:03.000000", 1200, 3400, "waited, lock granted");
         ASSERT_TRUE(test::LoadText(doc, log));
     }
-    CSondarSettings settings;
-    CSondarDoc doc{settings};
+    CSondarDoc doc;
 };
 
 TEST_F(FindEntriesTest, MatchesIgnoringCaseInFileOrderAndSkipsPlainEntries) {
@@ -81,7 +80,7 @@ TEST_F(FindEntriesTest, ColumnsFollowTheLogFormat) {
     EXPECT_EQ(kernel.thread, "3401");
     EXPECT_EQ(kernel.message, "CALL STACK follows: JDB9900401");
 
-    test::LineModel jas(settings);
+    test::LineModel jas;
     jas.m_format = 1;
     CLogDetail* e = jas.m_entries.Append();
     CLogExtra extra;
@@ -198,8 +197,7 @@ protected:
         ASSERT_GT(Entries().ChunkCount(), 50u);
     }
     const EntryList& Entries() const { return doc.Model().m_entries; }
-    CSondarSettings settings;
-    CSondarDoc doc{settings};
+    CSondarDoc doc;
 };
 
 TEST_F(FindOnGeneratedLog, ThreadsFindWhatOneThreadFindsInFileOrder) {

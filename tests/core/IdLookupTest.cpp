@@ -6,7 +6,7 @@
 
 #include "base/IdTable.h"
 #include "model/Process.h"
-#include "shell/Settings.h"
+#include "shell/AnalysisSettings.h"
 
 namespace sondar {
 namespace {
@@ -52,14 +52,14 @@ TEST(IdTable, FindsEveryIdAddedAndNoOther) {
 // A process finds its threads by id however many it has, the first one
 // without an index and the others through it as it grows.
 TEST(IdTable, AProcessFindsItsThreads) {
-    const CSondarSettings settings;
+    const AnalysisSettings settings;
     for (const Shape& shape : kShapes) {
         SCOPED_TRACE(shape.name);
         const std::vector<std::uint32_t> ids = Ids(shape.count, shape.step, shape.first);
         CProcess process(1200, settings);
         for (std::uint32_t i = 0; i < ids.size(); ++i) {
             EXPECT_EQ(process.FindThread(ids[i]), nullptr);
-            auto thread = std::make_unique<CThread>(ids[i], settings);
+            auto thread = std::make_unique<CThread>(ids[i]);
             thread->m_number = i;
             process.AddThread(std::move(thread));
         }

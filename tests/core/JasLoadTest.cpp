@@ -98,9 +98,8 @@ std::string AwkwardJasLog(std::uint64_t seed, bool unterminatedEnd) {
 }
 
 std::string LoadSignature(const std::string& log, unsigned threads, std::size_t jobBytes) {
-    CSondarSettings settings;
-    settings.m_threshold = 0.3f;
-    CSondarDoc doc(settings);
+    CSondarDoc doc;
+    doc.m_options.analysis.m_threshold = 0.3f;
     doc.m_options.threads = threads;
     doc.m_options.jobBytes = jobBytes;
     EXPECT_TRUE(test::LoadText(doc, log, 777));
@@ -137,7 +136,7 @@ TEST(JasLoad, AStoppedLoadKeepsWhatItFiledWhole) {
     options.progressStep = 64 << 10;
     test::ServeFromMemory(options, log);
     StopAtOnce stop;
-    const LoadOutcome part = LoadLog("memory.log", CSondarSettings{}, options, &stop);
+    const LoadOutcome part = LoadLog("memory.log", options, &stop);
     ASSERT_EQ(part.result, LoadResult::Stopped);
     const CLogModel& model = *part.model;
     ASSERT_GT(model.m_entries.size(), 0u);

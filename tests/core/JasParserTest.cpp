@@ -205,7 +205,7 @@ protected:
     }
     const CJASUser& User(const std::string& name) const { return *doc.m_jasUsers.at(name); }
 
-    CSondarSettings settings;
+    AnalysisSettings settings;
     test::LineModel doc{settings};
 };
 
@@ -402,7 +402,7 @@ TEST_F(JasDocument, LongStatementsUseTheSettingsTheLoadStartedWith) {
 }
 
 TEST(JasLines, NothingIsMeasuredFromAnEntryWithoutATime) {
-    CSondarSettings settings;
+    AnalysisSettings settings;
     settings.m_threshold = 0.0f;
     test::LineModel model(settings);
     model.m_format = 1;
@@ -463,8 +463,7 @@ TEST_F(JasDocument, AProcessFilterKeepsNoEntryButFollowsTheStatement) {
 // taken from dmseo-1090584-jas.log and dmseo-1390842-jas.log; two users interleave,
 // a stack-trace line sits between them, and the file ends inside a statement.
 TEST(JasLoad, LoadsAJasLogTwiceFromAFreshStatementState) {
-    CSondarSettings settings;
-    CSondarDoc doc(settings);
+    CSondarDoc doc;
     doc.m_logPath = SONDAR_FIXTURES "/jas-two-users.log";
     for (int load = 0; load < 2; ++load) {
         ASSERT_TRUE(doc.LoadLog()) << "load " << load;

@@ -79,8 +79,7 @@ std::string AwkwardLog(std::uint64_t seed, bool unterminatedEnd) {
 
 std::string LoadSignature(const std::string& log, unsigned threads, std::size_t jobBytes,
                           std::uint32_t pidFilter = 0) {
-    CSondarSettings settings;
-    CSondarDoc doc(settings);
+    CSondarDoc doc;
     doc.m_options.threads = threads;
     doc.m_options.jobBytes = jobBytes;
     doc.m_options.pidFilter = pidFilter;
@@ -158,8 +157,7 @@ TEST(KernelLoad, OddDatesAreKeptAsWritten) {
             log += std::string(c.date) + " 09:00:01.000002 - 1200/3400 WRK:Main\t" + msg + "\n";
     }
     for (unsigned threads : {1u, 3u}) {
-        CSondarSettings settings;
-        CSondarDoc doc(settings);
+        CSondarDoc doc;
         doc.m_options.threads = threads;
         doc.m_options.jobBytes = 150;
         ASSERT_TRUE(test::LoadText(doc, log, 777));
@@ -204,8 +202,7 @@ TEST(KernelLoad, CallDurationsLandAsInALineByLineRead) {
         KLine("10:00:02.000000", 1200, 1, "Return value is 0 for B1. (BSFNLevel = 1)") +
         KLine("10:00:05.000000", 1200, 2, "Return value is 0 for B1. (BSFNLevel = 1)");
     for (unsigned threads : {1u, 3u}) {
-        CSondarSettings settings;
-        CSondarDoc doc(settings);
+        CSondarDoc doc;
         doc.m_options.threads = threads;
         doc.m_options.jobBytes = 1;  // a job per line
         ASSERT_TRUE(test::LoadText(doc, log));

@@ -17,7 +17,7 @@ struct Doc {
         ParseKernelLine(doc.load, line);
         return doc.m_entries.size() == before ? nullptr : doc.m_entries.back();
     }
-    CSondarSettings settings;
+    AnalysisSettings settings;
     test::LineModel doc{settings};
 };
 

@@ -55,8 +55,7 @@ protected:
     fs::path m_dir;
     std::string m_oldTmp;
     bool m_hadTmp = false;
-    CSondarSettings settings;
-    CSondarDoc doc{settings};
+    CSondarDoc doc;
     RecordingNotifier notifier;
 };
 
@@ -215,14 +214,14 @@ TEST_F(LoadLogTest, ReportsProgressAndStopsWhenAsked) {
         options.progressStep = 64 << 10;
         options.readBlockSize = 4096;
         StopAfter never(1 << 30);
-        LoadOutcome all = LoadLog(path, settings, options, &never);
+        LoadOutcome all = LoadLog(path, options, &never);
         ASSERT_EQ(all.result, LoadResult::Loaded);
         EXPECT_EQ(never.last, log.size());
         EXPECT_EQ(never.total, log.size());
         EXPECT_EQ(all.model->m_entries.size(), 20001u);
 
         StopAfter once(1);
-        LoadOutcome part = LoadLog(path, settings, options, &once);
+        LoadOutcome part = LoadLog(path, options, &once);
         ASSERT_EQ(part.result, LoadResult::Stopped);
         EXPECT_GT(part.model->m_entries.size(), 0u);
         EXPECT_LT(part.model->m_entries.size(), 20001u);
@@ -234,7 +233,7 @@ TEST_F(LoadLogTest, ReportsProgressAndStopsWhenAsked) {
 
         // A stop flag set before the load starts stops it at its first line.
         const std::atomic<bool> stop{true};
-        LoadOutcome none = LoadLog(path, settings, options, nullptr, &stop);
+        LoadOutcome none = LoadLog(path, options, nullptr, &stop);
         ASSERT_EQ(none.result, LoadResult::Stopped);
         EXPECT_LT(none.model->m_entries.size(), 20001u);
     }

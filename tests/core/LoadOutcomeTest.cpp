@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,7 +43,6 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     fs::path m_dir;
-    CSondarSettings settings;
 };
 
 // A pipe cannot be rewound: what detection read must be read again, not lost.
@@ -57,7 +57,7 @@ TEST_F(LoadOutcomeTest, AFifoLoadsCompletely) {
         options.threads = threads;
         options.readBlockSize = 4096;  // detection reads a part of the log only
         options.jobBytes = 64 << 10;
-        LoadOutcome outcome = LoadLog(fifo, settings, options);
+        LoadOutcome outcome = LoadLog(fifo, options);
         writer.join();
         ASSERT_EQ(outcome.result, LoadResult::Loaded) << outcome.error;
         ASSERT_EQ(outcome.model->m_entries.size(), 20001u);
@@ -68,7 +68,7 @@ TEST_F(LoadOutcomeTest, AFifoLoadsCompletely) {
 }
 
 TEST_F(LoadOutcomeTest, ACharacterDeviceOpens) {
-    const LoadOutcome outcome = LoadLog("/dev/null", settings, LoadOptions{});
+    const LoadOutcome outcome = LoadLog("/dev/null", LoadOptions{});
     EXPECT_EQ(outcome.result, LoadResult::UnknownFormat);
     ASSERT_NE(outcome.model, nullptr);
     EXPECT_TRUE(outcome.model->m_entries.empty());
@@ -76,7 +76,7 @@ TEST_F(LoadOutcomeTest, ACharacterDeviceOpens) {
 
 TEST_F(LoadOutcomeTest, FailuresToOpenNameTheFileAndTheFirstReason) {
     const std::string missing = (m_dir / "missing.log").string();
-    const LoadOutcome outcome = LoadLog(missing, settings, LoadOptions{});
+    const LoadOutcome outcome = LoadLog(missing, LoadOptions{});
     EXPECT_EQ(outcome.result, LoadResult::CannotOpen);
     EXPECT_EQ(outcome.model, nullptr);
     EXPECT_EQ(outcome.error, missing + ": No such file or directory");
@@ -87,7 +87,7 @@ TEST_F(LoadOutcomeTest, UnknownFormatGivesAnEmptyModelWithTheDetectionFields) {
     LoadOptions options;
     test::ServeFromMemory(options, "no log here\n");
     options.previous.tabCount = 2;
-    const LoadOutcome outcome = LoadLog("memory.log", settings, options);
+    const LoadOutcome outcome = LoadLog("memory.log", options);
     EXPECT_EQ(outcome.result, LoadResult::UnknownFormat);
     ASSERT_NE(outcome.model, nullptr);
     EXPECT_TRUE(outcome.model->m_entries.empty());
@@ -132,7 +132,7 @@ TEST_F(LoadOutcomeTest, FailuresInsideTheLoadBecomeAnOutcome) {
             return std::unique_ptr<ByteSource>(
                 std::make_unique<FailingSource>(log, log.size() / 2));
         };
-        const LoadOutcome outcome = LoadLog("failing.log", settings, options);
+        const LoadOutcome outcome = LoadLog("failing.log", options);
         EXPECT_EQ(outcome.result, LoadResult::Failed);
         EXPECT_EQ(outcome.model, nullptr);
         EXPECT_EQ(outcome.error, "failing.log: read failed");
@@ -141,14 +141,14 @@ TEST_F(LoadOutcomeTest, FailuresInsideTheLoadBecomeAnOutcome) {
     options.openFile = [](const std::string&, std::string&) -> std::unique_ptr<ByteSource> {
         throw std::bad_alloc();
     };
-    const LoadOutcome outcome = LoadLog("huge.log", settings, options);
+    const LoadOutcome outcome = LoadLog("huge.log", options);
     EXPECT_EQ(outcome.result, LoadResult::Failed);
     EXPECT_EQ(outcome.error, "huge.log: not enough memory");
 }
 
 TEST_F(LoadOutcomeTest, TheDocumentKeepsItsModelWhenALoadFails) {
     test::RecordingNotifier notifier;
-    CSondarDoc doc(settings);
+    CSondarDoc doc;
     doc.m_notifier = &notifier;
     ASSERT_TRUE(test::LoadText(doc, KHeaderLine()));
     const CLogModel* before = &doc.Model();
@@ -282,7 +282,7 @@ TEST_F(LoadOutcomeTest, ALoadReadsTheFileAsItWasWhenItStarted) {
         LoadOptions options =
             ActingOnTheFile(40000, [&] { AppendToFile(path, BigKernelLog(20000)); });
         options.threads = threads;
-        const LoadOutcome outcome = LoadLog(path, settings, options);
+        const LoadOutcome outcome = LoadLog(path, options);
         ASSERT_EQ(outcome.result, LoadResult::Loaded) << outcome.error;
         EXPECT_EQ(outcome.model->m_entries.size(), 5001u);
         EXPECT_EQ(outcome.model->m_entries.back()->m_message.view(), "SELECT * FROM F4999");
@@ -299,14 +299,14 @@ TEST_F(LoadOutcomeTest, ALogCutWhileItLoadsIsReportedAsChanged) {
         WriteFile(path, log);
         LoadOptions options = ActingOnTheFile(40000, [&] { platform::TruncateFile(path); });
         options.threads = threads;
-        LoadOutcome outcome = LoadLog(path, settings, options);
+        LoadOutcome outcome = LoadLog(path, options);
         ASSERT_EQ(outcome.result, LoadResult::Loaded) << outcome.error;
         EXPECT_GT(outcome.model->m_entries.size(), 0u);
         EXPECT_LT(outcome.model->m_entries.size(), 5001u);
         EXPECT_EQ(outcome.warning, path + ": changed while reading");
 
         // The document keeps the word with the model it shows, until the next load.
-        CSondarDoc doc(settings);
+        CSondarDoc doc;
         ASSERT_TRUE(doc.TakeLoad(std::move(outcome)));
         EXPECT_EQ(doc.LoadWarning(), path + ": changed while reading");
         WriteFile(path, log);
@@ -317,17 +317,79 @@ TEST_F(LoadOutcomeTest, ALogCutWhileItLoadsIsReportedAsChanged) {
     }
 }
 
-// Settings changed while a load runs do not reach it: it took a copy.
+// The document's options carry the threshold of each load; the model keeps
+// the one it was read with.
 TEST_F(LoadOutcomeTest, TheLoadUsesTheSettingsItStartedWith) {
-    CSondarSettings app;
-    CSondarDoc doc(app);
+    CSondarDoc doc;
     ASSERT_TRUE(test::LoadText(doc, KHeaderLine() + KLine("09:00:03.000000", 1200, 3400, "x")));
     EXPECT_EQ(doc.Model().m_timingGaps.size(), 1u);
-    app.m_threshold = 5.0f;
+    doc.m_options.analysis.m_threshold = 5.0f;
     EXPECT_EQ(doc.Model().Settings().m_threshold, 1.0f);
     ASSERT_TRUE(doc.LoadLog());
     EXPECT_TRUE(doc.Model().m_timingGaps.empty());
     EXPECT_EQ(doc.Model().Settings().m_threshold, 5.0f);
+}
+
+// Changes the options it watches at the first report, as a program whose
+// settings change while a load runs would.
+class ChangeOnFirstReport : public ILoadProgress {
+public:
+    explicit ChangeOnFirstReport(LoadOptions& options) : m_options(options) {}
+    bool OnProgress(std::uint64_t bytesRead, std::uint64_t) override {
+        if (changedAt == 0) {
+            changedAt = bytesRead;
+            m_options.analysis.m_threshold = 100.0f;
+            m_options.analysis.m_cacheAnalysis = false;
+        }
+        return true;
+    }
+    std::uint64_t changedAt = 0;
+
+private:
+    LoadOptions& m_options;
+};
+
+// The threshold and the cache switch a load starts with measure every line,
+// those read after a change of the settings too.
+TEST_F(LoadOutcomeTest, AChangeOfTheSettingsDuringALoadDoesNotReachIt) {
+    // 2,000 lines two seconds apart, then two caches near the end of the file.
+    std::string log = KHeaderLine();
+    for (int i = 1; i <= 2000; ++i) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d.000000", 9 + i * 2 / 3600, i * 2 / 60 % 60,
+                      i * 2 % 60);
+        log += KLine(time, 1200, 3400, "waiting " + std::to_string(i));
+    }
+    const char* const caches[][3] = {{"OrderCache", "A1B0", "11:00:00.00000"},
+                                     {"LineCache", "A1C0", "11:00:01.00000"}};
+    for (const auto& [name, handle, at] : caches) {
+        log += KLine(std::string(at) + "0", 1300, 1,
+                     "Entering jdeCacheInit Name:[" + std::string(name) + "]") +
+               KLine(std::string(at) + "1", 1300, 1,
+                     "Created new cache hCache:[0x0000" + std::string(handle) + "]") +
+               KLine(std::string(at) + "2", 1300, 1,
+                     "hCache:[0x0000" + std::string(handle) + "] Nm:[" + name + "_1] INIT");
+    }
+    for (unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        LoadOptions options;
+        test::ServeFromMemory(options, log);
+        options.threads = threads;
+        options.readBlockSize = 4096;
+        options.jobBytes = 4096;
+        options.progressStep = 4096;
+        ChangeOnFirstReport change(options);
+        const LoadOutcome outcome = LoadLog("memory.log", options, &change);
+        ASSERT_EQ(outcome.result, LoadResult::Loaded) << outcome.error;
+        ASSERT_GT(change.changedAt, 0u);
+        ASSERT_LT(change.changedAt, log.size() / 2);
+        const CLogModel& model = *outcome.model;
+        EXPECT_EQ(model.Settings().m_threshold, 1.0f);
+        EXPECT_TRUE(model.Settings().m_cacheAnalysis);
+        EXPECT_EQ(model.m_timingGaps.size(), 2000u);
+        ASSERT_EQ(model.m_processes.size(), 2u);
+        EXPECT_EQ(model.m_processes[1]->m_cacheAnalysis->m_caches.size(), 2u);
+    }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 using Presence = CLogComparison::Presence;
 
 std::unique_ptr<CLogModel> Load(const std::string& path) {
-    LoadOutcome outcome = LoadLog(path, CSondarSettings{}, LoadOptions{});
+    LoadOutcome outcome = LoadLog(path, LoadOptions{});
     EXPECT_EQ(outcome.result, LoadResult::Loaded) << path << ": " << outcome.error;
     return std::move(outcome.model);
 }
@@ -205,8 +205,7 @@ TEST(LogComparisonTest, MissingNodesAndMixedKindsAreRefused) {
 // The whole log adds processes up: a process that only saw a function's
 // returns has 0 calls and no shortest, which must not hide the other's.
 TEST(LogComparisonTest, WholeLogKeepsTheShortestMeasuredCall) {
-    const CSondarSettings settings;
-    CSondarDoc doc{settings};
+    CSondarDoc doc;
     ASSERT_TRUE(test::LoadText(
         doc,
         test::KHeaderLine(1, 1) +

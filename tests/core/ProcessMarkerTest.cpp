@@ -66,8 +66,7 @@ TEST(MarkerLineTest, AppendedLineReadsBackAsAMarkerAndNothingIsLost) {
     bytes << std::ifstream(path, std::ios::binary).rdbuf();
     EXPECT_EQ(bytes.str(), first + first + MarkerLine({3, 7, 14, 5, 9, 42}, 4711, 1234, "hello"));
 
-    CSondarSettings settings;
-    CSondarDoc doc(settings);
+    CSondarDoc doc;
     ASSERT_TRUE(test::LoadText(doc, bytes.str()));
     const auto& entries = doc.Model().m_entries;
     ASSERT_FALSE(entries.empty());

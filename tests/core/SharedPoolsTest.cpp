@@ -13,7 +13,7 @@ namespace {
 // and again by two readers: each answer is the model's one interned copy, so
 // texts and records still compare by address.
 TEST(PoolCache, GivesTheModelsOwnCopyBeyondItsRecentSlots) {
-    CLogModel model{CSondarSettings{}};
+    CLogModel model;
     SharedPools shared(model);
     PoolCache a, b;
     std::vector<std::string> names;

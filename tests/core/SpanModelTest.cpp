@@ -62,8 +62,7 @@ struct Timeline {
         return {};
     }
 
-    CSondarSettings settings;
-    CSondarDoc doc{settings};
+    CSondarDoc doc;
     bool ok = false;
 };
 

@@ -44,7 +44,9 @@ inline bool LoadText(CSondarDoc& doc, std::string bytes, std::size_t blockSize =
 // A model fed lines one at a time by the parsers, as a load would feed it.
 class LineModel : public CLogModel {
 public:
-    explicit LineModel(const CSondarSettings& settings = {}) : CLogModel(settings) {}
+    explicit LineModel(const AnalysisSettings& settings = {}) : CLogModel(settings) {
+        options.analysis = settings;
+    }
     LoadOptions options;
     LogLoad load{*this, options};
 };

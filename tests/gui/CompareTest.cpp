@@ -44,7 +44,7 @@ const QString kBefore = QStringLiteral(SONDAR_COMPARE_FIXTURES "/before.log");
 const QString kAfter = QStringLiteral(SONDAR_COMPARE_FIXTURES "/after.log");
 
 std::shared_ptr<const CLogModel> Load(const QString& path) {
-    LoadOutcome outcome = LoadLog(path.toStdString(), CSondarSettings{}, LoadOptions{});
+    LoadOutcome outcome = LoadLog(path.toStdString(), LoadOptions{});
     return std::move(outcome.model);
 }
 

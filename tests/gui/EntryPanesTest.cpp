@@ -359,7 +359,7 @@ void EntryPanesTest::cacheAnalysisOffLeavesTreeEmpty() {
     test::CTempSettings temp;
     auto store = temp.Store();
     CSondarSettings settings = store->LoadSettings();
-    settings.m_cacheAnalysis = false;
+    settings.m_analysis.m_cacheAnalysis = false;
     CMainFrame frame(*store, settings);
     test::CRecordingNotifier notifier;
     frame.SetNotifier(&notifier);

@@ -141,7 +141,7 @@ void OptionsTest::okTurnsTheFieldsIntoSettings() {
     const CSondarSettings& result = dialog.Result();
     QVERIFY(!result.m_autoRefresh);
     QCOMPARE(result.m_rate, storedRate);
-    QCOMPARE(result.m_threshold, storedThreshold);
+    QCOMPARE(result.m_analysis.m_threshold, storedThreshold);
     // Stored top to bottom: the order is reversed by each confirmation.
     QStringList apps;
     for (const tagTraceApp& app : result.m_jdeApps)

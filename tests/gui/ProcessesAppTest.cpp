@@ -165,7 +165,7 @@ void ProcessesAppTest::optionsCommand() {
             CSondarSettings chosen = current;
             chosen.m_autoRefresh = false;
             chosen.m_rate = 30;
-            chosen.m_threshold = 2.0f;
+            chosen.m_analysis.m_threshold = 2.0f;
             chosen.m_jdeApps = {{"other.exe", true}, {"testconsole.exe", false}};
             return chosen;
         });
@@ -178,9 +178,9 @@ void ProcessesAppTest::optionsCommand() {
     const CSondarSettings stored = CSettingsStore(m_temp->IniPath()).LoadSettings();
     QCOMPARE(stored.m_autoRefresh, !confirm);
     QCOMPARE(stored.m_rate, confirm ? 30 : 10);
-    QCOMPARE(stored.m_threshold, confirm ? 2.0f : 1.0f);
+    QCOMPARE(stored.m_analysis.m_threshold, confirm ? 2.0f : 1.0f);
     QCOMPARE(stored.m_jdeApps.size(), std::size_t(confirm ? 2 : 1));
-    QCOMPARE(m_app->MainFrame()->Settings().m_threshold, confirm ? 2.0f : 1.0f);
+    QCOMPARE(m_app->MainFrame()->Settings().m_analysis.m_threshold, confirm ? 2.0f : 1.0f);
 }
 
 QTEST_MAIN(ProcessesAppTest)

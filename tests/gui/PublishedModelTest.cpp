@@ -258,9 +258,9 @@ void PublishedModelTest::panesShowingAnotherLogStayPut() {
 
 void PublishedModelTest::treeFindsNodesByTheirObject() {
     const std::shared_ptr<const CLogModel> kernel =
-        LoadLog(test::kKernelSample.toStdString(), CSondarSettings{}, LoadOptions{}).model;
+        LoadLog(test::kKernelSample.toStdString(), LoadOptions{}).model;
     const std::shared_ptr<const CLogModel> jas =
-        LoadLog(test::kJasSample.toStdString(), CSondarSettings{}, LoadOptions{}).model;
+        LoadLog(test::kJasSample.toStdString(), LoadOptions{}).model;
     QVERIFY(kernel && jas && !kernel->m_processes.empty() && !jas->m_jasUsers.empty());
     CThreadTreeModel tree;
     Tester tester(&tree, kReport);

@@ -8,7 +8,7 @@
 #include "panes/BSFNPane.h"
 #include "panes/PaneSet.h"
 #include "panes/SQLPane.h"
-#include "shell/Settings.h"
+#include "shell/AnalysisSettings.h"
 #include "views/ChildFrame.h"
 #include "views/DetailView.h"
 #include "views/ThreadView.h"
@@ -112,7 +112,7 @@ void ResultPanesTest::bsfnCellFormats() {
     QFETCH(quint64, shortest);
     QFETCH(quint64, longest);
     QFETCH(QString, cells);
-    CSondarSettings settings;
+    AnalysisSettings settings;
     CBSFNAnalysis analysis(settings);
     AddFunction(analysis, "F", calls, total, shortest, longest);
     CBSFNPane pane(QFont(), nullptr);
@@ -124,7 +124,7 @@ void ResultPanesTest::bsfnCellFormats() {
 }
 
 void ResultPanesTest::refillReplacesRows() {
-    CSondarSettings settings;
+    AnalysisSettings settings;
     CBSFNAnalysis first(settings);
     AddFunction(first, "A", 1, 1, 1, 1);
     AddFunction(first, "B", 1, 1, 1, 1);
@@ -144,7 +144,7 @@ void ResultPanesTest::refillReplacesRows() {
 }
 
 void ResultPanesTest::headerClicksSortBothWays() {
-    CSondarSettings settings;
+    AnalysisSettings settings;
     CBSFNAnalysis analysis(settings);
     AddFunction(analysis, "beta", 2, 30, 0, 20);
     AddFunction(analysis, "Alpha", 10, 10, 1, 5);

@@ -29,8 +29,8 @@ void WriteRaw(const QString& iniPath, const QList<std::pair<QString, QString>>& 
 QString Field(const CSondarSettings& s, const QString& name) {
     if (name == "autoRefresh") return s.m_autoRefresh ? "on" : "off";
     if (name == "rate") return QString::number(s.m_rate);
-    if (name == "threshold") return QString::number(double(s.m_threshold));
-    if (name == "cacheAnalysis") return s.m_cacheAnalysis ? "on" : "off";
+    if (name == "threshold") return QString::number(double(s.m_analysis.m_threshold));
+    if (name == "cacheAnalysis") return s.m_analysis.m_cacheAnalysis ? "on" : "off";
     if (name == "fontName") return QString::fromStdString(s.m_fontName);
     if (name == "fontHeight") return QString::number(s.m_fontHeight);
     if (name == "look") return QString::number(s.m_applicationLook);
@@ -45,8 +45,8 @@ void SettingsStoreTest::firstStartWritesTheDefaults() {
 
     QVERIFY(settings.m_autoRefresh);
     QCOMPARE(settings.m_rate, 10);
-    QCOMPARE(settings.m_threshold, 1.0f);
-    QVERIFY(settings.m_cacheAnalysis);
+    QCOMPARE(settings.m_analysis.m_threshold, 1.0f);
+    QVERIFY(settings.m_analysis.m_cacheAnalysis);
     QCOMPARE(settings.m_fontName, std::string("Courier New"));
     QCOMPARE(settings.m_fontHeight, 14);
     QCOMPARE(settings.m_applicationLook, 210);
@@ -206,14 +206,14 @@ void SettingsStoreTest::optionsRoundTrip() {
     CSondarSettings changed = temp.Store()->LoadSettings();
     changed.m_autoRefresh = false;
     changed.m_rate = 42;
-    changed.m_threshold = 0.125f;
+    changed.m_analysis.m_threshold = 0.125f;
     changed.m_jdeApps = {{"activconsole.exe", false}, {"jde-sim", true}};
     temp.Store()->SaveOptions(changed);
 
     const CSondarSettings read = temp.Store()->LoadSettings();
     QCOMPARE(read.m_autoRefresh, false);
     QCOMPARE(read.m_rate, 42);
-    QCOMPARE(read.m_threshold, 0.125f);
+    QCOMPARE(read.m_analysis.m_threshold, 0.125f);
     QCOMPARE(read.m_jdeApps.size(), std::size_t(2));
     QCOMPARE(read.m_jdeApps[0].m_imageName, std::string("activconsole.exe"));
     QVERIFY(!read.m_jdeApps[0].m_enabled);

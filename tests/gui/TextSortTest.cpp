@@ -3,7 +3,6 @@
 
 #include "model/LogModel.h"
 #include "models/EntryRowsModel.h"
-#include "shell/Settings.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -27,7 +26,7 @@ constexpr int kMessage = 1;
 class Rows {
 public:
     explicit Rows(const std::vector<std::string>& messages)
-        : m_log(std::make_shared<CLogModel>(m_settings)),
+        : m_log(std::make_shared<CLogModel>()),
           m_rows({{"Id", CEntryRowsModel::Field::Seconds},
                   {"Message", CEntryRowsModel::Field::Message}},
                  {}),
@@ -68,7 +67,6 @@ public:
     }
 
 private:
-    CSondarSettings m_settings;
     std::shared_ptr<CLogModel> m_log;
     CEntryRowsModel m_rows;
     QAbstractItemModelTester m_tester;
