@@ -129,11 +129,10 @@ CLogDocument* OpenLog(CMainFrame& frame, const QString& path) {
 
 // Selects a node of the thread tree as a click does; the detail view fills on
 // the selection and is then painted once.
-void SelectNode(CLogDocument& document, const void* object) {
+void SelectNode(CLogDocument& document, const TreeItem& item) {
     CThreadView& tree = *document.Frame()->ThreadView();
     tree.selectionModel()->setCurrentIndex(
-        tree.Tree().IndexOf(object),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tree.Tree().IndexOf(item), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     document.Frame()->DetailView()->viewport()->repaint();
 }
 

@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 using namespace sondar;
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
     if (at >= 0 && at + 1 < arguments.size()) rows = arguments[at + 1].toUInt();
 
     AnalysisSettings settings;
-    CLogModel model(settings);
+    const auto shared = std::make_shared<CLogModel>(settings);
+    CLogModel& model = *shared;
     Lcg random;
     CBSFNAnalysis bsfn(settings);
     CSQLAnalysis sql;
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     std::printf("%u long tasks and %u timing gaps\n", rows, rows);
     QTreeView& tasksView = *tasks.Content();
     pass &= Report("Long Tasks fill (sorted by Duration)",
-                   Timed(tasksView, [&] { tasks.Fill(bsfn, sql, 0); }));
+                   Timed(tasksView, [&] { tasks.Fill(shared, bsfn, sql); }));
     pass &= Report("Long Tasks sort by Duration asc",
                    Timed(tasksView, [&] { tasksView.sortByColumn(2, Qt::AscendingOrder); }));
     pass &= Report("Long Tasks sort by Message",
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
     pass &= Report("Long Tasks sort by Process/Thread",
                    Timed(tasksView, [&] { tasksView.sortByColumn(0, Qt::AscendingOrder); }));
     QTreeView& gapsView = *gaps.Content();
-    pass &= Report("Timing Gaps fill", Timed(gapsView, [&] { gaps.Fill(model.m_timingGaps, 0); }));
+    pass &= Report("Timing Gaps fill", Timed(gapsView, [&] { gaps.Fill(shared); }));
     pass &= Report("Timing Gaps sort by Gap Duration",
                    Timed(gapsView, [&] { gapsView.sortByColumn(2, Qt::DescendingOrder); }));
     pass &= Report("Timing Gaps sort by Message",

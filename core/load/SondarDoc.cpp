@@ -1,14 +1,10 @@
 #include "load/SondarDoc.h"
 
-#include <utility>
-
 #include "platform/File.h"
 
 namespace sondar {
 
-CSondarDoc::CSondarDoc() : m_model(std::make_unique<CLogModel>()) {
-    m_model->SetDocument(this);
-}
+CSondarDoc::CSondarDoc() : m_model(std::make_shared<const CLogModel>()) {}
 
 CSondarDoc::~CSondarDoc() = default;
 
@@ -32,31 +28,12 @@ bool CSondarDoc::TakeLoad(LoadOutcome outcome) {
         Notify(OutcomeMessage(outcome.result), outcome.error);
         return false;
     }
-    // The views still point into the old model until they are emptied.
-    std::unique_ptr<CLogModel> old = std::exchange(m_model, std::move(outcome.model));
+    // Whoever still shows the old model keeps it until they let it go.
+    m_model = std::move(outcome.model);
     m_loadWarning = std::move(outcome.warning);
-    m_model->SetDocument(this);
-    if (m_threadView != nullptr) {
-        m_threadView->SetRedraw(false);
-        m_threadView->RemoveSelection();
-        m_threadView->DeleteAllNodes();
-        m_threadView->SetRedraw(true);
-    }
-    if (m_detailView != nullptr) {
-        m_detailView->SetRedraw(false);
-        m_detailView->ClearDetail();
-    }
-    old.reset();
     if (outcome.result == LoadResult::UnknownFormat) {
         Notify(OutcomeMessage(outcome.result), outcome.error);
         return false;
-    }
-    if (m_threadView != nullptr) {
-        if (m_model->m_format == 0) {
-            m_threadView->BuildProcessTree();
-        } else {
-            m_threadView->BuildUserTree();
-        }
     }
     return true;
 }

@@ -1,12 +1,14 @@
 #pragma once
-// The log document: the model of its log as last loaded, the views that show
-// it and the notifier that tells the user. A load builds a fresh model; the
-// document swaps it in and only then calls its views.
+// The log document: the model of its log as last loaded and the notifier
+// that tells the user. A load builds a fresh model; the document swaps it in
+// whole. The model is shared and never changes once published: whoever shows
+// it holds it, so a later load cannot take it from under them.
 
 #include <memory>
 #include <string>
 
-#include "load/DocumentViews.h"
+#include "base/LoadProgress.h"
+#include "base/Notifier.h"
 #include "load/LoadLog.h"
 #include "model/LogModel.h"
 
@@ -24,15 +26,16 @@ public:
     // The options of the next load, with what the current model's detection
     // found for it to keep.
     LoadOptions NextLoadOptions() const;
-    // Shows a finished load: a failed open or load leaves the model as it was;
-    // otherwise the new model is swapped in (empty for an unknown format), the
-    // views are emptied and, for a model read, its tree is built. True when a
-    // model read from the file is shown.
+    // Takes a finished load: a failed open or load leaves the model as it was;
+    // otherwise the new model replaces it (an empty one for an unknown format).
+    // True when a model read from the file is shown.
     bool TakeLoad(LoadOutcome outcome);
     // Truncates the log file to length 0; silently does nothing when it cannot.
     void OnClearDebugFile();
 
     const CLogModel& Model() const { return *m_model; }
+    // The model shown, never null: an empty one until a load is taken.
+    const std::shared_ptr<const CLogModel>& SharedModel() const { return m_model; }
     // The shown model's load warning ("PATH: changed while reading"); empty
     // when the whole file as it was at the start was read.
     const std::string& LoadWarning() const { return m_loadWarning; }
@@ -43,15 +46,13 @@ public:
     LoadOptions m_options;
 
     // Who is told what.
-    IThreadView* m_threadView = nullptr;
-    IDetailView* m_detailView = nullptr;
     INotifier* m_notifier = nullptr;
     ILoadProgress* m_progress = nullptr;
 
 private:
     void Notify(std::string_view text, std::string_view detail);
 
-    std::unique_ptr<CLogModel> m_model;
+    std::shared_ptr<const CLogModel> m_model;
     std::string m_loadWarning;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The model of one loaded log: its entries, processes, threads and JAS users,
 // what format detection found, and the texts the entries point into. A load
-// builds it; views read it through a const reference once the load is done.
+// builds it; once done it is published as a shared const value that does not
+// change again, and whatever shows it holds it.
 
 #include <cstdint>
 #include <map>
@@ -20,8 +21,6 @@
 #include "shell/AnalysisSettings.h"
 
 namespace sondar {
-
-class CSondarDoc;
 
 // Where an entry is shown: its thread (kernel logs) or its JAS user, and its
 // position in that owner's m_entries, or kNoPosition when it was not kept there.
@@ -45,10 +44,6 @@ public:
     TextArena& Texts() { return m_texts; }
     TextPool& Pool() { return m_pool; }
     ExtraPool& Extras() { return m_extras; }
-
-    // The document that shows this model; null until it is swapped in.
-    const CSondarDoc* Document() const { return m_document; }
-    void SetDocument(const CSondarDoc* doc) { m_document = doc; }
 
     // The entry's thread or JAS user and its position there, in constant time.
     EntryOwner OwnerOf(const CLogDetail& entry) const;
@@ -78,7 +73,6 @@ private:
     TextArena m_texts;
     TextPool m_pool{m_texts};
     ExtraPool m_extras;
-    const CSondarDoc* m_document = nullptr;
     IdTable m_processByPid;  // positions in m_processes
 };
 

@@ -56,11 +56,12 @@ CCompareDialog::CCompareDialog(const CompareRequest& request, QWidget* parent)
 
     m_nodesA =
         request.models.empty() ? std::vector<ComparedNode>{} : NodesOf(*request.models.front());
-    FillNodes(*m_nodeA, request.models.empty() ? nullptr : request.models.front(), request.nodeA);
+    FillNodes(*m_nodeA, request.models.empty() ? nullptr : request.models.front().get(),
+              request.nodeA);
     auto logChanged = [this] {
         const int log = m_logB->currentData().toInt();
         const CLogModel* model = log >= 0 && std::size_t(log) < m_request.models.size()
-                                     ? m_request.models[std::size_t(log)]
+                                     ? m_request.models[std::size_t(log)].get()
                                      : nullptr;
         m_nodesB = model ? NodesOf(*model) : std::vector<ComparedNode>{ComparedNode{}};
         FillNodes(*m_nodeB, model, ComparedNode{});

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,8 +17,10 @@ namespace sondar::gui {
 
 // What the dialog starts from: the open logs (the first is side A) and the node of A.
 struct CompareRequest {
-    QStringList titles;                    // of the open logs, A first
-    std::vector<const CLogModel*> models;  // the same logs' models
+    QStringList titles;  // of the open logs, A first
+    // The same logs' models, held while the dialog runs: a read that ends
+    // meanwhile replaces a log's model but not these.
+    std::vector<std::shared_ptr<const CLogModel>> models;
     ComparedNode nodeA;
 };
 

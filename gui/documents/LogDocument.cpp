@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace sondar::gui {
 
@@ -30,16 +31,17 @@ CLogDocument::CLogDocument(const CProgramSettings& settings, INotifier& notifier
                 m_detailFont = SettingsFont(now.m_fontName, now.m_fontHeight);
             });
     m_doc.m_notifier = &notifier;
-    m_doc.m_threadView = m_frame->ThreadView();
-    m_doc.m_detailView = m_frame->DetailView();
-    m_frame->ThreadView()->SetDocument(&m_doc);
+    // The detail view shows no node of a new model; the tree shows its nodes.
+    connect(this, &CLogDocument::ModelChanged, m_frame->DetailView(), &CDetailView::ClearDetail);
+    connect(this, &CLogDocument::ModelChanged, m_frame->ThreadView(), &CThreadView::ShowModel);
     connect(m_frame->ThreadView(), &CThreadView::SelectionChanged, this, [this] {
-        if (const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected()) {
+        CThreadView& tree = *m_frame->ThreadView();
+        if (const CThreadTreeModel::Node* node = tree.Selected()) {
             // Options may have changed the font since the last fill.
             if (m_frame->DetailView()->font() != m_detailFont)
                 m_frame->DetailView()->setFont(m_detailFont);
             m_frame->DetailView()->setUpdatesEnabled(false);
-            m_frame->DetailView()->FillDetail(m_doc, *node);
+            m_frame->DetailView()->FillDetail(tree.Tree().Model(), node->m_item);
             m_frame->DetailView()->setUpdatesEnabled(true);
         }
         Retitle();
@@ -51,8 +53,8 @@ CLogDocument::CLogDocument(const CProgramSettings& settings, INotifier& notifier
 
 void CLogDocument::WriteMessage() {
     const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected();
-    if (!node || node->m_kind != CThreadTreeModel::Kind::Thread) return;
-    const auto* thread = static_cast<const CThread*>(node->m_object);
+    const CThread* thread = node ? node->As<CThread>() : nullptr;
+    if (!thread) return;
     std::string error;
     const auto file = platform::AppendFile::Open(m_doc.m_logPath, error);
     if (!file) {
@@ -73,7 +75,7 @@ void CLogDocument::WriteMessage() {
 void CLogDocument::SelectEntry(const CLogDetail& entry) {
     const CLogModel& model = m_doc.Model();
     CThreadView& tree = *m_frame->ThreadView();
-    const void* owner = nullptr;
+    std::optional<TreeItem> owner;
     if (model.m_format == 0) {
         const CProcess* process = model.ProcessOf(entry.m_pid);
         if (!process) return;
@@ -82,13 +84,15 @@ void CLogDocument::SelectEntry(const CLogDetail& entry) {
         // A selected process shows the entries of all its threads; an entry of
         // another process is reached through its own thread.
         const CThreadTreeModel::Node* selected = tree.Selected();
-        if (!tree.ProcessSelected() || !selected || selected->m_object != process) owner = thread;
+        if (!tree.ProcessSelected() || !selected || selected->As<CProcess>() != process)
+            owner = thread;
     } else {
-        owner = model.OwnerOf(entry).user;
-        if (!owner) return;
+        const CJASUser* user = model.OwnerOf(entry).user;
+        if (!user) return;
+        owner = user;
     }
     if (owner) {
-        const QModelIndex node = tree.Tree().IndexOf(owner);
+        const QModelIndex node = tree.Tree().IndexOf(*owner);
         if (tree.Tree().NodeAt(node) != tree.Selected())
             tree.selectionModel()->select(
                 node, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -107,26 +111,16 @@ void CLogDocument::Retitle() {
     const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected();
     if (!node) return;
     const QString path = ShownPath();
-    switch (node->m_kind) {
-        case CThreadTreeModel::Kind::Process:
-            SetTitle(QStringLiteral("%1 - Process: %2")
-                         .arg(path)
-                         .arg(static_cast<const CProcess*>(node->m_object)->m_pid));
-            break;
-        case CThreadTreeModel::Kind::Thread: {
-            const auto* thread = static_cast<const CThread*>(node->m_object);
-            SetTitle(QStringLiteral("%1 - Process: %2 Thread: %3")
-                         .arg(path)
-                         .arg(thread->m_pid)
-                         .arg(thread->m_tid));
-            break;
-        }
-        case CThreadTreeModel::Kind::User:
-            SetTitle(QStringLiteral("%1 - User: %2")
-                         .arg(path, QString::fromStdString(ToUtf8(
-                                        static_cast<const CJASUser*>(node->m_object)->m_name))));
-            break;
-    }
+    if (const CProcess* process = node->As<CProcess>())
+        SetTitle(QStringLiteral("%1 - Process: %2").arg(path).arg(process->m_pid));
+    else if (const CThread* thread = node->As<CThread>())
+        SetTitle(QStringLiteral("%1 - Process: %2 Thread: %3")
+                     .arg(path)
+                     .arg(thread->m_pid)
+                     .arg(thread->m_tid));
+    else if (const CJASUser* user = node->As<CJASUser>())
+        SetTitle(QStringLiteral("%1 - User: %2")
+                     .arg(path, QString::fromStdString(ToUtf8(user->m_name))));
 }
 
 CLogDocument::~CLogDocument() {
@@ -240,7 +234,7 @@ void CLogDocument::OpenDone(std::shared_ptr<LoadOutcome> outcome) {
         emit Opened(OpenOutcome::Cancelled);
         return;
     }
-    if (!m_doc.TakeLoad(std::move(*outcome))) {
+    if (!TakeLoad(std::move(*outcome))) {
         emit Opened(OpenOutcome::Failed);
         return;
     }
@@ -248,11 +242,18 @@ void CLogDocument::OpenDone(std::shared_ptr<LoadOutcome> outcome) {
     emit Opened(OpenOutcome::Shown);
 }
 
+bool CLogDocument::TakeLoad(LoadOutcome outcome) {
+    // Held until the comparison below: a freed model's address may be the new one's.
+    const std::shared_ptr<const CLogModel> shown = m_doc.SharedModel();
+    const bool read = m_doc.TakeLoad(std::move(outcome));
+    if (m_doc.SharedModel() != shown) emit ModelChanged(m_doc.SharedModel());
+    return read;
+}
+
 void CLogDocument::AnalyzeDone(std::shared_ptr<LoadOutcome> outcome) {
     // A failed open keeps the old model; anything else replaces it.
-    if (outcome->model) emit ModelAboutToChange();
     const bool wasCut = !m_doc.LoadWarning().empty();
-    m_doc.TakeLoad(std::move(*outcome));
+    TakeLoad(std::move(*outcome));
     // The title says whether the model shown is the whole file.
     if (wasCut || !m_doc.LoadWarning().empty()) SetTitle(ShownPath());
     m_frame->ThreadView()->setFocus();

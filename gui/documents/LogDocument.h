@@ -1,7 +1,9 @@
 #pragma once
 // A log document of the program: the engine's document, its window, and its
 // load running on a worker with a progress dialog. Views see a model only
-// once it is complete: the engine swaps it in on the UI thread.
+// once it is complete: the engine swaps it in on the UI thread, and the
+// document then announces it once (ModelChanged). Whoever shows the model
+// holds it, so nothing needs telling before it goes.
 
 #include "dialogs/WriteMessageDialog.h"
 #include "documents/OpenOutcome.h"
@@ -57,6 +59,8 @@ public:
 
     CSondarDoc& Doc() { return m_doc; }
     const CSondarDoc& Doc() const { return m_doc; }
+    // The model shown, never null.
+    const std::shared_ptr<const CLogModel>& Model() const { return m_doc.SharedModel(); }
     CChildFrame* Frame() const { return m_frame; }
     QString Title() const { return m_title; }
     // The title with the file name in place of the whole path, for a tab.
@@ -68,8 +72,10 @@ signals:
     // The thread tree's selection changed (the title is already set).
     void SelectionChanged();
     void Analyzed();
-    // The model is about to be replaced: nothing may point into it afterwards.
-    void ModelAboutToChange();
+    // A load replaced the model: sent once, after the swap, with the model now
+    // shown (an empty one when the file's format was unknown). The thread tree
+    // and the detail view follow it; a failed load keeps the model and sends nothing.
+    void ModelChanged(const std::shared_ptr<const sondar::CLogModel>& model);
     void TitleChanged(const QString& title);
 
 private:
@@ -79,6 +85,9 @@ private:
     void EndLoad();
     void OpenDone(std::shared_ptr<LoadOutcome> outcome);
     void AnalyzeDone(std::shared_ptr<LoadOutcome> outcome);
+    // Hands the outcome to the engine's document and announces a new model; true
+    // when a model read from the file is shown.
+    bool TakeLoad(LoadOutcome outcome);
     void Retitle();
     // The log's path, and "(changed while reading)" after it when the file
     // was cut while the shown model was read.

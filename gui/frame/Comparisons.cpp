@@ -97,7 +97,7 @@ void CComparisons::CompareWith(CLogDocument* document, const ComparedNode& nodeA
         if (other.get() != document && !other->Loading()) logs.push_back(other.get());
     for (CLogDocument* log : logs) {
         request.titles.append(QString::fromStdString(log->Doc().m_logPath));
-        request.models.push_back(&log->Doc().Model());
+        request.models.push_back(log->Model());
     }
     request.nodeA = nodeA;
     // The dialog runs the event loop: any of the logs may close meanwhile.
@@ -252,12 +252,13 @@ bool CComparisons::ShowOnSide(CLogDocument* document, const ComparedNode& node,
     const CLogModel& model = document->Doc().Model();
     CThreadView& tree = *document->Frame()->ThreadView();
     // The side's process node when a process is compared, else the entry's own thread or user.
-    const void* owner = nullptr;
+    TreeItem owner;
     if (node.m_kind == ComparedNode::Kind::Process) {
         owner = model.ProcessOf(node.m_pid);
+    } else if (const EntryOwner of = model.OwnerOf(*entry); of.thread) {
+        owner = of.thread;
     } else {
-        const EntryOwner of = model.OwnerOf(*entry);
-        owner = of.thread ? static_cast<const void*>(of.thread) : of.user;
+        owner = of.user;
     }
     const QModelIndex index = tree.Tree().IndexOf(owner);
     if (!index.isValid()) return false;

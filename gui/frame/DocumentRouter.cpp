@@ -37,10 +37,7 @@ CDocumentRouter::CDocumentRouter(CMainFrame& frame, const CProgramSettings& sett
     Connect();
 }
 
-// The documents go with the router; the Find list must not outlive their models.
-CDocumentRouter::~CDocumentRouter() {
-    ForgetHitsOf(m_findDocument);
-}
+CDocumentRouter::~CDocumentRouter() = default;
 
 void CDocumentRouter::Connect() {
     auto on = [this](int id, auto handler) {
@@ -142,10 +139,8 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
                     m_frame.Documents().SetTitle(document->Frame(), document->TabTitle(), title);
                     if (Active() == document) m_frame.SetDocumentTitle(title);
                 });
-        connect(document, &CLogDocument::ModelAboutToChange, this, [this, document] {
-            m_frame.ClearAnalysisPanes();
-            ForgetHitsOf(document);
-        });
+        connect(document, &CLogDocument::ModelChanged, this,
+                &CDocumentRouter::DropRowsOfGoneModels);
         connect(document->Frame()->DetailView(), &CDetailView::RawTextChanged,
                 m_frame.Panes().RawData(), &CRawDataPane::SetText);
         connect(document, &CLogDocument::SelectionChanged, this, [this, document] {
@@ -179,17 +174,15 @@ void CDocumentRouter::Close(CLogDocument* document) {
     auto it = std::find_if(m_documents.begin(), m_documents.end(),
                            [document](const auto& shown) { return shown.get() == document; });
     if (it == m_documents.end()) return;
-    m_frame.ClearAnalysisPanes();
-    ForgetHitsOf(document);
     std::unique_ptr<CLogDocument> closing = std::move(*it);
     m_documents.erase(it);
     m_frame.Documents().RemoveDocument(closing->Frame());
+    DropRowsOfGoneModels();
 }
 
 void CDocumentRouter::CloseAll() {
     while (!m_documents.empty())
         Close(m_documents.back().get());
-    m_frame.ClearAnalysisPanes();
 }
 
 CLogDocument* CDocumentRouter::DocumentOf(const QWidget* window) const {
@@ -228,23 +221,32 @@ void CDocumentRouter::ManageWindows() {
         m_frame.Documents().Activate(shown[std::size_t(dialog.Activated())]->Frame());
 }
 
-// No hit outlives the model it points into.
-void CDocumentRouter::ForgetHitsOf(const CLogDocument* document) {
-    if (m_findDocument != document) return;
-    m_frame.Panes().Find()->Hits().Clear();
-    m_findDocument = nullptr;
+CLogDocument* CDocumentRouter::DocumentShowing(const CLogModel* model) const {
+    for (const auto& document : m_documents)
+        if (model && document->Model().get() == model) return document.get();
+    return nullptr;
+}
+
+CLogDocument* CDocumentRouter::FindDocument() const {
+    return DocumentShowing(m_frame.Panes().Find()->Hits().Model().get());
+}
+
+void CDocumentRouter::DropRowsOfGoneModels() {
+    CPaneSet& panes = m_frame.Panes();
+    if (panes.ShownModel() && !DocumentShowing(panes.ShownModel())) panes.ClearAnalysisPanes();
+    CFindModel& hits = panes.Find()->Hits();
+    if (hits.Model() && !DocumentShowing(hits.Model().get())) hits.Clear();
 }
 
 void CDocumentRouter::Find(const QString& text) {
     CLogDocument* document = Active();
     if (!document || document->Loading()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const CLogModel& model = document->Doc().Model();
+    const std::shared_ptr<const CLogModel>& model = document->Model();
     CFindPane& pane = *m_frame.Panes().Find();
-    pane.Hits().SetHits(&model, FindEntries(model, ToCp1252(text)));
+    pane.Hits().SetHits(model, FindEntries(*model, ToCp1252(text)));
     pane.SetMatch(text);
-    pane.AdaptColumns(model.m_format);
-    m_findDocument = document;
+    pane.AdaptColumns(model->m_format);
     QApplication::restoreOverrideCursor();
 }
 
@@ -253,7 +255,7 @@ void CDocumentRouter::Find(const QString& text) {
 void CDocumentRouter::StepHit(int step) {
     CFindPane& pane = *m_frame.Panes().Find();
     const int hits = pane.Hits().rowCount();
-    if (hits == 0 || !m_findDocument) return;
+    if (hits == 0 || !FindDocument()) return;
     const int current = pane.Results()->currentIndex().row();
     const int next = current < 0 ? (step > 0 ? 0 : hits - 1) : current + step;
     if (next < 0 || next >= hits) {
@@ -270,9 +272,10 @@ void CDocumentRouter::StepHit(int step) {
 
 void CDocumentRouter::GoToHit(int row) {
     const CLogDetail* hit = m_frame.Panes().Find()->Hits().Hit(row);
-    if (!hit || !m_findDocument) return;
-    m_frame.Documents().Activate(m_findDocument->Frame());
-    m_findDocument->SelectEntry(*hit);
+    CLogDocument* document = FindDocument();
+    if (!hit || !document) return;
+    m_frame.Documents().Activate(document->Frame());
+    document->SelectEntry(*hit);
 }
 
 // The document whose model holds the entry: a pane may still show rows of
@@ -289,8 +292,12 @@ void CDocumentRouter::GoToEntry(const CLogDetail& entry) {
 }
 
 void CDocumentRouter::UpdatePanes(CLogDocument* document) {
-    m_frame.Panes().UpdatePanes(document->Frame()->ThreadView()->Selected(),
-                                document->Doc().Model());
+    // A node is of the model its tree holds; without one the panes only
+    // take the document's log format.
+    const CThreadView& tree = *document->Frame()->ThreadView();
+    const CThreadTreeModel::Node* node = tree.Selected();
+    m_frame.Panes().UpdatePanes(node ? tree.Tree().Model() : document->Model(),
+                                node ? &node->m_item : nullptr);
 }
 
 }  // namespace sondar::gui

@@ -1,7 +1,9 @@
 #pragma once
 // Points the frame at its documents: opens and closes them, follows the
-// active one with the menus and the caption, and empties the panes when a
-// document goes so that no row outlives it.
+// active one with the menus and the caption, and keeps the panes and the
+// Find list to rows of what an open document shows. Every row holds the
+// model it comes from, so emptying them is what the user sees, not what
+// keeps them valid.
 
 #include "documents/OpenOutcome.h"
 #include "model/LoadOptions.h"
@@ -13,6 +15,7 @@
 #include <vector>
 
 namespace sondar {
+class CLogModel;
 struct CLogDetail;
 class INotifier;
 }  // namespace sondar
@@ -39,8 +42,8 @@ public:
     void CloseAll();
 
     CLogDocument* Active() const;
-    // The document whose entries the Find list shows, or null.
-    CLogDocument* FindDocument() const { return m_findDocument; }
+    // The document whose model the Find list shows, or null.
+    CLogDocument* FindDocument() const;
     const std::vector<std::unique_ptr<CLogDocument>>& Documents() const { return m_documents; }
     // Documents still reading their file for the first time.
     int PendingCount() const { return int(m_pending.size()); }
@@ -54,7 +57,12 @@ private:
     void UpdatePanes(CLogDocument* document);
     void Find(const QString& text);
     void ManageWindows();
-    void ForgetHitsOf(const CLogDocument* document);
+    // Empties the analysis panes and the Find list when they show a model
+    // that no open document shows any more: a closed log's, or the one a new
+    // read of its file replaced.
+    void DropRowsOfGoneModels();
+    // The open document showing `model`, or null.
+    CLogDocument* DocumentShowing(const CLogModel* model) const;
     void GoToHit(int row);
     void StepHit(int step);
     void GoToEntry(const CLogDetail& entry);
@@ -65,7 +73,6 @@ private:
     INotifier* m_notifier;
     std::vector<std::unique_ptr<CLogDocument>> m_documents;  // shown, in opening order
     std::vector<std::unique_ptr<CLogDocument>> m_pending;    // opening
-    CLogDocument* m_findDocument = nullptr;
 };
 
 }  // namespace sondar::gui

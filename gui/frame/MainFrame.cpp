@@ -116,8 +116,6 @@ CMainFrame::~CMainFrame() {
     // menus that are already gone.
     m_documents->disconnect(this);
     m_documents->disconnect(m_router);
-    // No pane row may point into a document's model once it is gone.
-    m_panes->ClearAnalysisPanes();
     delete m_router;
 }
 

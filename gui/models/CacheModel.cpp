@@ -2,6 +2,8 @@
 
 #include "models/Cp1252Text.h"
 
+#include <utility>
+
 namespace sondar::gui {
 
 namespace {
@@ -17,10 +19,12 @@ QString CacheLabel(const CCacheAnalysis::CCache& cache) {
 CCacheModel::CCacheModel(std::vector<QIcon> icons, QObject* parent)
     : QAbstractItemModel(parent), m_icons(std::move(icons)) {}
 
-void CCacheModel::SetAnalysis(const CCacheAnalysis* analysis) {
+void CCacheModel::SetAnalysis(std::shared_ptr<const CCacheAnalysis> analysis) {
     if (!analysis && !m_analysis) return;
     beginResetModel();
-    m_analysis = analysis;
+    // The old analysis goes once no view can ask for its nodes any more.
+    const std::shared_ptr<const CCacheAnalysis> old =
+        std::exchange(m_analysis, std::move(analysis));
     endResetModel();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The Cache Details tree over one process' cache analysis: the caches as
 // roots, their operations as children, in recording order. Nodes point into
-// the analysis; labels are made in data().
+// the analysis, which the tree holds; labels are made in data().
 
 #include "analysis/CacheAnalysis.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
 
+#include <memory>
 #include <vector>
 
 namespace sondar::gui {
@@ -18,7 +19,9 @@ public:
     // `icons` by index of the cache strip; empty when the strip did not load.
     explicit CCacheModel(std::vector<QIcon> icons, QObject* parent = nullptr);
 
-    void SetAnalysis(const CCacheAnalysis* analysis);
+    // A process' analysis, held through its log model (a pointer that shares
+    // the model's ownership), or none for null.
+    void SetAnalysis(std::shared_ptr<const CCacheAnalysis> analysis);
     void Clear() { SetAnalysis(nullptr); }
 
     // The cache of a cache node or of an operation's parent; null for no node.
@@ -36,7 +39,7 @@ private:
     QIcon Icon(int image) const;
 
     std::vector<QIcon> m_icons;
-    const CCacheAnalysis* m_analysis = nullptr;
+    std::shared_ptr<const CCacheAnalysis> m_analysis;
 };
 
 // "<name> Handle:[<handle>] Instance:[<instance>]".

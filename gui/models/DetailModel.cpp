@@ -3,11 +3,15 @@
 #include "resources/ImageStrips.h"
 #include "text/Cp1252.h"
 
+#include <utility>
+
 namespace sondar::gui {
 
-void CDetailModel::SetTree(CCallTree tree) {
+void CDetailModel::SetTree(std::shared_ptr<const CLogModel> model, CCallTree tree) {
     beginResetModel();
     m_tree = std::move(tree);
+    // The old model goes once no view can ask for its entries any more.
+    const std::shared_ptr<const CLogModel> old = std::exchange(m_model, std::move(model));
     endResetModel();
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 // The entry detail view's model: the engine's call tree of the selected
 // node, labels and icons made when the view asks. A new fill is one reset.
+// The tree's entries stay valid as long as the model holds their log's model.
 
 #include "model/CallTree.h"
 
 #include <QAbstractItemModel>
+
+#include <memory>
+
+namespace sondar {
+class CLogModel;
+}
 
 namespace sondar::gui {
 
@@ -13,8 +20,12 @@ class CDetailModel final : public QAbstractItemModel {
 public:
     explicit CDetailModel(QObject* parent = nullptr) : QAbstractItemModel(parent) {}
 
-    void SetTree(CCallTree tree);
+    // A call tree over entries of `model` (null with an empty tree).
+    void SetTree(std::shared_ptr<const CLogModel> model, CCallTree tree);
+    void Clear() { SetTree(nullptr, {}); }
     const CCallTree& Tree() const { return m_tree; }
+    // The log model the tree's entries belong to; null while it is empty.
+    const std::shared_ptr<const CLogModel>& Model() const { return m_model; }
     // The tree node of an index, or kNone.
     std::uint32_t NodeOf(const QModelIndex& index) const;
     QModelIndex IndexOf(std::uint32_t node) const;
@@ -27,6 +38,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
+    std::shared_ptr<const CLogModel> m_model;
     CCallTree m_tree;
 };
 

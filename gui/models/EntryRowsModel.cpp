@@ -1,11 +1,13 @@
 #include "models/EntryRowsModel.h"
 
 #include "base/LogDetail.h"
+#include "model/LogModel.h"
 #include "models/Cp1252Text.h"
 #include "models/KeyRanks.h"
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace sondar::gui {
 
@@ -86,16 +88,22 @@ CEntryRowsModel::CEntryRowsModel(const std::vector<Column>& columns, std::vector
         m_typeBytes.push_back(ToCp1252(name));
 }
 
-void CEntryRowsModel::SetRecords(std::vector<Record> records, std::uint32_t format) {
+void CEntryRowsModel::SetRecords(std::shared_ptr<const CLogModel> model,
+                                 std::vector<Record> records) {
     BeginReset();
     m_records = std::move(records);
-    m_format = format;
+    if (model) m_format = model->m_format;
+    // The old model goes once no view can ask for its entries any more.
+    const std::shared_ptr<const CLogModel> old = std::exchange(m_model, std::move(model));
     EndReset(m_records.size());
 }
 
 void CEntryRowsModel::Clear() {
-    if (m_records.empty()) return;
-    SetRecords({}, m_format);
+    if (m_records.empty()) {
+        m_model.reset();
+        return;
+    }
+    SetRecords(nullptr, {});
 }
 
 QString CEntryRowsModel::Text(int row, int column) const {

@@ -2,17 +2,20 @@
 // The rows of a list of entries (long tasks, errors, timing gaps): a small
 // record per row pointing at its entry; the texts are made in data() and
 // the sort keys from the entry's own bytes, so 200,000 rows fill at once.
+// The rows hold the log model their entries belong to.
 
 #include "models/ListModel.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sondar {
+class CLogModel;
 struct CLogDetail;
-}
+}  // namespace sondar
 
 namespace sondar::gui {
 
@@ -33,9 +36,13 @@ public:
     CEntryRowsModel(const std::vector<Column>& columns, std::vector<QString> typeNames,
                     QObject* parent = nullptr);
 
-    // Rows in the records' order; `format` 0 names the source by "pid/tid", 1 by JAS user.
-    void SetRecords(std::vector<Record> records, std::uint32_t format);
+    // Rows in the records' order, each an entry of `model`; the model's format
+    // names the source by "pid/tid" (kernel log) or by JAS user.
+    void SetRecords(std::shared_ptr<const CLogModel> model, std::vector<Record> records);
+    // No rows, and no model held.
     void Clear();
+    // The model the rows' entries belong to; null once cleared.
+    const std::shared_ptr<const CLogModel>& Model() const { return m_model; }
     // The record shown at `row`.
     const Record& RecordAt(int row) const { return m_records[std::size_t(RecordOf(row))]; }
     std::uint32_t Format() const { return m_format; }
@@ -54,8 +61,9 @@ private:
     std::vector<Field> m_fields;
     std::vector<QString> m_typeNames;
     std::vector<std::string> m_typeBytes;
+    std::shared_ptr<const CLogModel> m_model;
     std::vector<Record> m_records;
-    std::uint32_t m_format = 0;
+    std::uint32_t m_format = 0;  // of the last model shown
     // While a sort by a text column runs: each record's place among the distinct keys.
     std::vector<std::uint32_t> m_keyRanks;
 };

@@ -4,12 +4,15 @@
 #include "model/LogModel.h"
 #include "models/Cp1252Text.h"
 
+#include <utility>
+
 namespace sondar::gui {
 
-void CFindModel::SetHits(const CLogModel* model, std::vector<CLogDetail*> hits) {
+void CFindModel::SetHits(std::shared_ptr<const CLogModel> model, std::vector<CLogDetail*> hits) {
     beginResetModel();
-    m_model = model;
     m_hits = std::move(hits);
+    // The old model goes once no view can ask for its hits any more.
+    const std::shared_ptr<const CLogModel> old = std::exchange(m_model, std::move(model));
     endResetModel();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// The Find pane's hits: entries of one document, in file order, the texts of
+// The Find pane's hits: entries of one log model, in file order, the texts of
 // a row made only when the view asks. Every pair of rows compares as equal,
-// so the list keeps log order.
+// so the list keeps log order. The hits hold the model they point into.
 
 #include <QAbstractTableModel>
 
+#include <memory>
 #include <vector>
 
 namespace sondar {
@@ -19,12 +20,13 @@ class CFindModel final : public QAbstractTableModel {
 public:
     explicit CFindModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-    // New hits of `model`, or none for null.
-    void SetHits(const CLogModel* model, std::vector<CLogDetail*> hits);
+    // New hits, entries of `model`, or none for null.
+    void SetHits(std::shared_ptr<const CLogModel> model, std::vector<CLogDetail*> hits);
     void Clear() { SetHits(nullptr, {}); }
     // Column 0 reads "User" for a JAS log, "Process" for a kernel log.
     void SetFormat(std::uint32_t format);
-    const CLogModel* Model() const { return m_model; }
+    // The model the hits belong to; null when there are none to show.
+    const std::shared_ptr<const CLogModel>& Model() const { return m_model; }
     const CLogDetail* Hit(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -34,7 +36,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    const CLogModel* m_model = nullptr;
+    std::shared_ptr<const CLogModel> m_model;
     std::vector<CLogDetail*> m_hits;
     std::uint32_t m_format = 0;
 };

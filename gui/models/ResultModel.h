@@ -1,16 +1,13 @@
 #pragma once
 // The rows of a short analysis list (one per function or table), made once
 // per fill: each row keeps its cell texts and a raw key per column for
-// sorting. Views read the texts through data(); no widget items.
+// sorting, copies that point into no model. Views read the texts through
+// data(); no widget items.
 
 #include "models/ListModel.h"
 
 #include <cstdint>
 #include <vector>
-
-namespace sondar {
-struct CLogDetail;
-}
 
 namespace sondar::gui {
 
@@ -25,7 +22,6 @@ public:
     struct Row {
         std::vector<QString> m_texts;       // one per column
         std::vector<std::uint64_t> m_keys;  // one per column; signed keys hold the bits of an int64
-        const CLogDetail* m_entry = nullptr;
     };
 
     explicit CResultModel(std::vector<Column> columns, QObject* parent = nullptr);

@@ -4,6 +4,8 @@
 #include "resources/ImageStrips.h"
 #include "text/Cp1252.h"
 
+#include <utility>
+
 namespace sondar::gui {
 
 namespace {
@@ -20,27 +22,27 @@ QString DurationText(std::uint64_t start, std::uint64_t end) {
     return QString::asprintf("%08f", double(seconds));
 }
 
-void CThreadTreeModel::Build(const CLogModel* model) {
+void CThreadTreeModel::Build(std::shared_ptr<const CLogModel> model) {
     beginResetModel();
-    m_model = model;
     m_nodes.clear();
     m_roots.clear();
-    if (model && model->m_format == 0) {
-        for (const auto& process : model->m_processes) {
+    // The old model goes once no view can ask for its nodes any more.
+    const std::shared_ptr<const CLogModel> old = std::exchange(m_model, std::move(model));
+    if (m_model && m_model->m_format == 0) {
+        for (const auto& process : m_model->m_processes) {
             const int p = int(m_nodes.size());
-            m_nodes.push_back({Kind::Process, process.get(), -1, int(m_roots.size()), {}});
+            m_nodes.push_back({process.get(), -1, int(m_roots.size()), {}});
             m_roots.push_back(p);
             for (const auto& thread : process->m_threads) {
                 const int t = int(m_nodes.size());
-                m_nodes.push_back(
-                    {Kind::Thread, thread.get(), p, int(m_nodes[p].m_children.size()), {}});
+                m_nodes.push_back({thread.get(), p, int(m_nodes[p].m_children.size()), {}});
                 m_nodes[p].m_children.push_back(t);
             }
         }
-    } else if (model) {
-        for (const auto& [name, user] : model->m_jasUsers) {
+    } else if (m_model) {
+        for (const auto& [name, user] : m_model->m_jasUsers) {
             m_roots.push_back(int(m_nodes.size()));
-            m_nodes.push_back({Kind::User, user.get(), -1, int(m_roots.size()) - 1, {}});
+            m_nodes.push_back({user.get(), -1, int(m_roots.size()) - 1, {}});
         }
     }
     endResetModel();
@@ -51,9 +53,9 @@ const CThreadTreeModel::Node* CThreadTreeModel::NodeAt(const QModelIndex& index)
     return &m_nodes[index.internalId()];
 }
 
-QModelIndex CThreadTreeModel::IndexOf(const void* object) const {
+QModelIndex CThreadTreeModel::IndexOf(const TreeItem& item) const {
     for (std::size_t i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i].m_object == object) return createIndex(m_nodes[i].m_row, 0, quintptr(i));
+        if (m_nodes[i].m_item == item) return createIndex(m_nodes[i].m_row, 0, quintptr(i));
     return {};
 }
 
@@ -84,26 +86,20 @@ bool CThreadTreeModel::hasChildren(const QModelIndex& parent) const {
 }
 
 QString CThreadTreeModel::Label(const Node& node) const {
-    switch (node.m_kind) {
-        case Kind::Process: {
-            const auto* process = static_cast<const CProcess*>(node.m_object);
-            const QString duration = DurationText(process->m_start, process->m_end);
-            if (m_model->m_processName > " ")
-                return QStringLiteral("Process - %1 - %2 (%3)")
-                    .arg(process->m_pid)
-                    .arg(QString::fromStdString(m_model->m_processName), duration);
-            return QStringLiteral("Process - %1 (%2)").arg(process->m_pid).arg(duration);
-        }
-        case Kind::Thread: {
-            const auto* thread = static_cast<const CThread*>(node.m_object);
-            return QStringLiteral("Thread - %1 (%2)")
-                .arg(thread->m_tid)
-                .arg(DurationText(thread->m_start, thread->m_end));
-        }
-        case Kind::User:
-            return QString::fromStdString(
-                ToUtf8(static_cast<const CJASUser*>(node.m_object)->m_name));
+    if (const CProcess* process = node.As<CProcess>()) {
+        const QString duration = DurationText(process->m_start, process->m_end);
+        if (m_model->m_processName > " ")
+            return QStringLiteral("Process - %1 - %2 (%3)")
+                .arg(process->m_pid)
+                .arg(QString::fromStdString(m_model->m_processName), duration);
+        return QStringLiteral("Process - %1 (%2)").arg(process->m_pid).arg(duration);
     }
+    if (const CThread* thread = node.As<CThread>())
+        return QStringLiteral("Thread - %1 (%2)")
+            .arg(thread->m_tid)
+            .arg(DurationText(thread->m_start, thread->m_end));
+    if (const CJASUser* user = node.As<CJASUser>())
+        return QString::fromStdString(ToUtf8(user->m_name));
     return {};
 }
 
@@ -112,18 +108,11 @@ QVariant CThreadTreeModel::data(const QModelIndex& index, int role) const {
     if (!node) return {};
     if (role == Qt::DisplayRole) return Label(*node);
     if (role == Qt::DecorationRole) {
-        switch (node->m_kind) {
-            case Kind::Process:
-                return StripImage(Strip::Entries, kProcessImage);
-            case Kind::Thread:
-                return StripImage(Strip::Entries, kThreadImage);
-            case Kind::User:
-                return StripImage(
-                    Strip::Entries,
-                    static_cast<const CJASUser*>(node->m_object)->m_name == "SYSTEM LEVEL"
-                        ? kSystemLevelImage
-                        : kUserImage);
-        }
+        if (node->As<CProcess>()) return StripImage(Strip::Entries, kProcessImage);
+        if (node->As<CThread>()) return StripImage(Strip::Entries, kThreadImage);
+        if (const CJASUser* user = node->As<CJASUser>())
+            return StripImage(Strip::Entries,
+                              user->m_name == "SYSTEM LEVEL" ? kSystemLevelImage : kUserImage);
     }
     return {};
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The thread tree of a log: processes and their threads for a kernel log, JAS
 // users for a JAS log. Nodes are built once per load into one vector; labels
-// are made when the view asks.
+// are made when the view asks. The tree holds the model its nodes point into.
 
 #include <QAbstractItemModel>
 
 #include <cstdint>
+#include <memory>
+#include <variant>
 #include <vector>
 
 namespace sondar {
@@ -17,25 +19,42 @@ class CJASUser;
 
 namespace sondar::gui {
 
+// What a node of the thread tree stands for: a process, a thread or a JAS
+// user of the model the tree shows.
+using TreeItem = std::variant<const CProcess*, const CThread*, const CJASUser*>;
+
+// The item's object when it is a T, else null.
+template <class T>
+const T* ItemAs(const TreeItem& item) {
+    const T* const* object = std::get_if<const T*>(&item);
+    return object ? *object : nullptr;
+}
+
 class CThreadTreeModel final : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum class Kind { Process, Thread, User };
     struct Node {
-        Kind m_kind;
-        const void* m_object;  // the CProcess, CThread or CJASUser
-        int m_parent;          // index in the node vector, -1 at the root
-        int m_row;             // position under its parent
+        TreeItem m_item;
+        int m_parent;  // index in the node vector, -1 at the root
+        int m_row;     // position under its parent
         std::vector<int> m_children;
+
+        template <class T>
+        const T* As() const {
+            return ItemAs<T>(m_item);
+        }
     };
 
     explicit CThreadTreeModel(QObject* parent = nullptr) : QAbstractItemModel(parent) {}
 
     // Rebuilds every node from the model (none for null), without a selection.
-    void Build(const CLogModel* model);
+    void Build(std::shared_ptr<const CLogModel> model);
+    // The model the nodes point into; null before the first build.
+    const std::shared_ptr<const CLogModel>& Model() const { return m_model; }
 
     const Node* NodeAt(const QModelIndex& index) const;
-    QModelIndex IndexOf(const void* object) const;
+    // The node of a process, thread or user of the model; invalid when it has none.
+    QModelIndex IndexOf(const TreeItem& item) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -47,7 +66,7 @@ public:
 private:
     QString Label(const Node& node) const;
 
-    const CLogModel* m_model = nullptr;
+    std::shared_ptr<const CLogModel> m_model;
     std::vector<Node> m_nodes;
     std::vector<int> m_roots;
 };

@@ -50,9 +50,9 @@ CCachePane::CCachePane(const QFont& headerFont, QWidget* parent, CCacheModel* ca
     connect(Content(), &QTreeView::doubleClicked, this, &CCachePane::Activated);
 }
 
-void CCachePane::Fill(const CCacheAnalysis& analysis) {
+void CCachePane::Fill(std::shared_ptr<const CCacheAnalysis> analysis) {
     Content()->setUpdatesEnabled(false);
-    m_caches->SetAnalysis(&analysis);
+    m_caches->SetAnalysis(std::move(analysis));
     Content()->setUpdatesEnabled(true);
 }
 

@@ -31,7 +31,8 @@ public:
     CCachePane(const QFont& headerFont, INotifier& notifier, QWidget* parent,
                const std::function<QPixmap(int)>& image = {});
 
-    void Fill(const CCacheAnalysis& analysis);
+    // A process' analysis, through a pointer that shares its log model's ownership.
+    void Fill(std::shared_ptr<const CCacheAnalysis> analysis);
     void Clear() override;
     CCacheModel* Caches() const { return m_caches; }
 

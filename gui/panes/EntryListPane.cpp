@@ -1,5 +1,7 @@
 #include "panes/EntryListPane.h"
 
+#include "model/LogModel.h"
+
 namespace sondar::gui {
 
 namespace {
@@ -27,10 +29,12 @@ void CEntryListPane::Clear() {
     m_entries->Clear();
 }
 
-void CEntryListPane::Show(std::vector<CEntryRowsModel::Record> records, std::uint32_t format) {
+void CEntryListPane::Show(std::shared_ptr<const CLogModel> model,
+                          std::vector<CEntryRowsModel::Record> records) {
     m_entries->Clear();
-    m_entries->SetTitle(0, format == 1 ? QStringLiteral("User") : QStringLiteral("Process/Thread"));
-    m_entries->SetRecords(std::move(records), format);
+    m_entries->SetTitle(0, model && model->m_format == 1 ? QStringLiteral("User")
+                                                         : QStringLiteral("Process/Thread"));
+    m_entries->SetRecords(std::move(model), std::move(records));
     Filled();
 }
 

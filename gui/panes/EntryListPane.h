@@ -1,7 +1,8 @@
 #pragma once
 // A pane whose rows are entries of the log (Long Tasks, Errors/Warnings,
 // Timing Gaps): column 0 names each row's source, "Process/Thread" or
-// "User" by log format, and a double-click goes to the row's entry.
+// "User" by log format, and a double-click goes to the row's entry. The rows
+// hold the model of their entries until the next fill or Clear.
 
 #include "models/EntryRowsModel.h"
 #include "panes/ResultPane.h"
@@ -20,8 +21,9 @@ public:
     CEntryRowsModel* Entries() const { return m_entries; }
 
 protected:
-    // Clears, titles column 0 by `format`, then shows the records in their order.
-    void Show(std::vector<CEntryRowsModel::Record> records, std::uint32_t format);
+    // Clears, titles column 0 by the model's format, then shows the records
+    // (entries of `model`) in their order.
+    void Show(std::shared_ptr<const CLogModel> model, std::vector<CEntryRowsModel::Record> records);
     const CLogDetail* EntryOfRow(const QModelIndex& index) const override;
 
 private:

@@ -42,12 +42,14 @@ CErrorPane::CErrorPane(const QFont& headerFont, QWidget* parent)
     : CEntryListPane(kLayout, {Field::Source, Field::Type, Field::Message}, TypeNames(), headerFont,
                      parent) {}
 
-void CErrorPane::Fill(const std::vector<CLogDetail*>& errors, std::uint32_t format) {
-    Show(Records(errors), format);
+void CErrorPane::Fill(std::shared_ptr<const CLogModel> model,
+                      const std::vector<CLogDetail*>& errors) {
+    Show(std::move(model), Records(errors));
 }
 
-void CErrorPane::Fill(const FrontList<CLogDetail*>& errors, std::uint32_t format) {
-    Show(Records(errors), format);
+void CErrorPane::Fill(std::shared_ptr<const CLogModel> model,
+                      const FrontList<CLogDetail*>& errors) {
+    Show(std::move(model), Records(errors));
 }
 
 }  // namespace sondar::gui

@@ -14,10 +14,10 @@ class CErrorPane final : public CEntryListPane {
 public:
     CErrorPane(const QFont& headerFont, QWidget* parent);
 
-    // A process' or thread's list, or a JAS user's, walked front to back,
-    // each row going in at the top.
-    void Fill(const std::vector<CLogDetail*>& errors, std::uint32_t format);
-    void Fill(const FrontList<CLogDetail*>& errors, std::uint32_t format);
+    // A process' or thread's list, or a JAS user's, of `model`, walked front
+    // to back, each row going in at the top.
+    void Fill(std::shared_ptr<const CLogModel> model, const std::vector<CLogDetail*>& errors);
+    void Fill(std::shared_ptr<const CLogModel> model, const FrontList<CLogDetail*>& errors);
 };
 
 }  // namespace sondar::gui

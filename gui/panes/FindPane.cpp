@@ -87,7 +87,7 @@ CFindPane::CFindPane(QWidget* parent)
 }
 
 void CFindPane::AdaptColumns(std::uint32_t format) {
-    if (const CLogModel* shown = m_model->Model()) format = shown->m_format;
+    if (const CLogModel* shown = m_model->Model().get()) format = shown->m_format;
     m_model->SetFormat(format);
     m_results->setColumnHidden(1, format == 1);
     m_results->setColumnWidth(1, kThreadWidth);

@@ -26,15 +26,15 @@ CLongTasksPane::CLongTasksPane(const QFont& headerFont, QWidget* parent)
     : CEntryListPane(kLayout, {Field::Source, Field::Type, Field::Seconds, Field::Message},
                      {QStringLiteral("BSFN"), QStringLiteral("SQL")}, headerFont, parent) {}
 
-void CLongTasksPane::Fill(const CBSFNAnalysis& bsfn, const CSQLAnalysis& sql,
-                          std::uint32_t format) {
+void CLongTasksPane::Fill(std::shared_ptr<const CLogModel> model, const CBSFNAnalysis& bsfn,
+                          const CSQLAnalysis& sql) {
     std::vector<CEntryRowsModel::Record> records;
     records.reserve(bsfn.m_longCalls.size() + sql.m_longStatements.size());
     for (const CLogDetail* call : bsfn.m_longCalls)
         records.push_back({call, call->m_duration, kBsfn});
     for (const CLogDetail* statement : sql.m_longStatements)
         records.push_back({statement, statement->m_duration, kSql});
-    Show(std::move(records), format);
+    Show(std::move(model), std::move(records));
     // The longest first, until the user sorts by another column.
     if (Content()->header()->sortIndicatorSection() < 0)
         Content()->sortByColumn(kDurationColumn, Qt::DescendingOrder);

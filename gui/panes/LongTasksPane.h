@@ -16,9 +16,11 @@ class CLongTasksPane final : public CEntryListPane {
 public:
     CLongTasksPane(const QFont& headerFont, QWidget* parent);
 
-    // The long calls, then the long statements, then sorted by "Duration"
-    // descending with the mark shown; equal durations keep that order.
-    void Fill(const CBSFNAnalysis& bsfn, const CSQLAnalysis& sql, std::uint32_t format);
+    // The long calls, then the long statements (analyses of `model`), then
+    // sorted by "Duration" descending with the mark shown; equal durations
+    // keep that order.
+    void Fill(std::shared_ptr<const CLogModel> model, const CBSFNAnalysis& bsfn,
+              const CSQLAnalysis& sql);
 };
 
 }  // namespace sondar::gui

@@ -85,75 +85,67 @@ void CPaneSet::ApplyDefaultLayout() {
     m_frame.resizeDocks({processes}, {200}, Qt::Vertical);
 }
 
-void CPaneSet::UpdatePanes(const CThreadTreeModel::Node* node, const CLogModel& model) {
-    const std::uint32_t format = model.m_format;
-    m_find->AdaptColumns(format);
+void CPaneSet::UpdatePanes(const std::shared_ptr<const CLogModel>& model, const TreeItem* item) {
+    m_find->AdaptColumns(model ? model->m_format : 0);
 
-    if (node == nullptr) {
+    if (!model || !item) {
         ClearAnalysisPanes();
         return;
     }
-    if (&model == m_shownModel && node == m_shownNode) return;
+    if (model == m_shownModel && m_shownItem == *item) return;
     // What a thread node leaves unchanged must still be of this log.
-    const bool otherLog = &model != m_shownModel;
-    m_shownModel = &model;
-    m_shownNode = node;
+    const bool otherLog = model != m_shownModel;
+    m_shownModel = model;
+    m_shownItem = *item;
+    // A process' caches, held through the model they belong to.
+    const auto caches = [&model](const CProcess& process) {
+        return std::shared_ptr<const CCacheAnalysis>(model, &*process.m_cacheAnalysis);
+    };
     QString header;
     QList<int> headed{kBsfnPane, kSqlPane, kCachePane, kLongTasksPane, kErrorsPane};
-    switch (node->m_kind) {
-        case CThreadTreeModel::Kind::User: {
-            const auto* user = static_cast<const CJASUser*>(node->m_object);
-            header = QStringLiteral(" User: %1").arg(QString::fromStdString(ToUtf8(user->m_name)));
-            m_sql->Fill(user->m_sqlAnalysis);
-            m_cache->Clear();
-            m_bsfn->Fill(user->m_bsfnAnalysis);
-            m_longTasks->Fill(user->m_bsfnAnalysis, user->m_sqlAnalysis, format);
-            m_errors->Fill(user->m_errors, format);
-            m_timingGaps->Fill(model.m_timingGaps, format);
-            break;
+    if (const CJASUser* user = ItemAs<CJASUser>(*item)) {
+        header = QStringLiteral(" User: %1").arg(QString::fromStdString(ToUtf8(user->m_name)));
+        m_sql->Fill(user->m_sqlAnalysis);
+        m_cache->Clear();
+        m_bsfn->Fill(user->m_bsfnAnalysis);
+        m_longTasks->Fill(model, user->m_bsfnAnalysis, user->m_sqlAnalysis);
+        m_errors->Fill(model, user->m_errors);
+        m_timingGaps->Fill(model);
+    } else if (const CProcess* process = ItemAs<CProcess>(*item)) {
+        header = QStringLiteral(" Process: %1").arg(process->m_pid);
+        m_sql->Fill(process->m_sqlAnalysis);
+        m_cache->Fill(caches(*process));
+        m_bsfn->Fill(process->m_bsfnAnalysis);
+        m_longTasks->Fill(model, process->m_bsfnAnalysis, process->m_sqlAnalysis);
+        m_errors->Fill(model, process->m_errors);
+        m_timingGaps->Fill(model);
+    } else if (const CThread* thread = ItemAs<CThread>(*item)) {
+        header = QStringLiteral(" Process: %1 Thread: %2").arg(thread->m_pid).arg(thread->m_tid);
+        headed.removeAll(kCachePane);  // the process' caches stay on show
+        m_sql->Fill(thread->m_sqlAnalysis);
+        if (otherLog) {
+            // Rows of another log (or none) were on show: this log's
+            // gaps, and the caches of the thread's own process.
+            const CProcess* own = model->ProcessOf(thread->m_pid);
+            if (own)
+                m_cache->Fill(caches(*own));
+            else
+                m_cache->Clear();
+            m_cache->SetHeaderText(own ? QStringLiteral(" Process: %1").arg(own->m_pid)
+                                       : QString());
         }
-        case CThreadTreeModel::Kind::Process: {
-            const auto* process = static_cast<const CProcess*>(node->m_object);
-            header = QStringLiteral(" Process: %1").arg(process->m_pid);
-            m_sql->Fill(process->m_sqlAnalysis);
-            m_cache->Fill(process->m_cacheAnalysis);
-            m_bsfn->Fill(process->m_bsfnAnalysis);
-            m_longTasks->Fill(process->m_bsfnAnalysis, process->m_sqlAnalysis, format);
-            m_errors->Fill(process->m_errors, format);
-            m_timingGaps->Fill(model.m_timingGaps, format);
-            break;
-        }
-        case CThreadTreeModel::Kind::Thread: {
-            const auto* thread = static_cast<const CThread*>(node->m_object);
-            header =
-                QStringLiteral(" Process: %1 Thread: %2").arg(thread->m_pid).arg(thread->m_tid);
-            headed.removeAll(kCachePane);  // the process' caches stay on show
-            m_sql->Fill(thread->m_sqlAnalysis);
-            if (otherLog) {
-                // Rows of another log (or none) were on show: this log's
-                // gaps, and the caches of the thread's own process.
-                const CProcess* process = model.ProcessOf(thread->m_pid);
-                if (process)
-                    m_cache->Fill(process->m_cacheAnalysis);
-                else
-                    m_cache->Clear();
-                m_cache->SetHeaderText(process ? QStringLiteral(" Process: %1").arg(process->m_pid)
-                                               : QString());
-            }
-            m_bsfn->Fill(thread->m_bsfnAnalysis);
-            m_longTasks->Fill(thread->m_bsfnAnalysis, thread->m_sqlAnalysis, format);
-            m_errors->Fill(thread->m_errors, format);
-            if (otherLog) m_timingGaps->Fill(model.m_timingGaps, format);
-            break;
-        }
+        m_bsfn->Fill(thread->m_bsfnAnalysis);
+        m_longTasks->Fill(model, thread->m_bsfnAnalysis, thread->m_sqlAnalysis);
+        m_errors->Fill(model, thread->m_errors);
+        if (otherLog) m_timingGaps->Fill(model);
     }
     for (int id : headed)
         Result(id)->SetHeaderText(header);
 }
 
 void CPaneSet::ClearAnalysisPanes() {
-    m_shownModel = nullptr;
-    m_shownNode = nullptr;
+    m_shownModel.reset();
+    m_shownItem.reset();
     for (int id : kAnalysisPanes)
         Result(id)->Clear();
     for (int id : kHeaderPanes)

@@ -6,6 +6,9 @@
 
 #include <QList>
 
+#include <memory>
+#include <optional>
+
 class QMainWindow;
 
 namespace sondar {
@@ -56,10 +59,12 @@ public:
     void ApplyDefaultLayout();
     // Empties the six analysis panes and the headers of the five that have one.
     void ClearAnalysisPanes();
-    // Points the panes at the node selected in a document's thread tree (none:
-    // they are emptied); `model` is the document's. The node the panes show
-    // already changes nothing, so their sorts, selections and expansions stay.
-    void UpdatePanes(const CThreadTreeModel::Node* node, const CLogModel& model);
+    // Points the panes at a node of `model`, the one selected in a document's
+    // thread tree (none: they are emptied). The node the panes show already
+    // changes nothing, so their sorts, selections and expansions stay.
+    void UpdatePanes(const std::shared_ptr<const CLogModel>& model, const TreeItem* item);
+    // The log model whose rows the analysis panes show; null while they show none.
+    const CLogModel* ShownModel() const { return m_shownModel.get(); }
 
 private:
     QMainWindow& m_frame;
@@ -73,9 +78,9 @@ private:
     CErrorPane* m_errors = nullptr;
     CTimingGapsPane* m_timingGaps = nullptr;
     CProcessesPane* m_processes = nullptr;
-    // Whose rows the analysis panes show: a log's model and tree node, or none.
-    const CLogModel* m_shownModel = nullptr;
-    const CThreadTreeModel::Node* m_shownNode = nullptr;
+    // Whose rows the analysis panes show: a log's model and a node of it, or none.
+    std::shared_ptr<const CLogModel> m_shownModel;
+    std::optional<TreeItem> m_shownItem;
 };
 
 }  // namespace sondar::gui

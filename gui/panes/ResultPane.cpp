@@ -72,8 +72,8 @@ void CResultPane::Filled() {
     if (m_content->model()->rowCount() > 0) FitColumns(*m_content, kWidestColumn, m_widths);
 }
 
-const CLogDetail* CResultPane::EntryOfRow(const QModelIndex& index) const {
-    return m_rows ? m_rows->At(index.row()).m_entry : nullptr;
+const CLogDetail* CResultPane::EntryOfRow(const QModelIndex&) const {
+    return nullptr;
 }
 
 void CResultPane::Activated(const QModelIndex& index) {

@@ -14,6 +14,10 @@ class QAbstractItemModel;
 class QLineEdit;
 class QTreeView;
 
+namespace sondar {
+struct CLogDetail;
+}
+
 namespace sondar::gui {
 
 class CColumnsModel;
@@ -59,7 +63,7 @@ signals:
 protected:
     // After every fill of a list: the rows take the order the header marks.
     void Filled();
-    // The entry a double-clicked row leads to, or null.
+    // The entry a double-clicked row leads to, or null (rows of stored texts lead nowhere).
     virtual const CLogDetail* EntryOfRow(const QModelIndex& index) const;
 
 private:

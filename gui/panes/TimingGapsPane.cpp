@@ -2,6 +2,7 @@
 #include "base/Notifier.h"
 
 #include "base/LogDetail.h"
+#include "model/LogModel.h"
 #include "platform/WholeFile.h"
 
 #include <QAction>
@@ -37,13 +38,18 @@ CTimingGapsPane::CTimingGapsPane(QWidget* parent)
     connect(Content(), &QWidget::customContextMenuRequested, this, &CTimingGapsPane::ShowMenu);
 }
 
-void CTimingGapsPane::Fill(const std::vector<CLogDetail*>& gaps, std::uint32_t format) {
+void CTimingGapsPane::Fill(std::shared_ptr<const CLogModel> model) {
+    if (!model) {
+        Clear();
+        return;
+    }
     std::vector<CEntryRowsModel::Record> records;
+    const std::vector<CLogDetail*>& gaps = model->m_timingGaps;
     records.reserve(gaps.size());
     // Every row goes in at the top, so the latest gap stands first.
     for (auto it = gaps.rbegin(); it != gaps.rend(); ++it)
         records.push_back({*it, (*it)->m_gap, 0});
-    Show(std::move(records), format);
+    Show(std::move(model), std::move(records));
 }
 
 bool CTimingGapsPane::OffersExport() const {

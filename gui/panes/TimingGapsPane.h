@@ -24,8 +24,8 @@ public:
 
     CTimingGapsPane(QWidget* parent);
 
-    // The document's gaps in log order, each row going in at the top.
-    void Fill(const std::vector<CLogDetail*>& gaps, std::uint32_t format);
+    // The model's gaps in log order, each row going in at the top.
+    void Fill(std::shared_ptr<const CLogModel> model);
 
     // Who hears of a refused file type or a failed write.
     void SetNotifier(INotifier* notifier) { m_notifier = notifier; }

@@ -1,7 +1,6 @@
 #include "views/DetailView.h"
 
 #include "app/Commands.h"
-#include "load/SondarDoc.h"
 #include "model/LogModel.h"
 #include "models/ThreadTreeModel.h"
 #include "resources/ImageStrips.h"
@@ -45,27 +44,22 @@ CDetailView::CDetailView(const QFont& font, QWidget* parent)
     });
 }
 
-void CDetailView::FillDetail(const CSondarDoc& doc, const CThreadTreeModel::Node& node) {
+void CDetailView::FillDetail(std::shared_ptr<const CLogModel> model, const TreeItem& item) {
+    if (!model) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const CLogModel& model = doc.Model();
-    const CallTreeSource source{model.m_format, model.m_hasUbe};
-    switch (node.m_kind) {
-        case CThreadTreeModel::Kind::Process: {
-            std::vector<CCallTree::EntrySpan> lists;
-            for (const auto& thread : static_cast<const CProcess*>(node.m_object)->m_threads)
-                lists.emplace_back(thread->m_entries);
-            m_detail->SetTree(CCallTree::BuildAppended(source, lists));
-            break;
-        }
-        case CThreadTreeModel::Kind::Thread:
-            m_detail->SetTree(
-                CCallTree::Build(source, static_cast<const CThread*>(node.m_object)->m_entries));
-            break;
-        case CThreadTreeModel::Kind::User:
-            m_detail->SetTree(
-                CCallTree::Build(source, static_cast<const CJASUser*>(node.m_object)->m_entries));
-            break;
+    const CallTreeSource source{model->m_format, model->m_hasUbe};
+    CCallTree tree;
+    if (const CProcess* process = ItemAs<CProcess>(item)) {
+        std::vector<CCallTree::EntrySpan> lists;
+        for (const auto& thread : process->m_threads)
+            lists.emplace_back(thread->m_entries);
+        tree = CCallTree::BuildAppended(source, lists);
+    } else if (const CThread* thread = ItemAs<CThread>(item)) {
+        tree = CCallTree::Build(source, thread->m_entries);
+    } else if (const CJASUser* user = ItemAs<CJASUser>(item)) {
+        tree = CCallTree::Build(source, user->m_entries);
     }
+    m_detail->SetTree(std::move(model), std::move(tree));
     QApplication::restoreOverrideCursor();
 }
 
@@ -84,7 +78,7 @@ void CDetailView::resizeEvent(QResizeEvent* event) {
 // One model reset empties the view; it paints again at once, so the window
 // never shows an unpainted area until the next fill.
 void CDetailView::ClearDetail() {
-    m_detail->SetTree({});
+    m_detail->Clear();
     setUpdatesEnabled(true);
 }
 

@@ -2,35 +2,33 @@
 // The entry detail view of a log document: the selected node's entries as
 // nested calls.
 
-#include "load/DocumentViews.h"
 #include "models/DetailModel.h"
 #include "models/ThreadTreeModel.h"
 
 #include <QTreeView>
 
-namespace sondar {
-class CSondarDoc;
-}
+#include <memory>
 
 namespace sondar::gui {
 
 // The entry detail view: the selected node's entries as nested calls.
-class CDetailView final : public QTreeView, public IDetailView {
+class CDetailView final : public QTreeView {
     Q_OBJECT
 public:
     CDetailView(const QFont& font, QWidget* parent);
 
     // Shows a thread's or a JAS user's entries (replace), or a process' threads one
-    // after another, each label prefixed with its thread id (append).
-    void FillDetail(const CSondarDoc& doc, const CThreadTreeModel::Node& node);
+    // after another, each label prefixed with its thread id (append); `item`
+    // is a node of `model`, which the view holds while it shows its entries.
+    void FillDetail(std::shared_ptr<const CLogModel> model, const TreeItem& item);
     CDetailModel& Detail() const { return *m_detail; }
     // The selected node's text for the Raw Data pane: its entry's message, or its own label.
     QString RawText() const;
     // Puts the parameters of the selected node's group on the clipboard.
     void CopyParms();
 
-    void SetRedraw(bool on) override { setUpdatesEnabled(on); }
-    void ClearDetail() override;
+    // Shows nothing, as for a new model before a node is chosen.
+    void ClearDetail();
 
 signals:
     void RawTextChanged(const QString& text);

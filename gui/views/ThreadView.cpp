@@ -1,7 +1,6 @@
 #include "views/ThreadView.h"
 
 #include "app/Commands.h"
-#include "load/SondarDoc.h"
 #include "model/LogModel.h"
 #include "models/ThreadTreeModel.h"
 #include "resources/ImageStrips.h"
@@ -33,7 +32,7 @@ CThreadView::CThreadView(QWidget* parent) : QTreeView(parent), m_tree(new CThrea
     ShowCutTextTips(*this);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const CThreadTreeModel::Node* node = Selected();
-        m_processSelected = node && node->m_kind == CThreadTreeModel::Kind::Process;
+        m_processSelected = node && node->As<CProcess>();
         emit SelectionChanged();
     });
 }
@@ -49,8 +48,7 @@ void CThreadView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const CThreadTreeModel::Node* node = m_tree->NodeAt(indexAt(event->position().toPoint()));
-    if (node && node->m_kind == CThreadTreeModel::Kind::Thread)
-        setCurrentIndex(indexAt(event->position().toPoint()));
+    if (node && node->As<CThread>()) setCurrentIndex(indexAt(event->position().toPoint()));
     event->accept();
 }
 
@@ -60,28 +58,23 @@ void CThreadView::contextMenuEvent(QContextMenuEvent* event) {
     if (!node) return;
     ComparedNode compared;
     QString title;
-    switch (node->m_kind) {
-        case CThreadTreeModel::Kind::Process:
-            title = QStringLiteral("Process");
-            compared.m_kind = ComparedNode::Kind::Process;
-            compared.m_pid = static_cast<const CProcess*>(node->m_object)->m_pid;
-            break;
-        case CThreadTreeModel::Kind::Thread: {
-            title = QStringLiteral("Thread");
-            const auto* thread = static_cast<const CThread*>(node->m_object);
-            compared.m_kind = ComparedNode::Kind::Thread;
-            compared.m_pid = thread->m_pid;
-            compared.m_tid = thread->m_tid;
-            break;
-        }
-        case CThreadTreeModel::Kind::User:
-            title = QStringLiteral("User");
-            compared.m_kind = ComparedNode::Kind::User;
-            compared.m_user = static_cast<const CJASUser*>(node->m_object)->m_name;
-            break;
+    const CThread* thread = node->As<CThread>();
+    if (const CProcess* process = node->As<CProcess>()) {
+        title = QStringLiteral("Process");
+        compared.m_kind = ComparedNode::Kind::Process;
+        compared.m_pid = process->m_pid;
+    } else if (thread) {
+        title = QStringLiteral("Thread");
+        compared.m_kind = ComparedNode::Kind::Thread;
+        compared.m_pid = thread->m_pid;
+        compared.m_tid = thread->m_tid;
+    } else if (const CJASUser* user = node->As<CJASUser>()) {
+        title = QStringLiteral("User");
+        compared.m_kind = ComparedNode::Kind::User;
+        compared.m_user = user->m_name;
     }
     QMenu menu(title, this);
-    if (node->m_kind == CThreadTreeModel::Kind::Thread) {
+    if (thread) {
         QAction* write = menu.addAction(QStringLiteral("Write Message"), this,
                                         &CThreadView::WriteMessageRequested);
         write->setProperty("commandId", int(ID_WRITE_MESSAGE));
@@ -92,21 +85,13 @@ void CThreadView::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(at);
 }
 
-void CThreadView::RemoveSelection() {
+void CThreadView::ShowModel(std::shared_ptr<const CLogModel> model) {
+    setUpdatesEnabled(false);
     clearSelection();
-}
-
-void CThreadView::DeleteAllNodes() {
-    m_tree->Build(nullptr);
-}
-
-void CThreadView::BuildProcessTree() {
-    m_tree->Build(m_doc ? &m_doc->Model() : nullptr);
-    expandAll();
-}
-
-void CThreadView::BuildUserTree() {
-    m_tree->Build(m_doc ? &m_doc->Model() : nullptr);
+    const bool kernel = model && model->m_format == 0;
+    m_tree->Build(std::move(model));
+    if (kernel) expandAll();
+    setUpdatesEnabled(true);
 }
 
 }  // namespace sondar::gui

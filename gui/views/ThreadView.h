@@ -1,39 +1,32 @@
 #pragma once
 // The thread tree of a log document: processes and their threads for a
 // kernel log, JAS users for a JAS log. Selecting a node is the main step of
-// navigation.
+// navigation. The tree follows its document's model: each new one is built
+// afresh, without a selection.
 
-#include "load/DocumentViews.h"
 #include "model/CompareScope.h"
 #include "models/ThreadTreeModel.h"
 
 #include <QTreeView>
 
-namespace sondar {
-class CSondarDoc;
-}
+#include <memory>
 
 namespace sondar::gui {
 
-class CThreadView final : public QTreeView, public IThreadView {
+class CThreadView final : public QTreeView {
     Q_OBJECT
 public:
     explicit CThreadView(QWidget* parent);
 
-    // The document whose current model the tree shows.
-    void SetDocument(const CSondarDoc* doc) { m_doc = doc; }
     CThreadTreeModel& Tree() const { return *m_tree; }
+    // Drops the selection (the selection change is told), then shows the
+    // model's processes and threads, all open, or its JAS users.
+    void ShowModel(std::shared_ptr<const CLogModel> model);
 
     // The selected node, or null.
     const CThreadTreeModel::Node* Selected() const;
     // True while a process node of a kernel log is selected.
     bool ProcessSelected() const { return m_processSelected; }
-
-    void SetRedraw(bool on) override { setUpdatesEnabled(on); }
-    void RemoveSelection() override;
-    void DeleteAllNodes() override;
-    void BuildProcessTree() override;
-    void BuildUserTree() override;
 
 signals:
     void SelectionChanged();
@@ -50,7 +43,6 @@ protected:
 
 private:
     CThreadTreeModel* m_tree;
-    const CSondarDoc* m_doc = nullptr;
     bool m_processSelected = false;
 };
 

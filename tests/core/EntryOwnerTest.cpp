@@ -49,7 +49,6 @@ TEST(EntryOwner, KernelEntriesLeadToTheirThreadAndPosition) {
         doc.m_options.jobBytes = 1;
         ASSERT_TRUE(test::LoadText(doc, log));
         const CLogModel& model = doc.Model();
-        EXPECT_EQ(model.Document(), &doc);
         ASSERT_EQ(model.m_entries.size(), 6u);
         const CThread* main = model.m_processes[0]->m_threads[0].get();
         const CThread* other = model.m_processes[0]->m_threads[1].get();

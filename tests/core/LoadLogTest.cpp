@@ -17,17 +17,6 @@ using test::KHeaderLine;
 using test::KLine;
 using test::RecordingNotifier;
 
-class RecordingViews : public IThreadView, public IDetailView {
-public:
-    void SetRedraw(bool on) override { calls += on ? "redraw-on " : "redraw-off "; }
-    void RemoveSelection() override { calls += "unselect "; }
-    void DeleteAllNodes() override { calls += "delete-nodes "; }
-    void BuildProcessTree() override { calls += "process-tree "; }
-    void BuildUserTree() override { calls += "user-tree "; }
-    void ClearDetail() override { calls += "clear-detail "; }
-    std::string calls;
-};
-
 // Loads real files from a private directory, which is also the temporary directory.
 class LoadLogTest : public ::testing::Test {
 protected:
@@ -70,17 +59,32 @@ protected:
     RecordingNotifier notifier;
 };
 
-TEST_F(LoadLogTest, LoadsAKernelLogAndCallsTheViews) {
-    RecordingViews views;
-    doc.m_threadView = &views;
-    doc.m_detailView = &views;
+TEST_F(LoadLogTest, LoadsAKernelLogAndSwapsItsModelInWhole) {
+    // Whoever shows the model before a load keeps it, whole, after the swap.
+    const std::shared_ptr<const CLogModel> before = doc.SharedModel();
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(before->m_entries.empty());
     ASSERT_TRUE(Load(Write("a.log", KHeaderLine() + KLine("09:00:01.000000", 1200, 3400, "x"))));
+    const std::shared_ptr<const CLogModel> first = doc.SharedModel();
+    EXPECT_NE(first, before);
+    EXPECT_EQ(&doc.Model(), first.get());
     EXPECT_EQ(doc.Model().m_format, 0u);
     EXPECT_EQ(doc.Model().m_tabCount, 1);
     EXPECT_EQ(doc.Model().m_entries.size(), 2u);
-    EXPECT_EQ(views.calls,
-              "redraw-off unselect delete-nodes redraw-on redraw-off clear-detail process-tree ");
     EXPECT_TRUE(notifier.messages.empty());
+
+    ASSERT_TRUE(Load(Write("b.log", KHeaderLine() + KLine("09:00:01.000000", 1200, 3400, "x") +
+                                        KLine("09:00:02.000000", 1200, 3401, "y"))));
+    EXPECT_NE(doc.SharedModel(), first);
+    EXPECT_EQ(doc.Model().m_entries.size(), 3u);
+    ASSERT_EQ(first->m_entries.size(), 2u);
+    EXPECT_EQ(first->m_processes.size(), 1u);
+    EXPECT_EQ(first->m_entries[1]->m_message.view(), "x");
+
+    // A file that cannot be read leaves the model shown as it was.
+    const std::shared_ptr<const CLogModel> shown = doc.SharedModel();
+    EXPECT_FALSE(Load((m_dir / "missing.log").string()));
+    EXPECT_EQ(doc.SharedModel(), shown);
 }
 
 TEST_F(LoadLogTest, AwkwardFiles) {

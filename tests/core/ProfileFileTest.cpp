@@ -260,6 +260,51 @@ TEST(ProfileFileTest, KeepsTheEncodingOfAMarkedFile) {
     }
 }
 
+// A value of one quote character is that character, not an empty pair of
+// quotes: wherever the line stands in the file, whatever blanks and line end
+// surround it, in any encoding, through the string read, the number read and
+// a write read back.
+TEST(ProfileFileTest, AValueOfOneQuoteIsThatQuote) {
+    struct OneQuote {
+        const char* name;
+        std::string text;
+        std::size_t bufferChars;
+        const char* expected;
+    };
+    const OneQuote cases[] = {
+        {"double quote, cr lf", "[V]\r\nk=\"\r\n", 1024, "\""},
+        {"single quote, lf", "[V]\nk='\n", 1024, "'"},
+        {"double quote, lone cr", "[V]\rk=\"\r", 1024, "\""},
+        {"the file's last byte", "[V]\r\nk=\"", 1024, "\""},
+        {"blanks around", "[V]\r\nk =  \"  \r\n", 1024, "\""},
+        {"tab and end-of-file mark around", "[V]\r\nk=\t'\x1a\r\n", 1024, "'"},
+        {"a buffer of two holds it", "[V]\r\nk=\"\r\n", 2, "\""},
+        {"a buffer of one holds nothing", "[V]\r\nk=\"\r\n", 1, ""},
+        {"utf-16", "\xFF\xFE" + Units(u"[V]\r\nk=\"\r\n", false), 1024, "\""},
+    };
+    for (const OneQuote& c : cases)
+        EXPECT_EQ(ProfileFile(c.text).ReadString("V", "k", "(default)", c.bufferChars), c.expected)
+            << c.name;
+
+    // The quote opens nothing: the next line is a key of its own.
+    const ProfileFile file("[V]\r\nd=\"\r\nnext=1\r\ns='\r\n[W]\r\nk=2\r\n");
+    EXPECT_EQ(file.ReadString("V", "next", "", 1024), "1");
+    EXPECT_EQ(file.ReadString("W", "k", "", 1024), "2");
+    // A number read of a lone quote finds no digit; an empty pair is no value at all.
+    EXPECT_EQ(file.ReadInt("V", "d", 7), 0);
+    EXPECT_EQ(file.ReadInt("V", "s", 7), 0);
+    EXPECT_EQ(ProfileFile("[V]\r\nk=\"\"\r\n").ReadInt("V", "k", 7), 7);
+
+    for (const char* quote : {"\"", "'"}) {
+        ProfileFile written("[V]\r\nk=old\r\n");
+        written.SetString("V", "k", quote);
+        written.SetString("V", "added", quote);
+        const ProfileFile reread(written.Text());
+        EXPECT_EQ(reread.ReadString("V", "k", "", 1024), quote);
+        EXPECT_EQ(reread.ReadString("V", "added", "", 1024), quote);
+    }
+}
+
 // The client cuts values of 32,767 characters and more when it writes;
 // a write here keeps the value whole.
 TEST(ProfileFileTest, LongValuesAreWrittenWhole) {

@@ -43,7 +43,7 @@ namespace {
 const QString kBefore = QStringLiteral(SONDAR_COMPARE_FIXTURES "/before.log");
 const QString kAfter = QStringLiteral(SONDAR_COMPARE_FIXTURES "/after.log");
 
-std::unique_ptr<CLogModel> Load(const QString& path) {
+std::shared_ptr<const CLogModel> Load(const QString& path) {
     LoadOutcome outcome = LoadLog(path.toStdString(), LoadOptions{});
     return std::move(outcome.model);
 }
@@ -227,7 +227,7 @@ void CompareTest::dialogOffersTheLogsAndTheirNodes() {
     const auto after = Load(kAfter);
     CompareRequest request;
     request.titles = {kBefore, kAfter};
-    request.models = {before.get(), after.get()};
+    request.models = {before, after};
     request.nodeA.m_kind = ComparedNode::Kind::Process;
     request.nodeA.m_pid = 200;
     CCompareDialog dialog(request);
@@ -256,7 +256,7 @@ void CompareTest::dialogOffersTheLogsAndTheirNodes() {
     const auto jas = Load(test::kJasSample);
     CompareRequest mixed;
     mixed.titles = {kBefore, test::kJasSample, kAfter};
-    mixed.models = {before.get(), jas.get(), after.get()};
+    mixed.models = {before, jas, after};
     CCompareDialog offered(mixed);
     logs.clear();
     for (int i = 0; i < offered.LogB()->count(); ++i)

@@ -312,7 +312,7 @@ void DocumentTest::contextMenusAndTheRightButton() {
 
     QTest::mousePress(tree.viewport(), Qt::RightButton, {}, tree.visualRect(thread).center());
     QVERIFY(tree.Selected());
-    QCOMPARE(tree.Selected()->m_kind, CThreadTreeModel::Kind::Thread);
+    QVERIFY(tree.Selected()->As<CThread>());
     QCOMPARE(ContextMenuOf(tree, thread),
              QStringList({"Thread", "Write Message", "Compare With..."}));
 

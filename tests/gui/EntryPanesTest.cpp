@@ -320,7 +320,7 @@ void EntryPanesTest::doubleClickGoesToEntry() {
     QCOMPARE(gap->m_pid, 100u);
     DoubleClick(*panes.TimingGaps(), panes.TimingGaps()->Entries()->index(0, 3));
     const CThread* thread = document->Doc().Model().m_processes[0]->m_threads[0].get();
-    QCOMPARE(tree.Selected()->m_object, static_cast<const void*>(thread));
+    QCOMPARE(tree.Selected()->As<CThread>(), thread);
     QCOMPARE(DetailCurrent(*document), gap);
     QCOMPARE(detail.window()->focusWidget(), &detail);
 
@@ -340,7 +340,7 @@ void EntryPanesTest::doubleClickGoesToEntry() {
     shown.Select(0);
     const CLogDetail* last = panes.TimingGaps()->Entries()->RecordAt(2).m_entry;
     DoubleClick(*panes.TimingGaps(), panes.TimingGaps()->Entries()->index(2, 0));
-    QCOMPARE(tree.Selected()->m_kind, CThreadTreeModel::Kind::Process);
+    QVERIFY(tree.Selected()->As<CProcess>());
     QCOMPARE(DetailCurrent(*document), last);
 
     // A cache operation goes to its API-call line; the cache node itself does nothing.
@@ -381,11 +381,11 @@ void EntryPanesTest::missingCacheIconsAreReported() {
     CCachePane pane(QFont(), notifier, nullptr,
                     [](int i) { return i == 5 ? QPixmap() : StripImage(Strip::Cache, i); });
     QCOMPARE(notifier.m_texts, QStringList{"Failed to load cacheicons bmp"});
-    CCacheAnalysis analysis;
+    auto analysis = std::make_shared<CCacheAnalysis>();
     CLogDetail entry;
-    analysis.m_caches.push_back(std::make_unique<CCacheAnalysis::CCache>());
-    analysis.m_caches[0]->m_name = "C";
-    analysis.m_caches[0]->m_operations.push_back({&entry, "00:00:01.000000    Cache Add", 3, 1});
+    analysis->m_caches.push_back(std::make_unique<CCacheAnalysis::CCache>());
+    analysis->m_caches[0]->m_name = "C";
+    analysis->m_caches[0]->m_operations.push_back({&entry, "00:00:01.000000    Cache Add", 3, 1});
     QAbstractItemModelTester tester(pane.Caches(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     pane.Fill(analysis);

@@ -101,8 +101,8 @@ void FindTest::doubleClickGoesToTheEntry() {
 
     CThreadView& tree = *document->Frame()->ThreadView();
     QVERIFY(tree.Selected());
-    QCOMPARE(tree.Selected()->m_kind, CThreadTreeModel::Kind::Thread);
-    QCOMPARE(static_cast<const CThread*>(tree.Selected()->m_object)->m_tid, hit->m_tid);
+    QVERIFY(tree.Selected()->As<CThread>());
+    QCOMPARE(tree.Selected()->As<CThread>()->m_tid, hit->m_tid);
     CDetailView& detail = *document->Frame()->DetailView();
     QCOMPARE(detail.Detail().Tree().Entry(detail.Detail().NodeOf(detail.currentIndex())), hit);
 
@@ -110,7 +110,7 @@ void FindTest::doubleClickGoesToTheEntry() {
     tree.selectionModel()->select(tree.Tree().index(0, 0),
                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     document->SelectEntry(*hit);
-    QCOMPARE(tree.Selected()->m_kind, CThreadTreeModel::Kind::Process);
+    QVERIFY(tree.Selected()->As<CProcess>());
     QCOMPARE(detail.Detail().Tree().Entry(detail.Detail().NodeOf(detail.currentIndex())), hit);
 }
 
@@ -132,8 +132,8 @@ void FindTest::jasHitsNameTheirUser() {
 
     // Going to a hit selects its user.
     document->SelectEntry(*hits.Hit(0));
-    QCOMPARE(tree.Selected()->m_kind, CThreadTreeModel::Kind::User);
-    QCOMPARE(tree.Tree().IndexOf(tree.Selected()->m_object).data().toString(), user);
+    QVERIFY(tree.Selected()->As<CJASUser>());
+    QCOMPARE(tree.Tree().IndexOf(tree.Selected()->m_item).data().toString(), user);
 }
 
 void FindTest::hitsGoWithTheirDocument() {

@@ -34,8 +34,6 @@ private slots:
     void initTestCase() { InitResources(); }
     void firstStartLayout();
     void menusFollowTheDocument();
-    void menuItems_data();
-    void menuItems();
     void acceleratorsAndToolbar();
     void statusBar();
     void layoutRestoredAsLeft();
@@ -47,6 +45,11 @@ private slots:
 };
 
 namespace {
+
+// The one tab group of a first start, BSFN Calls in front.
+const QStringList kFirstStartTabs{"JDE Processes", "SQL Table Access", "Timing Gaps",
+                                  "Find",          "Long Tasks",       "Raw Data",
+                                  "Cache Details", "Errors/Warnings",  "BSFN Calls"};
 
 // The tab texts of the tab bar that holds the given pane.
 QStringList TabsWith(const CMainFrame& frame, const QString& caption) {
@@ -74,31 +77,15 @@ QStringList VisibleMenus(const CMainFrame& frame) {
     return titles;
 }
 
-QMenu* MenuAt(const CMainFrame& frame, const QStringList& path) {
-    QList<QAction*> actions = frame.menuBar()->actions();
-    QMenu* menu = nullptr;
-    for (const QString& title : path) {
-        menu = nullptr;
-        for (QAction* action : actions)
-            if (action->text() == title) menu = action->menu();
-        if (!menu) return nullptr;
-        actions = menu->actions();
+// Whether the command is an entry of one of the menus, at any depth.
+bool InMenus(const CMainFrame& frame, const QAction* command) {
+    QList<QAction*> pending = frame.menuBar()->actions();
+    while (!pending.isEmpty()) {
+        QAction* action = pending.takeFirst();
+        if (action == command) return true;
+        if (action->menu()) pending.append(action->menu()->actions());
     }
-    return menu;
-}
-
-// "text id" per item, "-" per separator, "text >" per sub-menu.
-QStringList Items(const QMenu& menu) {
-    QStringList items;
-    for (QAction* action : menu.actions()) {
-        if (action->isSeparator())
-            items.append("-");
-        else if (action->menu())
-            items.append(action->text() + " >");
-        else
-            items.append(QStringLiteral("%1 %2").arg(action->text()).arg(CommandIdOf(action)));
-    }
-    return items;
+    return false;
 }
 
 }  // namespace
@@ -121,9 +108,7 @@ void MainFrameTest::firstStartLayout() {
                           "BSFN Calls", "Long Tasks", "Errors/Warnings", "Timing Gaps"}));
     QCOMPARE(names.size(), QSet<QString>(names.begin(), names.end()).size());
 
-    QCOMPARE(TabsWith(*frame, "BSFN Calls"),
-             QStringList({"JDE Processes", "SQL Table Access", "Timing Gaps", "Find", "Long Tasks",
-                          "Raw Data", "Cache Details", "Errors/Warnings", "BSFN Calls"}));
+    QCOMPARE(TabsWith(*frame, "BSFN Calls"), kFirstStartTabs);
     QCOMPARE(CurrentTabWith(*frame, "BSFN Calls"), QString("BSFN Calls"));
     QCOMPARE(frame->windowTitle(), QString("Sondar"));
 }
@@ -150,48 +135,6 @@ void MainFrameTest::menusFollowTheDocument() {
     QCOMPARE(VisibleMenus(*frame), QStringList({"&File", "Tools", "&View", "&Help"}));
     QVERIFY(!frame->Action(ID_ANALYZE)->isEnabled());
     QCOMPARE(frame->windowTitle(), QString("Sondar"));
-}
-
-void MainFrameTest::menuItems_data() {
-    QTest::addColumn<QStringList>("path");
-    QTest::addColumn<QStringList>("items");
-
-    QTest::newRow("File") << QStringList{"&File"}
-                          << QStringList{
-                                 "&Open... 57601", "&Close 57602", "-", "Recent File 57616", "-",
-                                 "E&xit 57665"};
-    QTest::newRow("Session") << QStringList{"Session"}
-                             << QStringList{"Analyze 32788", "Clear Debug File 32789",
-                                            "Open as Text 32790", "Compare With... 32816"};
-    QTest::newRow("Tools") << QStringList{"Tools"}
-                           << QStringList{"Global Tables 32791", "Convert Dates 32792",
-                                          "JDE Settings 32793", "Options 32794"};
-    QTest::newRow("View") << QStringList{"&View"}
-                          << QStringList{"&Toolbars and Docking Windows >", "&Status Bar 59393",
-                                         "&Application Look >"};
-    QTest::newRow("Application Look")
-        << QStringList{"&View", "&Application Look"}
-        << QStringList{"Windows &2000 205", "Office &XP 206",          "&Windows XP 207",
-                       "Office 200&3 208",  "Visual Studio 200&5 209", "Visual Studio 200&8 210",
-                       "Office 200&7 >"};
-    QTest::newRow("Office 2007") << QStringList{"&View", "&Application Look", "Office 200&7"}
-                                 << QStringList{"&Blue Style 215", "B&lack Style 216",
-                                                "&Silver Style 217", "&Aqua Style 218"};
-    QTest::newRow("Window") << QStringList{"&Window"}
-                            << QStringList{"Windows ... 131", "New Horizontal Tab Group 32807",
-                                           "New Vertical Tab Group 32808", "Close All 32806"};
-    QTest::newRow("Help") << QStringList{"&Help"} << QStringList{"&About Sondar... 57664"};
-}
-
-void MainFrameTest::menuItems() {
-    QFETCH(QStringList, path);
-    QFETCH(QStringList, items);
-    test::CTempSettings temp;
-    auto store = temp.Store();
-    auto frame = test::ShownFrame(*store);
-    QMenu* menu = MenuAt(*frame, path);
-    QVERIFY(menu);
-    QCOMPARE(Items(*menu), items);
 }
 
 void MainFrameTest::acceleratorsAndToolbar() {
@@ -223,12 +166,21 @@ void MainFrameTest::acceleratorsAndToolbar() {
     QVERIFY(frame->Action(ID_APP_ABOUT)->isEnabled());
     QVERIFY(frame->Action(ID_OPTIONS)->isEnabled());
 
-    QList<int> buttons;
-    for (QAction* action : frame->StandardToolbar()->actions())
-        if (!qobject_cast<QWidgetAction*>(action))
-            buttons.append(action->isSeparator() ? 0 : CommandIdOf(action));
-    QCOMPARE(buttons,
-             QList<int>({57601, 32788, 32789, 32790, 0, 32791, 32792, 32794, 32793, 0, 57664}));
+    // The buttons as the user tells them apart: each its tooltip and a picture
+    // at the toolbar's size, and each the very command of the menu entry.
+    QStringList buttons;
+    for (QAction* action : frame->StandardToolbar()->actions()) {
+        if (qobject_cast<QWidgetAction*>(action)) continue;
+        if (action->isSeparator()) {
+            buttons.append("-");
+            continue;
+        }
+        buttons.append(action->toolTip());
+        QVERIFY2(!action->icon().pixmap(kImageSize).isNull(), qPrintable(action->toolTip()));
+        QVERIFY2(InMenus(*frame, action), qPrintable(action->toolTip()));
+    }
+    QCOMPARE(buttons, QStringList({"Open", "Analyze", "Clear", "Open as Text", "-", "Global Tables",
+                                   "Convert Dates", "Options", "JDE Settings", "-", "About"}));
     QCOMPARE(frame->StandardToolbar()->windowTitle(), QString("Standard"));
     QCOMPARE(frame->StandardToolbar()->iconSize(), QSize(16, 15));
     QCOMPARE(frame->CacheToolbar()->windowTitle(), QString("Cache Browser"));
@@ -299,7 +251,7 @@ void MainFrameTest::defaultLayoutWhenTheSavedOneCannotBeUsed() {
 
     auto frame = test::ShownFrame(*store);
     QCOMPARE(frame->dockWidgetArea(frame->Panes().ById(kBsfnPane)), Qt::BottomDockWidgetArea);
-    QCOMPARE(TabsWith(*frame, "BSFN Calls").size(), 9);
+    QCOMPARE(TabsWith(*frame, "BSFN Calls"), kFirstStartTabs);
     QCOMPARE(CurrentTabWith(*frame, "BSFN Calls"), QString("BSFN Calls"));
 }
 

@@ -99,18 +99,24 @@ void ProcessesPaneTest::Select(std::initializer_list<int> rows) {
 void ProcessesPaneTest::toolbarAndColumns() {
     m_pane = MakePane();
     QCOMPARE(m_pane->windowTitle(), QString("JDE Processes"));
+    // The buttons as the user tells them apart: prompt, tooltip and a picture
+    // at the toolbar's size; each is the command the tests below trigger.
     QStringList buttons;
     for (QAction* action : m_pane->Toolbar()->actions()) {
-        QVERIFY(!action->icon().isNull());
-        buttons.append(QString("%1 %2 / %3")
-                           .arg(action->property("commandId").toInt())
-                           .arg(action->statusTip(), action->toolTip()));
+        QVERIFY(!action->icon().pixmap(kImageSize).isNull());
+        buttons.append(action->statusTip() + " / " + action->toolTip());
     }
-    QCOMPARE(buttons, QStringList({"32783 Analyze selected process / Analyze",
-                                   "32784 Refresh Process List / Refresh",
-                                   "32780 Toggle Debug Tracing On or Off / Toggle Tracing",
-                                   "32786 Clear Debug File / Clear File",
-                                   "32787 Clears all caches for the process / Clear All Caches"}));
+    QCOMPARE(buttons,
+             QStringList({"Analyze selected process / Analyze", "Refresh Process List / Refresh",
+                          "Toggle Debug Tracing On or Off / Toggle Tracing",
+                          "Clear Debug File / Clear File",
+                          "Clears all caches for the process / Clear All Caches"}));
+    const QList<QAction*> bar = m_pane->Toolbar()->actions();
+    QCOMPARE(m_pane->Command(ID_PROCESS_ANALYZE), bar[0]);
+    QCOMPARE(m_pane->Command(ID_PROCESS_REFRESH), bar[1]);
+    QCOMPARE(m_pane->Command(ID_PROCESS_TOGGLE_TRACING), bar[2]);
+    QCOMPARE(m_pane->Command(ID_PROCESS_CLEAR_FILE), bar[3]);
+    QCOMPARE(m_pane->Command(ID_PROCESS_CLEAR_CACHES), bar[4]);
     QVERIFY(!m_pane->Toolbar()->isMovable());
 
     QStringList titles;

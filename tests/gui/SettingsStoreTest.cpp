@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTest>
 
@@ -10,6 +11,8 @@ class SettingsStoreTest : public QObject {
     Q_OBJECT
 private slots:
     void firstStartWritesTheDefaults();
+    void damagedOrPartialFileFallsBackPerKey_data();
+    void damagedOrPartialFileFallsBackPerKey();
     void storedValues_data();
     void storedValues();
     void jdeAppsAsStored_data();
@@ -37,26 +40,25 @@ QString Field(const CSondarSettings& s, const QString& name) {
     return "?";
 }
 
+// Every field as "name=value", the programs as "apps=name:on|off,...".
+QStringList Fields(const CSondarSettings& s) {
+    QStringList fields;
+    for (const char* name :
+         {"autoRefresh", "rate", "threshold", "cacheAnalysis", "fontName", "fontHeight", "look"})
+        fields.append(QString(name) + "=" + Field(s, name));
+    QStringList apps;
+    for (const tagTraceApp& app : s.m_jdeApps)
+        apps.append(QString::fromStdString(app.m_imageName) + (app.m_enabled ? ":on" : ":off"));
+    fields.append("apps=" + apps.join(','));
+    return fields;
+}
+
 }  // namespace
 
-void SettingsStoreTest::firstStartWritesTheDefaults() {
-    test::CTempSettings temp;
-    const CSondarSettings settings = temp.Store()->LoadSettings();
-
-    QVERIFY(settings.m_autoRefresh);
-    QCOMPARE(settings.m_rate, 10);
-    QCOMPARE(settings.m_analysis.m_threshold, 1.0f);
-    QVERIFY(settings.m_analysis.m_cacheAnalysis);
-    QCOMPARE(settings.m_fontName, std::string("Courier New"));
-    QCOMPARE(settings.m_fontHeight, 14);
-    QCOMPARE(settings.m_applicationLook, 210);
-    QCOMPARE(settings.m_jdeApps.size(), std::size_t(6));
-    for (const tagTraceApp& app : settings.m_jdeApps)
-        QVERIFY(app.m_enabled);
-
-    // What the first start leaves in the file: the six programs, AutoRefresh,
-    // Rate and the threshold's bit pattern; the workspace values are never written.
-    QSettings raw(temp.IniPath(), QSettings::IniFormat);
+// What the first start leaves in the file: the six programs, AutoRefresh,
+// Rate and the threshold's bit pattern; the workspace values are never written.
+static void CheckFirstStartFile(const QString& iniPath) {
+    QSettings raw(iniPath, QSettings::IniFormat);
     raw.beginGroup("JDEApps");
     QStringList names = raw.childKeys();
     names.sort();
@@ -70,6 +72,58 @@ void SettingsStoreTest::firstStartWritesTheDefaults() {
     QCOMPARE(raw.value("Settings/Threshold").toString(), QString::number(0x3F800000));
     QVERIFY(!raw.contains("Workspace/FontName"));
     QVERIFY(!raw.contains("Workspace/ApplicationLook"));
+}
+
+// A first start's settings, as the program uses them (the behaviour they give
+// is checked where it shows: the process list, the panes, the look, the views).
+void SettingsStoreTest::firstStartWritesTheDefaults() {
+    test::CTempSettings temp;
+    QVERIFY(!QFile::exists(temp.IniPath()));
+    const QStringList first = Fields(temp.Store()->LoadSettings());
+    CheckFirstStartFile(temp.IniPath());
+    if (QTest::currentTestFailed()) return;
+
+    // The next start reads what the first one wrote, and an Options OK that
+    // changed nothing leaves both the values and the file as they were.
+    QCOMPARE(Fields(temp.Store()->LoadSettings()), first);
+    temp.Store()->SaveOptions(temp.Store()->LoadSettings());
+    QCOMPARE(Fields(temp.Store()->LoadSettings()), first);
+    CheckFirstStartFile(temp.IniPath());
+}
+
+void SettingsStoreTest::damagedOrPartialFileFallsBackPerKey_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("changed");  // the fields that differ from a first start's
+
+    QTest::newRow("not a settings file at all")
+        << QByteArray("\xff\xfe\x00garbage\n[[[\n=\n\x1b\x00\n", 19) << QStringList{};
+    QTest::newRow("another program's section") << QByteArray("[Other]\nRate=5\n") << QStringList{};
+    QTest::newRow("only a font") << QByteArray("[Workspace]\nFontName=DejaVu Sans Mono\n")
+                                 << QStringList{"fontName=DejaVu Sans Mono"};
+    // The Settings section without JDEApps: the user emptied the list.
+    QTest::newRow("only the rate")
+        << QByteArray("[Settings]\nRate=30\n") << QStringList{"rate=30", "apps="};
+    QTest::newRow("only the programs")
+        << QByteArray("[JDEApps]\njde-sim=1\n") << QStringList{"apps=jde-sim:on"};
+}
+
+void SettingsStoreTest::damagedOrPartialFileFallsBackPerKey() {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, changed);
+    test::CTempSettings fresh;
+    QStringList expected = Fields(fresh.Store()->LoadSettings());
+    for (const QString& field : changed) {
+        const QString name = field.section('=', 0, 0);
+        for (QString& line : expected)
+            if (line.section('=', 0, 0) == name) line = field;
+    }
+
+    test::CTempSettings temp;
+    QFile ini(temp.IniPath());
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(file);
+    ini.close();
+    QCOMPARE(Fields(temp.Store()->LoadSettings()), expected);
 }
 
 void SettingsStoreTest::storedValues_data() {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,18 +26,19 @@ constexpr int kMessage = 1;
 class Rows {
 public:
     explicit Rows(const std::vector<std::string>& messages)
-        : m_rows({{"Id", CEntryRowsModel::Field::Seconds},
+        : m_log(std::make_shared<CLogModel>()),
+          m_rows({{"Id", CEntryRowsModel::Field::Seconds},
                   {"Message", CEntryRowsModel::Field::Message}},
                  {}),
           m_tester(&m_rows, QAbstractItemModelTester::FailureReportingMode::QtTest) {
         std::vector<CEntryRowsModel::Record> records;
         for (std::size_t i = 0; i < messages.size(); ++i) {
-            CLogDetail* entry = m_log.m_entries.Append();
-            entry->m_message = m_log.Texts().Store(messages[i]);
+            CLogDetail* entry = m_log->m_entries.Append();
+            entry->m_message = m_log->Texts().Store(messages[i]);
             records.push_back({entry, float(i), 0});
             m_expected.push_back(int(i));
         }
-        m_rows.SetRecords(std::move(records), 0);
+        m_rows.SetRecords(m_log, std::move(records));
         for (int row = 0; row < m_rows.rowCount(); ++row)
             m_texts.push_back(m_rows.Text(row, kMessage));
     }
@@ -65,7 +67,7 @@ public:
     }
 
 private:
-    CLogModel m_log;
+    std::shared_ptr<CLogModel> m_log;
     CEntryRowsModel m_rows;
     QAbstractItemModelTester m_tester;
     std::vector<QString> m_texts;  // by id
