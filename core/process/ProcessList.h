@@ -7,7 +7,7 @@
 
 #include "process/AgentFunctions.h"
 #include "process/ProcessImages.h"
-#include "shell/Settings.h"
+#include "shell/SondarSettings.h"
 
 #include <cstdint>
 #include <map>

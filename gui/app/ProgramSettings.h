@@ -3,7 +3,7 @@
 // documents and the panes read them here and follow SettingsChanged. Storing
 // them is the settings store's work; this object only holds and announces.
 
-#include "shell/Settings.h"
+#include "shell/SondarSettings.h"
 
 #include <QObject>
 

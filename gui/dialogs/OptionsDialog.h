@@ -3,7 +3,7 @@
 // refresh and rate, the text font and the long-running threshold. OK turns
 // the controls into settings; the caller stores them and applies them.
 
-#include "shell/Settings.h"
+#include "shell/SondarSettings.h"
 
 #include <QDialog>
 #include <QFont>

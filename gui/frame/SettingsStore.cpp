@@ -11,7 +11,6 @@ namespace sondar::gui {
 
 namespace {
 
-constexpr int kDefaultLook = 210;
 constexpr int kMaxAppNameLength = 259;
 
 namespace Key {
@@ -89,6 +88,8 @@ void CSettingsStore::ReadJdeApps(CSondarSettings& settings) {
 }
 
 CSondarSettings CSettingsStore::LoadSettings() {
+    // A key not stored yet takes the settings record's own default.
+    const CSondarSettings defaults;
     CSondarSettings settings;
     // An INI file keeps no empty section, so a JDEApps key emptied by the user
     // is known by the Settings section written beside it at the first start.
@@ -98,22 +99,23 @@ CSondarSettings CSettingsStore::LoadSettings() {
             m_settings->setValue(Key::jdeApps + '/' + QString::fromStdString(app.m_imageName), 1);
     }
 
-    settings.m_autoRefresh = ReadOrCreate(Key::autoRefresh, 1) == 1;
-    settings.m_rate = ReadOrCreate(Key::rate, 10);
+    settings.m_autoRefresh = ReadOrCreate(Key::autoRefresh, defaults.m_autoRefresh ? 1 : 0) == 1;
+    settings.m_rate = ReadOrCreate(Key::rate, defaults.m_rate);
     if (!m_settings->contains(Key::threshold)) {
-        m_settings->setValue(Key::threshold, ThresholdBits(1.0f));
-        settings.m_analysis.m_threshold = 1.0f;
+        m_settings->setValue(Key::threshold, ThresholdBits(defaults.m_analysis.m_threshold));
+        settings.m_analysis.m_threshold = defaults.m_analysis.m_threshold;
     } else {
-        settings.m_analysis.m_threshold =
-            ThresholdFromBits(ReadDword(Key::threshold).value_or(ThresholdBits(1.0f)));
+        settings.m_analysis.m_threshold = ThresholdFromBits(
+            ReadDword(Key::threshold).value_or(ThresholdBits(defaults.m_analysis.m_threshold)));
     }
 
     ReadJdeApps(settings);
 
     const QString fontName = m_settings->value(Key::fontName).toString();
-    settings.m_fontName = fontName.isEmpty() ? "Courier New" : fontName.toStdString();
-    settings.m_fontHeight = ReadInt32(Key::fontHeight).value_or(14);
-    settings.m_analysis.m_cacheAnalysis = ReadDword(Key::cacheAnalysis).value_or(1) != 0;
+    settings.m_fontName = fontName.isEmpty() ? defaults.m_fontName : fontName.toStdString();
+    settings.m_fontHeight = ReadInt32(Key::fontHeight).value_or(defaults.m_fontHeight);
+    settings.m_analysis.m_cacheAnalysis =
+        ReadDword(Key::cacheAnalysis).value_or(defaults.m_analysis.m_cacheAnalysis ? 1 : 0) != 0;
     settings.m_applicationLook = ApplicationLook();
     return settings;
 }
@@ -129,7 +131,7 @@ void CSettingsStore::SaveOptions(const CSondarSettings& settings) {
 }
 
 int CSettingsStore::ApplicationLook() {
-    return ReadInt32(Key::applicationLook).value_or(kDefaultLook);
+    return ReadInt32(Key::applicationLook).value_or(CSondarSettings().m_applicationLook);
 }
 
 void CSettingsStore::SetApplicationLook(int look) {

@@ -3,7 +3,7 @@
 // types and defaults are those of the program's registry keys; the window
 // layout lives apart from the settings values, with a version of its own.
 
-#include "shell/Settings.h"
+#include "shell/SondarSettings.h"
 
 #include <QByteArray>
 #include <QSettings>

@@ -5,7 +5,7 @@
 #include "app/Libraries.h"
 #include "app/ProgramSettings.h"
 #include "config/JdeConfig.h"
-#include "shell/Settings.h"
+#include "shell/SondarSettings.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "shell/Settings.h"
+#include "shell/SondarSettings.h"
 
 namespace sondar {
 
