@@ -33,32 +33,8 @@ CThread& FileUnderThread(CProcess& process, CLogDetail* e, std::vector<CLogDetai
 
 }  // namespace
 
-template <>
-const CSQLAnalysis& OnDemand<CSQLAnalysis>::Empty() {
-    static const CSQLAnalysis empty;
-    return empty;
-}
-
-template <>
-const CBSFNAnalysis& OnDemand<CBSFNAnalysis>::Empty() {
-    static const CBSFNAnalysis empty(AnalysisSettings{});
-    return empty;
-}
-
-template <>
-const CCacheAnalysis& OnDemand<CCacheAnalysis>::Empty() {
-    static const CCacheAnalysis empty;
-    return empty;
-}
-
 std::size_t CProcess::SlotsFor(std::size_t threads) {
     return threads < 2 ? 0 : std::max<std::size_t>(8, std::bit_ceil(threads * 2));
-}
-
-template <>
-const std::vector<CLogDetail*>& OnDemand<std::vector<CLogDetail*>>::Empty() {
-    static const std::vector<CLogDetail*> empty;
-    return empty;
 }
 
 CThread* CProcess::FindThread(std::uint32_t tid) const {
@@ -98,29 +74,6 @@ void CProcess::Index(const CThread& thread, std::size_t mask) {
 
 CProcess& FindOrCreateProcess(LogLoad& load, const CLogDetail& e) {
     return load.FindOrCreateProcess(e.m_pid, e.m_timeOfDay);
-}
-
-void CThread::AddEntry(CLogDetail* e, float threshold, std::vector<CLogDetail*>& gaps) {
-    if (!m_entries.empty()) {
-        CLogDetail* p = m_entries.back();
-        if (p->m_timeOfDay != 0) {
-            const float gap = MicrosToSeconds(ElapsedMicros(p->m_timeOfDay, e->m_timeOfDay));
-            if (gap > threshold) {
-                if (p->m_kind == EntryKind::Plain) p->m_kind = EntryKind::TimingGap;
-                if (e->m_kind == EntryKind::Plain) e->m_kind = EntryKind::TimingGap;
-                e->m_gap = gap;
-                gaps.push_back(e);
-            } else if (p->m_kind == EntryKind::Plain) {
-                m_entries.pop_back();  // the model still holds it
-                if (m_showsEntries) p->m_position = CLogDetail::kNone;
-            }
-        }
-    }
-    if (m_showsEntries) {
-        e->m_owner = m_number;
-        e->m_position = static_cast<std::uint32_t>(m_entries.size());
-    }
-    m_entries.push_back(e);
 }
 
 bool DispatchEntry(LogLoad& load, CLogDetail* e) {

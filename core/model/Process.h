@@ -1,5 +1,6 @@
 #pragma once
-// Processes and threads of a log, with their analyses and error lists.
+// The processes of a log, with their threads, analyses and error lists, and
+// the filing of an entry into them.
 
 #include <cstdint>
 #include <memory>
@@ -10,74 +11,13 @@
 #include "analysis/CacheAnalysis.h"
 #include "analysis/SQLAnalysis.h"
 #include "base/LogDetail.h"
+#include "model/OnDemand.h"
+#include "model/Thread.h"
 #include "shell/AnalysisSettings.h"
 
 namespace sondar {
 
 class LogLoad;
-
-// An analysis or list of a process or thread, made when its first entry
-// comes: most processes and threads of a big log have no statement, call,
-// cache line or error, and then cost a pointer each instead. Read, one never
-// made is empty.
-template <class T>
-class OnDemand {
-public:
-    const T& operator*() const { return m_value ? *m_value : Empty(); }
-    const T* operator->() const { return &**this; }
-    operator const T&() const { return **this; }
-    // A list is walked as the list.
-    auto begin() const { return (**this).begin(); }
-    auto end() const { return (**this).end(); }
-    bool Made() const { return m_value != nullptr; }
-    // The analysis to change, or null when it was never made.
-    T* Get() { return m_value.get(); }
-    // The analysis, made with `args` on the first call.
-    template <class... Args>
-    T& Make(Args&&... args) {
-        if (!m_value) m_value = std::make_unique<T>(std::forward<Args>(args)...);
-        return *m_value;
-    }
-
-private:
-    static const T& Empty();
-    std::unique_ptr<T> m_value;
-};
-
-template <>
-const CSQLAnalysis& OnDemand<CSQLAnalysis>::Empty();
-template <>
-const CBSFNAnalysis& OnDemand<CBSFNAnalysis>::Empty();
-template <>
-const CCacheAnalysis& OnDemand<CCacheAnalysis>::Empty();
-template <>
-const std::vector<CLogDetail*>& OnDemand<std::vector<CLogDetail*>>::Empty();
-
-class CThread {
-public:
-    explicit CThread(std::uint32_t tid) : m_tid(tid) {}
-    CThread(const CThread&) = delete;
-    CThread& operator=(const CThread&) = delete;
-
-    // Appends the entry after the gap rule: a gap above `threshold` (seconds,
-    // its process' setting) turns the Plain neighbours into TimingGap and the
-    // entry goes to `gaps`; otherwise a Plain predecessor is dropped from the list.
-    void AddEntry(CLogDetail* entry, float threshold, std::vector<CLogDetail*>& gaps);
-
-    std::uint32_t m_tid;
-    std::uint32_t m_pid = 0;
-    std::uint32_t m_number = 0;  // position in its process' m_threads
-    // The thread's list is where its entries are shown (kernel logs; a JAS
-    // log shows its users' lists instead).
-    bool m_showsEntries = true;
-    std::vector<CLogDetail*> m_entries;  // the entries kept for display
-    OnDemand<CSQLAnalysis> m_sqlAnalysis;
-    OnDemand<CBSFNAnalysis> m_bsfnAnalysis;
-    std::uint64_t m_start = 0;
-    std::uint64_t m_end = 0;
-    CLogDetail* m_lastSql = nullptr;
-    OnDemand<std::vector<CLogDetail*>> m_errors;
-};
 
 class CProcess {
 public:
