@@ -23,7 +23,7 @@ bool CSondarDoc::LoadLog() {
     return TakeLoad(sondar::LoadLog(m_logPath, NextLoadOptions(), m_progress));
 }
 
-bool CSondarDoc::TakeLoad(LoadOutcome outcome) {
+bool CSondarDoc::TakeLoad(LoadOutcome outcome, const std::function<void()>& swapped) {
     if (!outcome.model) {
         Notify(OutcomeMessage(outcome.result), outcome.error);
         return false;
@@ -31,6 +31,7 @@ bool CSondarDoc::TakeLoad(LoadOutcome outcome) {
     // Whoever still shows the old model keeps it until they let it go.
     m_model = std::move(outcome.model);
     m_loadWarning = std::move(outcome.warning);
+    if (swapped) swapped();
     if (outcome.result == LoadResult::UnknownFormat) {
         Notify(OutcomeMessage(outcome.result), outcome.error);
         return false;

@@ -4,6 +4,7 @@
 // whole. The model is shared and never changes once published: whoever shows
 // it holds it, so a later load cannot take it from under them.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,10 @@ public:
     LoadOptions NextLoadOptions() const;
     // Takes a finished load: a failed open or load leaves the model as it was;
     // otherwise the new model replaces it (an empty one for an unknown format).
-    // True when a model read from the file is shown.
-    bool TakeLoad(LoadOutcome outcome);
+    // True when a model read from the file is shown. `swapped` runs once a new
+    // model is in, before anything is said about the load, so that whoever shows
+    // the log has followed it when a message comes up.
+    bool TakeLoad(LoadOutcome outcome, const std::function<void()>& swapped = {});
     // Truncates the log file to length 0; silently does nothing when it cannot.
     void OnClearDebugFile();
 

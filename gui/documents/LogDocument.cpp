@@ -243,11 +243,8 @@ void CLogDocument::OpenDone(std::shared_ptr<LoadOutcome> outcome) {
 }
 
 bool CLogDocument::TakeLoad(LoadOutcome outcome) {
-    // Held until the comparison below: a freed model's address may be the new one's.
-    const std::shared_ptr<const CLogModel> shown = m_doc.SharedModel();
-    const bool read = m_doc.TakeLoad(std::move(outcome));
-    if (m_doc.SharedModel() != shown) emit ModelChanged(m_doc.SharedModel());
-    return read;
+    // The views follow the new model before a message about it comes up.
+    return m_doc.TakeLoad(std::move(outcome), [this] { emit ModelChanged(m_doc.SharedModel()); });
 }
 
 void CLogDocument::AnalyzeDone(std::shared_ptr<LoadOutcome> outcome) {

@@ -235,7 +235,11 @@ void CDocumentRouter::DropRowsOfGoneModels() {
     CPaneSet& panes = m_frame.Panes();
     if (panes.ShownModel() && !DocumentShowing(panes.ShownModel())) panes.ClearAnalysisPanes();
     CFindModel& hits = panes.Find()->Hits();
-    if (hits.Model() && !DocumentShowing(hits.Model().get())) hits.Clear();
+    if (hits.Model() && !DocumentShowing(hits.Model().get())) {
+        hits.Clear();
+        // An empty list is headed for the log in front.
+        if (CLogDocument* active = Active()) panes.Find()->AdaptColumns(active->Model()->m_format);
+    }
 }
 
 void CDocumentRouter::Find(const QString& text) {

@@ -187,9 +187,11 @@ void FindTest::hitsKeepTheColumnsOfTheirLog() {
     QCOMPARE(hits.headerData(0, Qt::Horizontal).toString(), QString("User"));
     QCOMPARE(list->columnWidth(1), 0);
 
-    // With the hits gone the columns follow the log in front again.
+    // With the hits gone the columns follow the log in front again, at once.
     f.frame->Router().Close(jas);
     QCOMPARE(hits.rowCount(), 0);
+    QCOMPARE(hits.headerData(0, Qt::Horizontal).toString(), QString("Process"));
+    QCOMPARE(list->columnWidth(1), 60);
     f.frame->Documents().Activate(kernel->Frame());
     CThreadView& tree = *kernel->Frame()->ThreadView();
     tree.selectionModel()->select(tree.Tree().index(0, 0),

@@ -101,9 +101,11 @@ void PublishedModelTest::modelChangedOncePerRead() {
     QVERIFY(firstEntries > 0);
     std::vector<std::shared_ptr<const CLogModel>> sent;
     bool swappedFirst = true;
+    std::vector<qsizetype> saidBefore;  // messages already given at each signal
     connect(document, &CLogDocument::ModelChanged, this,
             [&](const std::shared_ptr<const CLogModel>& model) {
                 sent.push_back(model);
+                saidBefore.push_back(f.notifier.m_texts.size());
                 // Sent after the swap, with the model the tree then shows.
                 swappedFirst = swappedFirst && document->Model() == model &&
                                document->Frame()->ThreadView()->Tree().Model() == model;
@@ -146,6 +148,8 @@ void PublishedModelTest::modelChangedOncePerRead() {
     QVERIFY(sent[1]->m_entries.empty());
     QCOMPARE(document->Frame()->ThreadView()->Tree().rowCount(), 0);
     QCOMPARE(f.notifier.m_texts, QStringList{"Error: Cannot determine tracing log format"});
+    // The views followed the empty model before the message came up over them.
+    QCOMPARE(saidBefore.back(), qsizetype(0));
 }
 
 void PublishedModelTest::rowsOutliveTheirDocument() {
