@@ -84,8 +84,7 @@ void CLogDocument::SelectEntry(const CLogDetail& entry) {
         // A selected process shows the entries of all its threads; an entry of
         // another process is reached through its own thread.
         const CThreadTreeModel::Node* selected = tree.Selected();
-        if (!tree.ProcessSelected() || !selected || selected->As<CProcess>() != process)
-            owner = thread;
+        if (!selected || selected->As<CProcess>() != process) owner = thread;
     } else {
         const CJASUser* user = model.OwnerOf(entry).user;
         if (!user) return;

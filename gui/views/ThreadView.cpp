@@ -30,11 +30,8 @@ CThreadView::CThreadView(QWidget* parent) : QTreeView(parent), m_tree(new CThrea
     setIconSize(kImageSize);
     setSelectionMode(SingleSelection);
     ShowCutTextTips(*this);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        const CThreadTreeModel::Node* node = Selected();
-        m_processSelected = node && node->As<CProcess>();
-        emit SelectionChanged();
-    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CThreadView::SelectionChanged);
 }
 
 const CThreadTreeModel::Node* CThreadView::Selected() const {

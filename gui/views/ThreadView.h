@@ -26,7 +26,10 @@ public:
     // The selected node, or null.
     const CThreadTreeModel::Node* Selected() const;
     // True while a process node of a kernel log is selected.
-    bool ProcessSelected() const { return m_processSelected; }
+    bool ProcessSelected() const {
+        const CThreadTreeModel::Node* node = Selected();
+        return node && node->As<CProcess>();
+    }
 
 signals:
     void SelectionChanged();
@@ -43,7 +46,6 @@ protected:
 
 private:
     CThreadTreeModel* m_tree;
-    bool m_processSelected = false;
 };
 
 }  // namespace sondar::gui
