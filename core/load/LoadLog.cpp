@@ -154,6 +154,9 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
         ParseAll(load, reader, size);
     }
     if (source->Changed()) outcome.warning = path + ": " + std::string(kChangedWhileReading);
+    outcome.resume.whole = replay == nullptr && outcome.warning.empty() && !load.Stopped();
+    outcome.resume.size = size;
+    outcome.resume.jasParams = load.m_jasParams;
     source.reset();
     load.ForgetProcesses();
     PostPass(model);
@@ -168,11 +171,11 @@ LoadOutcome LoadLog(const std::string& path, const LoadOptions& options, ILoadPr
     try {
         return Load(path, options, progress, stop);
     } catch (const std::bad_alloc&) {
-        return {LoadResult::Failed, nullptr, path + ": not enough memory", {}};
+        return {LoadResult::Failed, nullptr, path + ": not enough memory", {}, {}};
     } catch (const std::exception& e) {
-        return {LoadResult::Failed, nullptr, path + ": " + e.what(), {}};
+        return {LoadResult::Failed, nullptr, path + ": " + e.what(), {}, {}};
     } catch (...) {
-        return {LoadResult::Failed, nullptr, path + ": the load failed", {}};
+        return {LoadResult::Failed, nullptr, path + ": the load failed", {}, {}};
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/LoadProgress.h"
+#include "model/JasParamState.h"
 #include "model/LoadOptions.h"
 #include "model/LogModel.h"
 
@@ -34,6 +35,14 @@ struct LoadOutcome {
     // Set beside a model when the file was cut while it was read, so the model
     // holds less than the file had at the start: "PATH: changed while reading".
     std::string warning;
+    // Where a later read of what was appended carries on (see CFollowLog).
+    struct Resume {
+        // The model holds every line of a regular file up to `size`, read
+        // whole and not stopped: only then can a read of the rest continue it.
+        bool whole = false;
+        std::uint64_t size = 0;   // the file's size when the load began
+        JasParamState jasParams;  // the JAS statement still waiting for "Param" lines
+    } resume;
 };
 
 // Loads the log at `path` with the analysis settings of `options`, which the
