@@ -171,7 +171,7 @@ CFollowLog::CFollowLog(std::shared_ptr<CLogModel> model, const LoadOptions& opti
     m_load.KnowProcesses();
     m_cursor.path = m_model->m_logPath;
     m_cursor.loadSize = resume.size;
-    m_cursor.previous = options.previous;
+    m_cursor.previous = resume.previous;
     m_cursor.continuable = resume.whole && formatKnown;
     m_cursor.detected.known = formatKnown;
     m_cursor.settled = !m_cursor.continuable;

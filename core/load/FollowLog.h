@@ -71,9 +71,9 @@ struct FollowGrowth {
 
 class CFollowLog {
 public:
-    // Carries on `model`, which a load with `options` built and whose outcome
-    // said `resume`. A model of no known format is never filed into: a read
-    // asks for a restart once the file reads as a log.
+    // Carries on `model`, which a load built and whose outcome said `resume`;
+    // `options` are the load's (the model keeps its own analysis settings). A model of no known
+    // format is never filed into: a read asks for a restart once the file reads as a log.
     CFollowLog(std::shared_ptr<CLogModel> model, const LoadOptions& options,
                const LoadOutcome::Resume& resume, bool formatKnown);
     CFollowLog(const CFollowLog&) = delete;

@@ -131,6 +131,7 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
     const std::size_t block =
         options.readBlockSize != 0 ? options.readBlockSize : LineReader::kDefaultBlock;
     LineReader reader(*source, block);
+    outcome.resume.previous = options.previous;
     if (!DetectFormat(reader, model)) {
         outcome.result = LoadResult::UnknownFormat;
         outcome.error = path;

@@ -40,8 +40,9 @@ struct LoadOutcome {
         // The model holds every line of a regular file up to `size`, read
         // whole and not stopped: only then can a read of the rest continue it.
         bool whole = false;
-        std::uint64_t size = 0;   // the file's size when the load began
-        JasParamState jasParams;  // the JAS statement still waiting for "Param" lines
+        std::uint64_t size = 0;    // the file's size when the load began
+        JasParamState jasParams;   // the JAS statement still waiting for "Param" lines
+        DetectionFields previous;  // what the load's detection started from
     } resume;
 };
 

@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QUrl>
@@ -52,6 +53,9 @@ void CDocumentRouter::Connect() {
     on(ID_CLOSE_ALL, [this] { CloseAll(); });
     on(ID_ANALYZE, [this] {
         if (CLogDocument* document = Active()) document->Analyze();
+    });
+    connect(m_frame.Action(ID_FOLLOW), &QAction::toggled, this, [this](bool on) {
+        if (CLogDocument* document = Active()) document->SetFollow(on);
     });
     on(ID_CLEAR_DEBUG_FILE, [this] {
         if (CLogDocument* document = Active()) document->Doc().OnClearDebugFile();
@@ -159,6 +163,16 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
             *shown = text;
         };
         connect(document, &CLogDocument::Analyzed, this, warn);
+        connect(document, &CLogDocument::StatusNote, this,
+                [this](const QString& text) { m_frame.statusBar()->showMessage(text); });
+        connect(document, &CLogDocument::FollowChanged, this, [this, document](bool on) {
+            if (Active() == document) m_frame.Action(ID_FOLLOW)->setChecked(on);
+        });
+        connect(document, &CLogDocument::ModelGrew, this, [this, document] {
+            if (Active() != document) return;
+            m_frame.Panes().ForgetShown();
+            UpdatePanes(document);
+        });
         warn();
         m_frame.Documents().AddDocument(document->Frame(), document->TabTitle(), document->Title());
         // Up to a third of the frame, so the durations that find the slow thread show.
@@ -199,6 +213,10 @@ void CDocumentRouter::ActiveChanged() {
     CLogDocument* document = Active();
     m_frame.SetDocumentKind(document ? DocumentKind::Log : DocumentKind::None);
     m_frame.SetDocumentTitle(document ? document->Title() : QString());
+    {
+        const QSignalBlocker quiet(m_frame.Action(ID_FOLLOW));
+        m_frame.Action(ID_FOLLOW)->setChecked(document && document->Following());
+    }
     if (document) UpdatePanes(document);
 }
 
