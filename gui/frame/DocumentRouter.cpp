@@ -5,6 +5,7 @@
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
 #include "frame/MainFrame.h"
+#include "load/FollowLog.h"
 #include "model/FindEntries.h"
 #include "model/LogModel.h"
 #include "models/Cp1252Text.h"
@@ -168,11 +169,12 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
         connect(document, &CLogDocument::FollowChanged, this, [this, document](bool on) {
             if (Active() == document) m_frame.Action(ID_FOLLOW)->setChecked(on);
         });
-        connect(document, &CLogDocument::ModelGrew, this, [this, document] {
-            if (Active() != document) return;
-            m_frame.Panes().ForgetShown();
-            UpdatePanes(document);
-        });
+        connect(document, &CLogDocument::ModelGrew, this,
+                [this, document](const FollowGrowth& growth) {
+                    if (Active() != document || !Touches(*document, growth)) return;
+                    m_frame.Panes().ForgetShown();
+                    UpdatePanes(document);
+                });
         warn();
         m_frame.Documents().AddDocument(document->Frame(), document->TabTitle(), document->Title());
         // Up to a third of the frame, so the durations that find the slow thread show.
@@ -311,6 +313,18 @@ void CDocumentRouter::GoToEntry(const CLogDetail& entry) {
         document->SelectEntry(entry);
         return;
     }
+}
+
+bool CDocumentRouter::Touches(const CLogDocument& document, const FollowGrowth& growth) {
+    // The Timing Gaps pane shows the whole log's gaps.
+    if (document.Model()->m_timingGaps.size() != growth.gapsBefore) return true;
+    const CThreadTreeModel::Node* node = document.Frame()->ThreadView()->Selected();
+    if (!node) return false;
+    const auto has = [](const auto& list, const auto* item) {
+        return item && std::find(list.begin(), list.end(), item) != list.end();
+    };
+    return has(growth.processes, node->As<CProcess>()) ||
+           has(growth.threads, node->As<CThread>()) || has(growth.users, node->As<CJASUser>());
 }
 
 void CDocumentRouter::UpdatePanes(CLogDocument* document) {
