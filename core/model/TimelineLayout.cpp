@@ -31,10 +31,9 @@ CTimelineLane::CTimelineLane(std::string name, CSpanLane spans)
     // backwards, but a sort keeps the search sound whatever the log holds.
     for (std::uint32_t d = 0; d < depths; ++d) {
         auto row = m_byDepth.begin();
-        std::stable_sort(row + m_depthStart[d], row + m_depthStart[d + 1],
-                         [&all](std::uint32_t a, std::uint32_t b) {
-                             return all[a].m_start < all[b].m_start;
-                         });
+        std::stable_sort(
+            row + m_depthStart[d], row + m_depthStart[d + 1],
+            [&all](std::uint32_t a, std::uint32_t b) { return all[a].m_start < all[b].m_start; });
     }
 }
 
@@ -50,11 +49,9 @@ std::size_t CTimelineLane::FirstVisible(std::span<const std::uint32_t> row, doub
 std::size_t CTimelineLane::FirstFrom(std::span<const std::uint32_t> row, std::size_t begin,
                                      double time) const {
     const auto spans = m_spans.Spans();
-    const auto it =
-        std::lower_bound(row.begin() + static_cast<std::ptrdiff_t>(begin), row.end(), time,
-                         [&spans](std::uint32_t p, double t) {
-                             return static_cast<double>(spans[p].m_start) < t;
-                         });
+    const auto it = std::lower_bound(
+        row.begin() + static_cast<std::ptrdiff_t>(begin), row.end(), time,
+        [&spans](std::uint32_t p, double t) { return static_cast<double>(spans[p].m_start) < t; });
     return static_cast<std::size_t>(it - row.begin());
 }
 
@@ -65,8 +62,8 @@ std::vector<TimelineBlock> CTimelineLane::Blocks(std::uint32_t depth,
     return blocks;
 }
 
-std::optional<TimelineBlock> CTimelineLane::BlockAt(std::uint32_t depth,
-                                                    const TimelineRange& range, double x) const {
+std::optional<TimelineBlock> CTimelineLane::BlockAt(std::uint32_t depth, const TimelineRange& range,
+                                                    double x) const {
     std::optional<TimelineBlock> hit;
     VisitBlocks(depth, range, [&hit, x](const TimelineBlock& b) {
         if (!hit && b.x0 <= x && x < b.x1) hit = b;

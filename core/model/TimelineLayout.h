@@ -80,8 +80,7 @@ private:
     // The first position of a row whose span may show at `from`.
     std::size_t FirstVisible(std::span<const std::uint32_t> row, double from) const;
     // The first position of a row from `begin` whose span starts at or after `time`.
-    std::size_t FirstFrom(std::span<const std::uint32_t> row, std::size_t begin,
-                          double time) const;
+    std::size_t FirstFrom(std::span<const std::uint32_t> row, std::size_t begin, double time) const;
 
     std::string m_name;
     CSpanLane m_spans;

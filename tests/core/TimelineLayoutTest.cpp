@@ -71,9 +71,7 @@ TEST(TimelineLayout, BlocksOfANestedThreadAtKnownRanges) {
         {"a window inside A leaves C out and A runs past both edges",
          {kNine + 150'000, kNine + 450'000, 300},
          {{{-50, 450, 0, 1}}, {{50, 250, 1, 1}}, {{100, 150, 2, 1}}}},
-        {"a window after everything",
-         {kNine + 900'000, kNine + 1'000'000, 100},
-         {{}, {}, {}}},
+        {"a window after everything", {kNine + 900'000, kNine + 1'000'000, 100}, {{}, {}, {}}},
         {"a window that ends where C starts: a span starting at the right edge is out",
          {kNine + 600'000, kNine + 700'000, 100},
          {{{-500, 0, 0, 1}}, {}, {}}},
@@ -95,9 +93,9 @@ TEST(TimelineLayout, HitTestingHoldsTheLeftEdgeAndNotTheRight) {
         std::uint32_t span;  // kNone: nothing there
     };
     const Case cases[] = {
-        {0, 99.999, CSpan::kNone}, {0, 100, 0},  {0, 599.999, 0}, {0, 600, CSpan::kNone},
-        {0, 700, 3},               {1, 200, 1},  {1, 400, CSpan::kNone}, {2, 260, 2},
-        {3, 300, CSpan::kNone},
+        {0, 99.999, CSpan::kNone}, {0, 100, 0}, {0, 599.999, 0},
+        {0, 600, CSpan::kNone},    {0, 700, 3}, {1, 200, 1},
+        {1, 400, CSpan::kNone},    {2, 260, 2}, {3, 300, CSpan::kNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "depth " << c.depth << " x " << c.x);
@@ -141,8 +139,7 @@ TEST(TimelineLayout, SpansUnderAPixelMergeWithTheirCount) {
     EXPECT_EQ(lone[0], (TimelineBlock{0, 1, 99, 1}));
     EXPECT_EQ(lone[1].span, 100u);
     // Two calls a pixel: a run of touching pixels is one block.
-    EXPECT_EQ(lane.Blocks(0, {one, one + 1000, 50}),
-              (std::vector<TimelineBlock>{{0, 50, 0, 100}}));
+    EXPECT_EQ(lane.Blocks(0, {one, one + 1000, 50}), (std::vector<TimelineBlock>{{0, 50, 0, 100}}));
     // Hit testing finds the merged block.
     const auto hit = lane.BlockAt(0, {one, one + 2'000'000, 200}, 0.5);
     ASSERT_TRUE(hit);
