@@ -49,10 +49,27 @@ std::size_t CTimelineLane::FirstVisible(std::span<const std::uint32_t> row, doub
 std::size_t CTimelineLane::FirstFrom(std::span<const std::uint32_t> row, std::size_t begin,
                                      double time) const {
     const auto spans = m_spans.Spans();
-    const auto it = std::lower_bound(
-        row.begin() + static_cast<std::ptrdiff_t>(begin), row.end(), time,
-        [&spans](std::uint32_t p, double t) { return static_cast<double>(spans[p].m_start) < t; });
-    return static_cast<std::size_t>(it - row.begin());
+    const auto before = [&spans, time](std::size_t i) {
+        return static_cast<double>(spans[i].m_start) < time;
+    };
+    // Galloping from `begin`: the answer is most often a few spans on, so
+    // the steps grow until they pass it and a binary search ends there.
+    std::size_t low = begin;
+    std::size_t step = 1;
+    while (low + step <= row.size() && before(row[low + step - 1])) {
+        low += step;
+        step *= 2;
+    }
+    std::size_t high = std::min(low + step, row.size() + 1) - 1;
+    // The answer lies in [low, high]: every position before low starts too early.
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (before(row[mid]))
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 
 std::vector<TimelineBlock> CTimelineLane::Blocks(std::uint32_t depth,

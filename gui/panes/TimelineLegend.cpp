@@ -54,12 +54,9 @@ void DrawSwatch(QPainter& p, const TimelineColours& c, Swatch swatch, const QRec
         case Swatch::Ube:
             p.fillRect(r, c.ube);
             break;
-        case Swatch::Merged: {
-            QColor merged = c.call;
-            merged.setAlpha(150);
-            p.fillRect(r, merged);
+        case Swatch::Merged:
+            p.fillRect(r, c.Merged(SpanKind::Call));
             break;
-        }
         case Swatch::Gap:
             p.fillRect(r, c.gap);
             p.setPen(c.grid);

@@ -98,9 +98,7 @@ void PaintBlock(QPainter& p, const TimelineScene& scene, const CTimelineLane& la
     const QRectF full = g.BlockRect(laneIndex, int(depth), block).adjusted(0, 0, 0, -1);
     const QRectF rect = full.intersected(QRectF(-2, full.top(), g.Width() + 4, full.height()));
     if (rect.isEmpty()) return;
-    QColor fill = c.Of(s.m_kind);
-    if (block.count > 1) fill.setAlpha(150);  // merged spans
-    p.fillRect(rect, fill);
+    p.fillRect(rect, block.count > 1 ? c.Merged(s.m_kind) : c.Of(s.m_kind));
     if (block.count > 1) return;
     if (s.Unclosed()) p.fillRect(rect, QBrush(c.TextOn(s.m_kind), Qt::BDiagPattern));
     const bool selected = laneIndex == scene.selectedLane && block.span == scene.selectedSpan;
@@ -171,14 +169,14 @@ TimelineColours TimelineColours::From(const QPalette& palette) {
         c.sql = QColor(0xb8, 0x6a, 0x1e);
         c.er = QColor(0x3f, 0x88, 0x3a);
         c.ube = QColor(0x86, 0x5a, 0x9c);
-        c.gap = QColor(255, 255, 255, 28);
+        c.gap = Mix(c.background, Qt::white, 0.11);
         c.longOutline = QColor(0xff, 0x6b, 0x6b);
     } else {
         c.call = QColor(0x8d, 0xb8, 0xe8);
         c.sql = QColor(0xf7, 0xbb, 0x7a);
         c.er = QColor(0x9c, 0xd6, 0x8f);
         c.ube = QColor(0xcd, 0xab, 0xe0);
-        c.gap = QColor(0, 0, 0, 24);
+        c.gap = Mix(c.background, Qt::black, 0.09);
         c.longOutline = QColor(0xc0, 0x10, 0x10);
     }
     c.error = QColor(0xe0, 0x20, 0x20);
@@ -202,6 +200,10 @@ QColor TimelineColours::Of(SpanKind kind) const {
             return ube;
     }
     return call;
+}
+
+QColor TimelineColours::Merged(SpanKind kind) const {
+    return Mix(Of(kind), background, 0.4);
 }
 
 QColor TimelineColours::TextOn(SpanKind) const {
@@ -234,7 +236,10 @@ void PaintTimeline(QPainter& p, const TimelineScene& scene) {
             const double x0 = r.X(std::min(scene.marked->first, scene.marked->second));
             const double x1 = r.X(std::max(scene.marked->first, scene.marked->second));
             const QRectF band(x0, g.RulerHeight(), std::max(x1 - x0, 1.0), g.Height());
-            p.fillRect(band, scene.colours.marked);
+            // In strips: a tall blended fill would be handed to other threads.
+            for (double y = band.top(); y < band.bottom(); y += 48)
+                p.fillRect(QRectF(band.left(), y, band.width(), std::min(48.0, band.bottom() - y)),
+                           scene.colours.marked);
             p.setPen(scene.colours.text);
             const QString length =
                 DurationText(std::abs(scene.marked->second - scene.marked->first));

@@ -27,6 +27,9 @@ struct TimelineColours {
 
     static TimelineColours From(const QPalette& palette);
     QColor Of(SpanKind kind) const;
+    // Spans under a pixel merged: the kind's colour, paler. Gaps and merged
+    // blocks are opaque, so painting them stays a plain fill.
+    QColor Merged(SpanKind kind) const;
     // Text that reads on a block of this kind.
     QColor TextOn(SpanKind kind) const;
 };
