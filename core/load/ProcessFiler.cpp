@@ -193,8 +193,12 @@ void ProcessFiler::Finish(Taken& t) {
     lane.halves[static_cast<int>(t.work.half)].busy = false;
     if (t.work.half == Half::Process && !t.failed) {
         auto& next = lane.halves[static_cast<int>(Half::Threads)].queued;
-        for (Batch& b : t.batches)
-            next.push_back(std::move(b));
+        if (next.empty()) {
+            next.swap(t.batches);  // most often: no allocation at all
+        } else {
+            for (Batch& b : t.batches)
+                next.push_back(std::move(b));
+        }
         MakeReady(lane, Half::Threads);
     } else {
         m_waiting -= CountOf(t.batches);  // filed, or given up after a failure
