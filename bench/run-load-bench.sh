@@ -115,13 +115,13 @@ time_pairs() {
         measure_once "$@" "$cli" report --quiet "$file"
         walls+="$run_wall"$'\n'
         cpus+="$run_cpu"$'\n'
-        pairs+="$(awk -v a="$run_wall" -v b="$wc" 'BEGIN { print b > 0 ? a / b : 0 }')"$'\n'
+        pairs+="$(awk -v a="$run_wall" -v b="$wc" 'BEGIN { print (b > 0 ? a / b : 0) }')"$'\n'
         if ((run_rss > load_rss)); then load_rss=$run_rss; fi
         if [[ -n "$baseline" ]]; then
             measure_once "$@" "$baseline" report --quiet "$file"
             bwalls+="$run_wall"$'\n'
             bcpus+="$run_cpu"$'\n'
-            bpairs+="$(awk -v a="$run_wall" -v b="$wc" 'BEGIN { print b > 0 ? a / b : 0 }')"$'\n'
+            bpairs+="$(awk -v a="$run_wall" -v b="$wc" 'BEGIN { print (b > 0 ? a / b : 0) }')"$'\n'
         fi
     done
     wc_floor=$(printf '%s' "$wcs" | fastest)
