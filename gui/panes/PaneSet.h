@@ -69,10 +69,7 @@ public:
     void UpdatePanes(const std::shared_ptr<const CLogModel>& model, const TreeItem* item);
     // The next UpdatePanes fills every pane again, even for the node shown:
     // its model has grown.
-    void ForgetShown() {
-        m_shownModel.reset();
-        m_shownItem.reset();
-    }
+    void ForgetShown();
     // The log model whose rows the analysis panes show; null while they show none.
     const CLogModel* ShownModel() const { return m_shownModel.get(); }
 

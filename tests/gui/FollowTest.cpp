@@ -8,6 +8,9 @@
 #include "model/LogModel.h"
 #include "models/DetailModel.h"
 #include "models/ThreadTreeModel.h"
+#include "panes/PaneSet.h"
+#include "panes/TimelinePane.h"
+#include "panes/TimelineView.h"
 #include "resources/ImageStrips.h"
 #include "views/ChildFrame.h"
 #include "views/DetailView.h"
@@ -136,6 +139,9 @@ void FollowTest::newEntriesThreadsAndProcessesArrive() {
              QStringLiteral("Process - 1200 (%1)")
                  .arg(DurationText(document->Model()->m_processes[0]->m_start,
                                    TimeOfDay(9, 0, 2, 500000))));
+
+    // The Timeline lays the selected thread out again, to its new end.
+    QCOMPARE(f.frame->Panes().Timeline()->View()->Layout().End(), TimeOfDay(9, 0, 2, 0));
 
     WriteFile(path, "\tSELECT * FROM PRODDTA.F0911\n", true);
     QTRY_COMPARE_WITH_TIMEOUT(Labels(tree.Tree()).size(), 6, kWaitMs);
