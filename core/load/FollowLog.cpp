@@ -126,6 +126,8 @@ FollowRead ReadAppended(const FollowCursor& cursor) {
     FollowRead read;
     read.cursor = cursor;
     FollowCursor& c = read.cursor;
+    // A pipe or a packed log has no appended bytes to read.
+    if (!c.plainFile) return read;
     if (!c.continuable && c.detected.known) return Restart("the log was not read whole");
 
     const platform::FileStamp now = platform::StampOf(c.path);
@@ -172,6 +174,7 @@ CFollowLog::CFollowLog(std::shared_ptr<CLogModel> model, const LoadOptions& opti
     m_cursor.path = m_model->m_logPath;
     m_cursor.loadSize = resume.size;
     m_cursor.previous = resume.previous;
+    m_cursor.plainFile = resume.plainFile;
     m_cursor.continuable = resume.whole && formatKnown;
     m_cursor.detected.known = formatKnown;
     m_cursor.settled = !m_cursor.continuable;

@@ -37,6 +37,7 @@ struct FollowCursor {
     DetectedFormat detected;      // of the lines filed
     bool detectionFinal = false;  // the lines filed are enough that no later one changes it
     bool continuable = false;     // the first load read the whole file as it was then
+    bool plainFile = false;       // a file that can be followed at all
 };
 
 enum class FollowChange {

@@ -132,6 +132,7 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
         options.readBlockSize != 0 ? options.readBlockSize : LineReader::kDefaultBlock;
     LineReader reader(*source, block);
     outcome.resume.previous = options.previous;
+    outcome.resume.plainFile = replay == nullptr;
     if (!DetectFormat(reader, model)) {
         outcome.result = LoadResult::UnknownFormat;
         outcome.error = path;
@@ -155,7 +156,7 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
         ParseAll(load, reader, size);
     }
     if (source->Changed()) outcome.warning = path + ": " + std::string(kChangedWhileReading);
-    outcome.resume.whole = replay == nullptr && outcome.warning.empty() && !load.Stopped();
+    outcome.resume.whole = outcome.resume.plainFile && outcome.warning.empty() && !load.Stopped();
     outcome.resume.size = size;
     outcome.resume.jasParams = load.m_jasParams;
     source.reset();

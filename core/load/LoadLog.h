@@ -37,8 +37,11 @@ struct LoadOutcome {
     std::string warning;
     // Where a later read of what was appended carries on (see CFollowLog).
     struct Resume {
-        // The model holds every line of a regular file up to `size`, read
-        // whole and not stopped: only then can a read of the rest continue it.
+        // The bytes came straight from a regular file (not a pipe, not
+        // unpacked): only such a file can be followed.
+        bool plainFile = false;
+        // The model holds every line of that file up to `size`, read whole
+        // and not stopped: only then can a read of the rest continue it.
         bool whole = false;
         std::uint64_t size = 0;    // the file's size when the load began
         JasParamState jasParams;   // the JAS statement still waiting for "Param" lines

@@ -47,6 +47,9 @@ public:
     // appended to the log into that model, on the thread the model is read
     // on. It goes when another model is taken.
     CFollowLog& Follow();
+    // Whether the shown model was read straight from a regular file, which
+    // alone can be followed (not a pipe, not a compressed log or an archive).
+    bool Followable() const { return m_resume.plainFile; }
 
     std::string m_logPath;
     // Analysis settings, process filter, process name, threads and the test

@@ -245,7 +245,7 @@ void CLogDocument::OpenDone(std::shared_ptr<LoadOutcome> outcome) {
 }
 
 void CLogDocument::SetFollow(bool on) {
-    if (on == m_followOn) return;
+    if (on == m_followOn || (on && !m_doc.Followable())) return;
     m_followOn = on;
     if (on) {
         StartFollow();

@@ -60,6 +60,7 @@ public:
 
     // Follow: while on, what is appended to the log is read at most once a
     // second and added to the model shown; a cut or replaced file is read afresh.
+    // Only a log read straight from a regular file can be followed.
     void SetFollow(bool on);
     bool Following() const { return m_followOn; }
     // The running follow, while on and no load runs; null otherwise.

@@ -25,8 +25,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
-#include <QSignalBlocker>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QUrl>
@@ -188,8 +188,11 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
         connect(document, &CLogDocument::Analyzed, this, warn);
         connect(document, &CLogDocument::StatusNote, this,
                 [this](const QString& text) { m_frame.statusBar()->showMessage(text); });
-        connect(document, &CLogDocument::FollowChanged, this, [this, document](bool on) {
-            if (Active() == document) m_frame.Action(ID_FOLLOW)->setChecked(on);
+        connect(document, &CLogDocument::FollowChanged, this, [this, document] {
+            if (Active() == document) FitFollowToLog(document);
+        });
+        connect(document, &CLogDocument::Analyzed, this, [this, document] {
+            if (Active() == document) FitFollowToLog(document);
         });
         connect(document, &CLogDocument::ModelGrew, this,
                 [this, document](const FollowGrowth& growth) {
@@ -237,10 +240,7 @@ void CDocumentRouter::ActiveChanged() {
     CLogDocument* document = Active();
     m_frame.SetDocumentKind(document ? DocumentKind::Log : DocumentKind::None);
     m_frame.SetDocumentTitle(document ? document->Title() : QString());
-    {
-        const QSignalBlocker quiet(m_frame.Action(ID_FOLLOW));
-        m_frame.Action(ID_FOLLOW)->setChecked(document && document->Following());
-    }
+    FitFollowToLog(document);
     if (document) UpdatePanes(document);
 }
 
@@ -335,6 +335,19 @@ void CDocumentRouter::GoToEntry(const CLogDetail& entry) {
         document->SelectEntry(entry);
         return;
     }
+}
+
+void CDocumentRouter::FitFollowToLog(const CLogDocument* document) {
+    QAction* follow = m_frame.Action(ID_FOLLOW);
+    if (!follow->property("plainToolTip").isValid())
+        follow->setProperty("plainToolTip", follow->toolTip());
+    const bool plain = !document || document->Doc().Followable();
+    const QSignalBlocker quiet(follow);
+    follow->setChecked(document && document->Following());
+    if (document) follow->setEnabled(plain);
+    follow->setToolTip(plain ? follow->property("plainToolTip").toString()
+                             : QStringLiteral("Follow: only a plain log file can be followed, not "
+                                              "a compressed log, an archive or a pipe"));
 }
 
 bool CDocumentRouter::Touches(const CLogDocument& document, const FollowGrowth& growth) {

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "ModelSignature.h"
 #include "TestSupport.h"
@@ -284,6 +287,36 @@ TEST_F(FollowLogTest, AFormatThatReadsDifferentlyNowStartsAfresh) {
     Append("Jan 05 09:00:02.000000 - 1200/3400 WRK:Main\t\tEntering JDB_InitUser again\n");
     EXPECT_EQ(follow->Step(nullptr, &reason), FollowChange::Grew) << reason;
     EXPECT_EQ(ModelSignature(*follow->Model()), Reloaded());
+}
+
+TEST_F(FollowLogTest, OnlyAWholeLoadOfAPlainFileIsCarriedOn) {
+    // A pipe has no appended bytes to read: it is never followed, nor read again.
+    const std::string fifo = (m_dir / "pipe.log").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::ofstream(fifo, std::ios::binary)
+            << KHeaderLine() << KLine("09:00:01.000000", 1200, 3400, "one");
+    });
+    LoadOutcome piped = LoadLog(fifo, m_options);
+    writer.join();
+    ASSERT_TRUE(piped.model != nullptr);
+    EXPECT_FALSE(piped.resume.plainFile);
+    CFollowLog pipe(std::shared_ptr<CLogModel>(std::move(piped.model)), m_options, piped.resume,
+                    true);
+    EXPECT_EQ(pipe.Step(), FollowChange::None);
+
+    // A load that stopped early is read afresh before it is followed.
+    Write(KHeaderLine() + KLine("09:00:01.000000", 1200, 3400, "one"));
+    std::atomic<bool> stop{true};
+    LoadOutcome stopped = LoadLog(m_path, m_options, nullptr, &stop);
+    ASSERT_EQ(stopped.result, LoadResult::Stopped);
+    EXPECT_TRUE(stopped.resume.plainFile);
+    EXPECT_FALSE(stopped.resume.whole);
+    CFollowLog partial(std::shared_ptr<CLogModel>(std::move(stopped.model)), m_options,
+                       stopped.resume, true);
+    std::string reason;
+    EXPECT_EQ(partial.Step(nullptr, &reason), FollowChange::Restart);
+    EXPECT_EQ(reason, "the log was not read whole");
 }
 
 }  // namespace
