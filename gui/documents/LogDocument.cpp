@@ -294,6 +294,9 @@ void CLogDocument::AnalyzeDone(std::shared_ptr<LoadOutcome> outcome) {
     TakeLoad(std::move(*outcome));
     // The title says whether the model shown is the whole file.
     if (wasCut || !m_doc.LoadWarning().empty()) SetTitle(ShownPath());
+    // A read the user stopped is not the whole file, and following it would
+    // read it again at once: Follow goes off with it.
+    if (m_cancelled && m_followOn) SetFollow(false);
     StartFollow();
     m_frame->ThreadView()->setFocus();
     emit Analyzed();

@@ -36,6 +36,7 @@ private slots:
     void theDetailViewKeepsItsPlace();
     void newJasUsersComeInNameOrder();
     void aClearedLogIsReadAfresh();
+    void aCancelledReadTurnsFollowOff();
 };
 
 namespace {
@@ -247,6 +248,23 @@ void FollowTest::aClearedLogIsReadAfresh() {
     WriteFile(path, KLine("09:00:05.000000", 1300, 10, "two"), true);
     QTRY_VERIFY_WITH_TIMEOUT(grew.count() >= 1, kWaitMs);
     QCOMPARE(document->Frame()->ThreadView()->Tree().rowCount(), 2);
+}
+
+void FollowTest::aCancelledReadTurnsFollowOff() {
+    Fixture f;
+    const QString path = f.temp.Path("live.log");
+    WriteFile(path, KStart());
+    CLogDocument* document = f.Open(path);
+    QVERIFY(document);
+    f.frame->Action(ID_FOLLOW)->trigger();
+    QVERIFY(document->Following());
+    QSignalSpy analyzed(document, &CLogDocument::Analyzed);
+    document->Analyze();
+    document->CancelLoad();
+    QTRY_VERIFY_WITH_TIMEOUT(analyzed.count() == 1, kWaitMs);
+    QVERIFY(!document->Following());
+    QVERIFY(!document->FollowJob());
+    QVERIFY(!f.frame->Action(ID_FOLLOW)->isChecked());
 }
 
 QTEST_MAIN(FollowTest)
