@@ -12,6 +12,7 @@
 // and the longest time from a line's write to its being in the model on show
 // (under 2 s). Exits 0 when both hold, 1 when one is missed, 2 on an error.
 
+#include "PrintingNotifier.h"
 #include "documents/FollowJob.h"
 #include "documents/LogDocument.h"
 #include "frame/DocumentRouter.h"
@@ -49,14 +50,6 @@ namespace {
 
 constexpr double kStepBoundMs = 50;
 constexpr double kLagBoundSeconds = 2;
-
-class CPrintingNotifier final : public INotifier {
-public:
-    void Notify(std::string_view text, std::string_view detail) override {
-        std::fprintf(stderr, "message: %.*s %.*s\n", int(text.size()), text.data(),
-                     int(detail.size()), detail.data());
-    }
-};
 
 struct Options {
     long rate = 10000;

@@ -11,6 +11,7 @@
 // (without --cli-seconds it is only printed). Exits 0 when every bound holds,
 // 1 when one is missed, 2 on an error.
 
+#include "PrintingNotifier.h"
 #include "documents/LogDocument.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
@@ -77,15 +78,6 @@ std::optional<Options> ParseArguments(const QStringList& arguments) {
     if (options.log.isEmpty()) return std::nullopt;
     return options;
 }
-
-// Messages would open a box nobody closes here: they go to standard error.
-class CPrintingNotifier final : public INotifier {
-public:
-    void Notify(std::string_view text, std::string_view detail) override {
-        std::fprintf(stderr, "message: %.*s %.*s\n", int(text.size()), text.data(),
-                     int(detail.size()), detail.data());
-    }
-};
 
 class CVerdicts {
 public:
