@@ -161,18 +161,18 @@ TEST_F(FollowLogTest, CutLinesWaitForTheirEnd) {
 
     std::string jas;
     for (int i = 0; i < 8; ++i) {
-        jas += "05 Jan 2027 09:00:0" + std::to_string(i) + ",100 [INFO  ] - [BASE] JDBODBC_" +
-               std::to_string(i) +
-               " PRODUSER "
-               "        Component  message " +
-               std::to_string(i) + "\n";
+        jas += "05 Jan 2027 09:00:0" + std::to_string(i) +
+               ",100 [INFO  ] JDE - [BASE]            message " + std::to_string(i) + "\n";
     }
     jas +=
-        "05 Jan 2027 09:00:09,100 [DEBUG ] PRODUSER [JDBC] SELECT * FROM PRODDTA.F0101 "
-        "WHERE ABAN8 = ? AND ABAT1 = ?\n";
-    jas += "05 Jan 2027 09:00:09,200 [DEBUG ] PRODUSER [JDBC] Param1: java.lang.Integer 42,\n";
-    jas += "05 Jan 2027 09:00:09,300 [DEBUG ] PRODUSER [JDBC] Param2: java.lang.String C,\n";
-    jas += "05 Jan 2027 09:00:12,000 [INFO  ] PRODUSER [JDBC] next entry\n";
+        "05 Jan 2027 09:00:09,100 [DEBUG ] JDE - [JDBJ]            SELECT * FROM PRODDTA.F0101 "
+        "WHERE ( ABAN8 = ? AND ABAT1 = ? )\n";
+    jas +=
+        "05 Jan 2027 09:00:09,200 [DEBUG ] JDE - [JDBJ]            Param1 : 4242_Types.NUMERIC, \n";
+    jas += "05 Jan 2027 09:00:09,300 [DEBUG ] JDE - [JDBJ]            Param2 : C_Types.VARCHAR, \n";
+    jas +=
+        "05 Jan 2027 09:00:09,400 [APP   ] JDE - [JDBJ]            Object Called: B1100007.Get\n";
+    jas += "05 Jan 2027 09:00:12,000 [INFO  ] JDE - [BASE]            next entry\n";
     std::vector<std::size_t> jasCuts;
     for (std::size_t at = jas.find("Param"); at != std::string::npos;
          at = jas.find("Param", at + 1)) {
