@@ -67,8 +67,8 @@ void CTimelineView::Clear() {
 }
 
 void CTimelineView::UpdateScrollBar() {
+    // Unblocked: the scroll area shows the bar when its range says so.
     QScrollBar* bar = verticalScrollBar();
-    const QSignalBlocker block(bar);
     bar->setRange(0, int(std::ceil(m_geometry.MaxScrollY())));
     bar->setPageStep(std::max(1, viewport()->height() - int(m_geometry.RulerHeight())));
     bar->setSingleStep(int(m_geometry.RowHeight()));

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +107,7 @@ private slots:
     void keyboardZoomsPansAndWalksSpans();
     void savesThePictureAndFollowsTheLook();
     void rulerStepsAdaptToTheZoom();
+    void lanesThatDoNotFitScroll();
 };
 
 void TimelinePaneTest::geometryOfANestedFixture() {
@@ -471,6 +473,31 @@ void TimelinePaneTest::rulerStepsAdaptToTheZoom() {
     };
     for (const auto& [perPixel, step] : cases)
         QCOMPARE(RulerStep(perPixel, 100), step);
+}
+
+void TimelinePaneTest::lanesThatDoNotFitScroll() {
+    Opened t;
+    QVERIFY(t.document);
+    CTimelinePane small(nullptr);
+    small.resize(500, 140);
+    small.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&small));
+    const CProcess& process = *t.document->Model()->m_processes.front();
+    small.Show(t.document->Model(), TreeItem(&process));
+    CTimelineView& view = *small.View();
+    QScrollBar& bar = *view.verticalScrollBar();
+    QTRY_VERIFY(bar.isVisible());
+    QCOMPARE(bar.maximum(), int(std::ceil(view.Geometry().MaxScrollY())));
+    QVERIFY(bar.maximum() > 0);
+    bar.setValue(bar.maximum());
+    QCOMPARE(view.Geometry().ScrollY(), double(bar.maximum()));
+    // Showing a span below the view scrolls it in.
+    bar.setValue(0);
+    view.Select(CTimelineView::Selected{1, 0}, true);
+    const double top = view.Geometry().RowTop(1, 0);
+    QVERIFY(top >= view.Geometry().RulerHeight());
+    QVERIFY(top + view.Geometry().RowHeight() <= view.Geometry().Height());
+    QCOMPARE(bar.value(), int(view.Geometry().ScrollY()));
 }
 
 QTEST_MAIN(TimelinePaneTest)
