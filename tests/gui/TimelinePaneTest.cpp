@@ -387,6 +387,13 @@ void TimelinePaneTest::keyboardZoomsPansAndWalksSpans() {
     Opened t;
     QVERIFY(t.document);
     t.Select(0);
+    // Ctrl+T brings the chart up with the focus from anywhere.
+    t.fixture.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(t.fixture.frame.get()));
+    t.pane->hide();
+    QTest::keyClick(t.document->Frame()->ThreadView(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(t.pane->isVisible());
+    QTRY_VERIFY(t.view->hasFocus());
     CTimelineGeometry& g = t.view->Geometry();
     const double all = g.Range().to - g.Range().from;
     const double middle = g.Range().Time(g.Width() / 2);
