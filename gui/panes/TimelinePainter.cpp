@@ -15,7 +15,7 @@ namespace sondar::gui {
 namespace {
 
 constexpr double kLabelMinWidth = 24;  // pixels: narrower blocks carry no text
-constexpr double kMarkSize = 5;
+constexpr double kMarkSize = kTimelineMarkHalfWidth;
 
 template <class T, class TimeOf>
 std::size_t FirstAtOrAfter(std::span<const T> items, double time, TimeOf timeOf) {

@@ -92,6 +92,16 @@ QString SpanName(const CTimelineLane& lane, std::uint32_t span) {
     return {};
 }
 
+QString MarkToolTip(const CSpanLane& lane, const CSpanMark& mark) {
+    const char* kind = mark.m_kind == MarkKind::Error     ? "Error"
+                       : mark.m_kind == MarkKind::Warning ? "Warning"
+                                                          : "Marker";
+    QString message = FromCp1252(TrimBlanks(lane.Entry(mark.m_entry).m_message.view()));
+    if (message.size() > 400) message = message.left(400) + QStringLiteral("...");
+    return QStringLiteral("%1 at %2\n%3")
+        .arg(QString::fromLatin1(kind), ClockText(double(mark.m_time)), message);
+}
+
 QString BlockToolTip(const CTimelineLane& lane, const TimelineBlock& block, double threshold) {
     const auto spans = lane.Spans().Spans();
     if (block.count > 1) {

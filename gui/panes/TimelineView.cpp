@@ -13,6 +13,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sondar::gui {
@@ -149,6 +150,28 @@ TimelineScene CTimelineView::Scene() const {
     return scene;
 }
 
+std::optional<std::pair<int, std::uint32_t>> CTimelineView::MarkAt(QPointF point) const {
+    const CTimelineGeometry::Row row = m_geometry.RowAt(point.y());
+    if (row.lane < 0 || row.depth >= 0) return std::nullopt;
+    const auto marks = m_layout.Lanes()[std::size_t(row.lane)].Spans().Marks();
+    const TimelineRange& r = m_geometry.Range();
+    const double reach = kTimelineMarkHalfWidth * (r.to - r.from) / r.width;
+    const double time = r.Time(point.x());
+    auto it = std::lower_bound(marks.begin(), marks.end(), time - reach,
+                               [](const CSpanMark& m, double t) { return double(m.m_time) < t; });
+    std::optional<std::pair<int, std::uint32_t>> nearest;
+    double best = reach;
+    for (; it != marks.end() && double(it->m_time) <= time + reach; ++it) {
+        const double distance = std::abs(double(it->m_time) - time);
+        if (distance <= best) {
+            best = distance;
+            nearest = std::pair{row.lane, std::uint32_t(it - marks.begin())};
+        }
+        if (double(it->m_time) > time) break;  // later ones are farther
+    }
+    return nearest;
+}
+
 QImage CTimelineView::Picture() const {
     const qreal ratio = devicePixelRatioF();
     QImage image(viewport()->size() * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -250,6 +273,11 @@ void CTimelineView::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (m_moved) return;
     m_marked.reset();
+    if (const auto mark = MarkAt(event->position())) {
+        const CSpanLane& lane = m_layout.Lanes()[std::size_t(mark->first)].Spans();
+        emit EntryChosen(lane.Entry(lane.Marks()[mark->second].m_entry));
+        return;
+    }
     const auto hit = BlockAt(event->position());
     if (!hit || hit->second.count > 1) {
         Select(std::nullopt, false);
@@ -386,6 +414,12 @@ void CTimelineView::keyPressEvent(QKeyEvent* event) {
 bool CTimelineView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
+        if (const auto mark = MarkAt(help->pos())) {
+            const CSpanLane& lane = m_layout.Lanes()[std::size_t(mark->first)].Spans();
+            QToolTip::showText(help->globalPos(), MarkToolTip(lane, lane.Marks()[mark->second]),
+                               viewport());
+            return true;
+        }
         const auto hit = BlockAt(help->pos());
         if (!hit) {
             QToolTip::hideText();

@@ -49,6 +49,8 @@ public:
     void Select(std::optional<Selected> selected, bool bringIntoView);
     // The block under a point of the viewport, with its lane.
     std::optional<std::pair<int, TimelineBlock>> BlockAt(QPointF point) const;
+    // The error, warning or marker drawn at a point of a lane's name row: its lane and position.
+    std::optional<std::pair<int, std::uint32_t>> MarkAt(QPointF point) const;
     // The range Shift+drag marked, in microseconds; none when nothing is marked.
     std::optional<std::pair<double, double>> MarkedRange() const { return m_marked; }
 

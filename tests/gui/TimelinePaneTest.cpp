@@ -263,6 +263,22 @@ void TimelinePaneTest::hitTestingAtSpanEdges() {
         const auto hit = t.view->BlockAt(QPointF(c.x, c.y));
         QCOMPARE(hit ? int(hit->second.span) : -1, c.span);
     }
+
+    // LateFn's error return is a mark on the name row, five pixels to each side.
+    t.view->Geometry().SetRange(kTen + 3'000'000, kTen + 4'000'000);
+    const double error = t.view->Geometry().Range().X(kTen + 3'500'000);
+    const double nameRow = t.view->Geometry().RowTop(0, -1) + 2;
+    QVERIFY(t.view->MarkAt(QPointF(error + 5, nameRow)));
+    QVERIFY(!t.view->MarkAt(QPointF(error + 5.5, nameRow)));
+    QVERIFY(!t.view->MarkAt(QPointF(error, y0)));  // a span's row has no marks
+    const auto mark = t.view->MarkAt(QPointF(error - 3, nameRow));
+    QVERIFY(mark);
+    const CSpanLane& lane = t.view->Layout().Lanes()[0].Spans();
+    QCOMPARE(MarkToolTip(lane, lane.Marks()[mark->second]),
+             QString("Error at 10:00:03.500000\nReturn value is 2 for LateFn. (BSFNLevel = 1)"));
+    // A click on it goes to the return.
+    QTest::mouseClick(t.view->viewport(), Qt::LeftButton, {}, QPointF(error, nameRow).toPoint());
+    QCOMPARE(t.DetailCurrent(), &lane.Entry(lane.Marks()[0].m_entry));
 }
 
 void TimelinePaneTest::clickGoesToTheEntryAndKeepsTheZoom() {
