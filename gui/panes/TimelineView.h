@@ -3,7 +3,8 @@
 // a ruler of the log's clock. The wheel zooms at the cursor, a drag pans,
 // Shift+drag measures a range; W/S zoom, A/D pan, Home shows everything, a
 // double-click zooms to a span. A click selects a span; the arrows walk to
-// its neighbours, its parent and its first child; Enter goes to its entry.
+// its neighbours, its parent and its first child, Shift+Up and Shift+Down to
+// the lane above or below; Enter goes to its entry.
 
 #include "model/TimelineLayout.h"
 #include "panes/TimelineGeometry.h"
@@ -85,6 +86,7 @@ private:
     // The neighbour of the selection: -1/+1 along its depth, or up to its
     // parent, or down to its first child.
     void Step(int key);
+    void SelectInLane(int lane);
     void ZoomKey(double factor);
 
     std::shared_ptr<const CLogModel> m_model;

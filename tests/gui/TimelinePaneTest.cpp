@@ -302,6 +302,11 @@ void TimelinePaneTest::clickGoesToTheEntryAndKeepsTheZoom() {
         QPoint(int(before.X(kTen + 800'000)), int(t.view->Geometry().RowTop(0, 0) + 5)));
     QVERIFY(!t.view->Selection());
     QCOMPARE(t.DetailCurrent(), &t.EntryOf(0, kInner));
+    // Shift+Down and Shift+Up go between the process' lanes.
+    QTest::keyClick(t.view, Qt::Key_Down, Qt::ShiftModifier);
+    QVERIFY(t.view->Selection() == (CTimelineView::Selected{1, 0}));
+    QTest::keyClick(t.view, Qt::Key_Up, Qt::ShiftModifier);
+    QVERIFY(t.view->Selection() == (CTimelineView::Selected{0, kOuter}));
 }
 
 void TimelinePaneTest::detailSelectionIsHighlightedAndScrolledIntoView() {
@@ -436,6 +441,9 @@ void TimelinePaneTest::keyboardZoomsPansAndWalksSpans() {
     }
     QTest::keyClick(t.view, Qt::Key_Return);
     QCOMPARE(t.DetailCurrent(), &t.EntryOf(0, kOuter));
+    // Shift+Down on a thread node has no lane below: the selection stays.
+    QTest::keyClick(t.view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(selected(), int(kOuter));
     // Z zooms to the selected span.
     QTest::keyClick(t.view, Qt::Key_Z);
     QCOMPARE(g.Range().from, kTen + 100'000 - 25'000);
