@@ -21,6 +21,9 @@ inline constexpr std::size_t kPackingHead = 512;
 // "lz4", "lzip", "compress", "zip", "7-Zip", "rar" or "tar"; empty for
 // anything else, a plain log among it.
 std::string_view PackingOf(std::string_view head);
+// PackingOf the first bytes of a regular file; empty for anything else (a
+// folder, a FIFO or a device is never opened) and for a file that cannot be read.
+std::string PackingOfFile(const std::string& path);
 // True for a packing that holds entries of its own (zip, 7-Zip, rar, tar);
 // a compressed file holds its one stream.
 bool HoldsEntries(std::string_view packing);
