@@ -119,6 +119,27 @@ struct UnpackSource::Reader {
         return n;
     }
 
+    // The next entry that holds data: 1 with `e` set, 0 at the end, -1 with
+    // `error` set when the archive breaks off before its end.
+    int NextFile(archive_entry*& e, std::string& error) {
+        for (;;) {
+            const int status = archive_read_next_header(a, &e);
+            if (status == ARCHIVE_EOF) return 0;
+            if (status < ARCHIVE_WARN) {
+                error = "damaged or cut short (" + ErrorOf(a, "unreadable header") + ")";
+                return -1;
+            }
+            if (archive_format(a) == ARCHIVE_FORMAT_EMPTY) return 0;
+            if (HoldsData(a, e)) return 1;
+        }
+    }
+    // An entry's name; a compressed file's one stream is named after the file.
+    std::string NameOf(archive_entry* e, const std::string& path) const {
+        if (IsStream(a)) return StreamEntryName(path);
+        const char* name = archive_entry_pathname(e);
+        return name != nullptr ? name : "";
+    }
+
     // Only the packings named by PackingOf: no filter that runs another program.
     bool Begin(std::string& error) {
         Close();
@@ -229,30 +250,16 @@ std::unique_ptr<UnpackSource> UnpackSource::Open(std::unique_ptr<ByteSource> pac
     Reader& r = *source->m_reader;
     if (!r.Begin(error)) return nullptr;
     // Which entry: the one named, else the only one that holds data.
-    std::string wanted = entry;
     std::size_t files = 0;
     std::string first;
-    for (;;) {
-        archive_entry* e = nullptr;
-        const int status = archive_read_next_header(r.a, &e);
-        if (status == ARCHIVE_EOF) break;
-        if (status < ARCHIVE_WARN) {
-            error = "damaged or cut short (" + ErrorOf(r.a, "unreadable header") + ")";
-            return nullptr;
-        }
-        if (files == 0 && archive_format(r.a) == ARCHIVE_FORMAT_EMPTY) break;
-        if (!HoldsData(r.a, e)) continue;
-        const char* name = archive_entry_pathname(e);
-        const std::string here = IsStream(r.a) ? StreamEntryName(path) : (name ? name : "");
-        if (IsStream(r.a) && (entry.empty() || entry == here)) {
+    archive_entry* e = nullptr;
+    for (int next; (next = r.NextFile(e, error)) != 0;) {
+        if (next < 0) return nullptr;
+        const std::string here = r.NameOf(e, path);
+        if (entry.empty() ? IsStream(r.a) : here == entry) {
             source->m_packing = std::string(PackingOf(r.head));
-            source->m_checkGzip = source->m_packing == "gzip";
-            source->m_entry = entry;
-            return source;
-        }
-        if (!entry.empty() && here == entry) {
-            source->m_packing = std::string(PackingOf(r.head));
-            source->m_entry = entry;
+            source->m_checkGzip = IsStream(r.a) && source->m_packing == "gzip";
+            source->m_entry = here;
             return source;
         }
         if (entry.empty() && ++files == 1) first = here;
@@ -349,23 +356,15 @@ bool ListArchive(const std::string& path, std::vector<ArchiveEntry>& entries, st
     r.read = &read;
     if (!r.Begin(error)) return false;
     std::vector<char> scratch(1 << 16);
-    for (;;) {
-        archive_entry* e = nullptr;
-        const int status = archive_read_next_header(r.a, &e);
-        if (status == ARCHIVE_EOF) break;
-        if (status < ARCHIVE_WARN) {
-            error = "damaged or cut short (" + ErrorOf(r.a, "unreadable header") + ")";
-            return false;
-        }
-        if (archive_format(r.a) == ARCHIVE_FORMAT_EMPTY) break;
+    archive_entry* e = nullptr;
+    for (int next; (next = r.NextFile(e, error)) != 0;) {
+        if (next < 0) return false;
         if (entries.empty() && PackingOf(r.head).empty()) {
             error = "not a compressed file or archive";
             return false;
         }
-        if (!HoldsData(r.a, e)) continue;
         ArchiveEntry entry;
-        const char* name = archive_entry_pathname(e);
-        entry.name = IsStream(r.a) ? StreamEntryName(path) : (name ? name : "");
+        entry.name = r.NameOf(e, path);
         if (!IsStream(r.a) && archive_entry_size_is_set(e)) {
             entry.size = static_cast<std::uint64_t>(archive_entry_size(e));
         } else {
