@@ -192,10 +192,6 @@ std::string PackingOfFile(const std::string& path) {
     return std::string(PackingOf(head));
 }
 
-bool HoldsEntries(std::string_view packing) {
-    return packing == "zip" || packing == "7-Zip" || packing == "rar" || packing == "tar";
-}
-
 std::string StreamEntryName(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -207,6 +203,19 @@ std::string StreamEntryName(const std::string& path) {
         }
     }
     return name;
+}
+
+bool HoldsEntriesInside(const std::string& path) {
+    std::string error;
+    std::unique_ptr<ByteSource> file = OpenShared(path, error);
+    if (!file) return false;
+    std::atomic<std::uint64_t> read{0};
+    UnpackSource::Reader r;
+    r.packed = file.get();
+    r.read = &read;
+    archive_entry* e = nullptr;
+    return r.Begin(error) && !PackingOf(r.head).empty() && r.NextFile(e, error) == 1 &&
+           !IsStream(r.a);
 }
 
 void LogsFirst(std::vector<ArchiveEntry>& entries) {

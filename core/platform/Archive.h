@@ -24,9 +24,6 @@ std::string_view PackingOf(std::string_view head);
 // PackingOf the first bytes of a regular file; empty for anything else (a
 // folder, a FIFO or a device is never opened) and for a file that cannot be read.
 std::string PackingOfFile(const std::string& path);
-// True for a packing that holds entries of its own (zip, 7-Zip, rar, tar);
-// a compressed file holds its one stream.
-bool HoldsEntries(std::string_view packing);
 
 // What unpacking may produce before it is refused as a decompression bomb.
 // The count is of the bytes actually produced, never of what a header claims.
@@ -51,6 +48,11 @@ struct ArchiveEntry {
 // read, is not packed, or is damaged before its end.
 bool ListArchive(const std::string& path, std::vector<ArchiveEntry>& entries, std::string& error,
                  const UnpackLimits& limits = {});
+
+// True when the packed file at `path` is an archive of entries (a zip, or a
+// tar inside gzip), false for a compressed file's one stream and for a file
+// that cannot be read; only the start of it is unpacked to tell.
+bool HoldsEntriesInside(const std::string& path);
 
 // Entries that look like logs (by name: ".log", ".txt", "debug", "jas",
 // "jde") first, each group in the archive's order.

@@ -1,6 +1,7 @@
 #pragma once
-// The entries of an archive, listed on a worker thread: an archive is read
-// through to its end to list them. The result reaches the UI thread through
+// The entries of a packed file, listed on a worker thread: an archive is read
+// through to its end to list them; a compressed file's one stream is only
+// told apart, never unpacked here. The result reaches the UI thread through
 // a queued call; deleting the job waits for the worker, and nothing arrives late.
 
 #include "platform/Archive.h"
@@ -18,7 +19,8 @@ class CArchiveListJob final : public QObject {
     Q_OBJECT
 public:
     struct Result {
-        bool whole = false;  // every entry listed; else `error` says why not
+        bool stream = false;  // a compressed file's one stream: nothing to choose
+        bool whole = false;   // every entry listed; else `error` says why not
         std::vector<platform::ArchiveEntry> entries;
         std::string error;
     };

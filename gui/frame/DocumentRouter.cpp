@@ -118,7 +118,7 @@ void CDocumentRouter::Open(const QString& given, std::function<void(OpenOutcome)
     // the directory the program was started from.
     const QString path = given.isEmpty() ? given : QFileInfo(given).absoluteFilePath();
     const platform::EntryPath named = platform::SplitEntryPath(path.toStdString());
-    if (named.entry.empty() && platform::HoldsEntries(platform::PackingOfFile(named.file))) {
+    if (named.entry.empty() && !platform::PackingOfFile(named.file).empty()) {
         ChooseEntry(path, std::move(then), std::move(options));
         return;
     }
@@ -135,6 +135,10 @@ void CDocumentRouter::ChooseEntry(const QString& path, std::function<void(OpenOu
         if (it != m_listing.end()) {
             it->release()->deleteLater();
             m_listing.erase(it);
+        }
+        if (result.stream) {
+            OpenDocument(path, then, options);
+            return;
         }
         if (!result.whole && result.entries.empty()) {
             m_notifier->Notify(OutcomeMessage(LoadResult::CannotOpen),

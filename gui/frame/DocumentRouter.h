@@ -52,7 +52,7 @@ public:
     const std::vector<std::unique_ptr<CLogDocument>>& Documents() const { return m_documents; }
     // Documents still reading their file for the first time.
     int PendingCount() const { return int(m_pending.size()); }
-    // Archives being listed before an entry of theirs is chosen.
+    // Packed files being looked into before they open.
     int ListingCount() const { return int(m_listing.size()); }
     CLogDocument* Pending(int index) const { return m_pending[std::size_t(index)].get(); }
 
@@ -60,7 +60,8 @@ private:
     void Connect();
     void OpenDocument(const QString& path, std::function<void(OpenOutcome)> then,
                       LoadOptions options);
-    // Lists the archive at `path` on a worker, then asks which entry to open.
+    // Tells on a worker whether the packed file at `path` holds entries; if so,
+    // lists them there, then asks which one to open.
     void ChooseEntry(const QString& path, std::function<void(OpenOutcome)> then,
                      LoadOptions options);
     // The commands for plain files only, off on a compressed log with the reason as their tip.

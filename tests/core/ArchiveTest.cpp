@@ -132,6 +132,15 @@ TEST_F(ArchiveTest, AnArchiveOfSeveralLogsOpensTheEntryNamed) {
         listed += e.name + " " + std::to_string(e.size) + "\n";
     EXPECT_EQ(listed, "kernel.log 11840\nlogs/web.log 3258\nAddressBook.cds 451\n");
 
+    // What holds entries is told from the unpacked start, not from the packing.
+    Shell("gzip -c kernel.log > one.gz && tar -czf logs.tgz kernel.log jas.log");
+    for (const auto& [name, holds] : {std::pair{"mail.zip", true},
+                                      {"logs.tgz", true},
+                                      {"one.gz", false},
+                                      {"kernel.log", false},
+                                      {"gone", false}})
+        EXPECT_EQ(platform::HoldsEntriesInside(Path(name)), holds) << name;
+
     LoadOutcome web = Load(Path("mail.zip") + "::logs/web.log");
     ASSERT_EQ(web.result, LoadResult::Loaded) << web.error;
     EXPECT_EQ(web.model->m_format, 1u);
