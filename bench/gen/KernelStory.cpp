@@ -29,6 +29,19 @@ void KernelStory::NextEpisode(KernelThread& t) {
         return;
     }
     const int pick = m_rng.Between(0, 99);
+    if (m_sqlHeavy) {
+        if (pick < 25)
+            EventRule(t);
+        else if (pick < 50)
+            Call(t, 1, "Level 1", m_rng.Pick(BusinessFunctions()));
+        else if (pick < 94)
+            TableIo(t);
+        else if (pick < 97)
+            Cache(t);
+        else
+            Error(t);
+        return;
+    }
     if (pick < 45)
         EventRule(t);
     else if (pick < 80)
@@ -50,7 +63,7 @@ void KernelStory::Call(KernelThread& t, int level, std::string_view caller, std:
                    Len(bsfn), bsfn.data(), Len(caller), caller.data(), Len(t.user), t.user.data(),
                    Len(a.program), a.program.data(), Len(a.version), a.version.data(), level));
     const auto params = Parameters();
-    const int count = m_rng.Between(2, 9);
+    const int count = m_sqlHeavy ? m_rng.Between(10, 30) : m_rng.Between(2, 9);
     const auto first = m_rng.Below(static_cast<std::uint32_t>(params.size()));
     std::vector<ParamValue> values;
     for (int i = 0; i < count; ++i) {
@@ -111,7 +124,7 @@ std::string KernelStory::Value(const Parameter& p) {
 }
 
 void KernelStory::TableIo(KernelThread& t) {
-    const SqlStatement s = MakeStatement(m_rng, false);
+    const SqlStatement s = m_sqlHeavy ? MakeLongStatement(m_rng) : MakeStatement(m_rng, false);
     const std::string_view table = s.table->name;
     const bool openClose = m_rng.Percent(50);
     const std::string_view verb = std::string_view(s.text).substr(0, 6);
