@@ -346,6 +346,9 @@ void CSpanLane::Builder::Run(std::uint64_t start) {
         m_times[i] = clock.Step(*entries[i]);
     m_lane.m_start = m_times.front();
     m_lane.m_end = m_times.back();
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i]->m_gap > 0.0f) m_lane.m_gaps.push_back({m_times[i - 1], m_times[i]});
+    }
 
     if (!m_jas) FindStatementEnds();
     for (std::uint32_t i = 0; i < entries.size(); ++i) {

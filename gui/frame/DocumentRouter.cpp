@@ -13,6 +13,7 @@
 #include "panes/PaneSet.h"
 #include "panes/RawDataPane.h"
 #include "panes/ResultPane.h"
+#include "panes/TimelinePane.h"
 #include "views/ChildFrame.h"
 #include "views/DetailView.h"
 #include "views/ThreadView.h"
@@ -23,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QUrl>
@@ -75,6 +77,15 @@ void CDocumentRouter::Connect() {
     for (int id : {kCachePane, kLongTasksPane, kErrorsPane, kTimingGapsPane})
         connect(m_frame.Panes().Result(id), &CResultPane::GoToEntry, this,
                 &CDocumentRouter::GoToEntry);
+    CTimelinePane* timeline = m_frame.Panes().Timeline();
+    connect(timeline, &CTimelinePane::GoToEntry, this, &CDocumentRouter::GoToEntry);
+    connect(timeline, &CTimelinePane::FindCalls, this, [this](const QString& text) {
+        CFindPane& find = *m_frame.Panes().Find();
+        find.show();
+        find.raise();
+        find.Field()->setText(text);
+        Find(text);
+    });
     connect(&m_frame.Menus(), &CMenus::RecentFileChosen, this, [this](const QString& path) {
         // A recent file that no longer opens leaves the list.
         Open(path, [this, path](OpenOutcome outcome) {
@@ -143,6 +154,17 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
                 &CDocumentRouter::DropRowsOfGoneModels);
         connect(document->Frame()->DetailView(), &CDetailView::RawTextChanged,
                 m_frame.Panes().RawData(), &CRawDataPane::SetText);
+        // The detail view's entry is highlighted in the Timeline that shows its model.
+        CDetailView* detail = document->Frame()->DetailView();
+        connect(detail->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, detail](const QModelIndex& current) {
+                    const CDetailModel& shown = detail->Detail();
+                    if (!shown.Model()) return;
+                    const std::uint32_t node = shown.NodeOf(current);
+                    m_frame.Panes().Timeline()->ShowEntry(
+                        *shown.Model(),
+                        node == CCallTree::kNone ? nullptr : shown.Tree().Entry(node));
+                });
         connect(document, &CLogDocument::SelectionChanged, this, [this, document] {
             if (Active() == document) UpdatePanes(document);
         });
