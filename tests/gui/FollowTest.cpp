@@ -24,6 +24,8 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <cstdlib>
+
 using namespace sondar;
 using namespace sondar::gui;
 
@@ -37,6 +39,7 @@ private slots:
     void newJasUsersComeInNameOrder();
     void aClearedLogIsReadAfresh();
     void aCancelledReadTurnsFollowOff();
+    void aCompressedLogIsNotFollowed();
 };
 
 namespace {
@@ -265,6 +268,35 @@ void FollowTest::aCancelledReadTurnsFollowOff() {
     QVERIFY(!document->Following());
     QVERIFY(!document->FollowJob());
     QVERIFY(!f.frame->Action(ID_FOLLOW)->isChecked());
+}
+
+void FollowTest::aCompressedLogIsNotFollowed() {
+    Fixture f;
+    const QString plain = f.temp.Path("jde.log");
+    WriteFile(plain, KStart());
+    const QString packed = plain + ".gz";
+    QCOMPARE(
+        std::system(
+            QStringLiteral("gzip -c '%1' > '%2'").arg(plain, packed).toLocal8Bit().constData()),
+        0);
+    QAction* follow = f.frame->Action(ID_FOLLOW);
+    CLogDocument* plainDocument = f.Open(plain);
+    QVERIFY(plainDocument);
+    QVERIFY(follow->isEnabled());
+    const QString plainTip = follow->toolTip();
+
+    CLogDocument* document = f.Open(packed);
+    QVERIFY(document);
+    QVERIFY(!follow->isEnabled());
+    QVERIFY2(follow->toolTip().contains("compressed"), qPrintable(follow->toolTip()));
+    document->SetFollow(true);  // whoever asks
+    QVERIFY(!document->Following());
+    QVERIFY(!document->FollowJob());
+
+    f.frame->Router().Close(document);
+    QVERIFY(QTest::qWaitFor([&] { return f.frame->Router().Active() == plainDocument; }, 5000));
+    QVERIFY(follow->isEnabled());
+    QCOMPARE(follow->toolTip(), plainTip);
 }
 
 QTEST_MAIN(FollowTest)
