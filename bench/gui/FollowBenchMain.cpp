@@ -12,7 +12,7 @@
 // and the longest time from a line's write to its being in the model on show
 // (under 2 s). Exits 0 when both hold, 1 when one is missed, 2 on an error.
 
-#include "PrintingNotifier.h"
+#include "BenchSupport.h"
 #include "documents/FollowJob.h"
 #include "documents/LogDocument.h"
 #include "frame/DocumentRouter.h"
@@ -135,15 +135,8 @@ int main(int argc, char** argv) {
     frame.show();
     frame.resize(1600, 1000);
 
-    std::optional<OpenOutcome> outcome;
-    QEventLoop opening;
-    frame.Router().Open(QString::fromStdString(path), [&](OpenOutcome o) {
-        outcome = o;
-        opening.quit();
-    });
-    if (!outcome) opening.exec();
-    CLogDocument* document = frame.Router().Active();
-    if (outcome != OpenOutcome::Shown || !document) {
+    CLogDocument* document = OpenLog(frame, QString::fromStdString(path));
+    if (!document) {
         std::fputs("the log did not open\n", stderr);
         return 2;
     }
