@@ -138,6 +138,10 @@ FollowRead ReadAppended(const FollowCursor& cursor) {
     const bool grew = !c.file.exists || now.size != c.file.size;
     c.file = now;
     if (!grew) return read;
+    // A long way behind, the rest is taken in steps: each one's filing stays short.
+    const std::uint64_t upTo = std::min(now.size, c.filed + c.stepBytes);
+    c.file.size = upTo;
+    read.more = upTo < now.size;
 
     if (!c.detected.known) {
         // Nothing was filed: a file that reads as a log now is loaded afresh.
@@ -146,7 +150,7 @@ FollowRead ReadAppended(const FollowCursor& cursor) {
         return read;
     }
     std::string error;
-    if (!platform::ReadRange(c.path, c.filed, now.size, read.bytes, error))
+    if (!platform::ReadRange(c.path, c.filed, upTo, read.bytes, error))
         return Restart("the log cannot be read: " + error);
     std::size_t lineStart = read.bytes.size();
     while (lineStart > 0 && !IsLineEnd(read.bytes[lineStart - 1]))
@@ -181,6 +185,10 @@ CFollowLog::CFollowLog(std::shared_ptr<CLogModel> model, const LoadOptions& opti
     // The file as the load found it: what came after its size is new.
     m_cursor.file = platform::StampOf(m_cursor.path);
     if (m_cursor.continuable) m_cursor.file.size = resume.size;
+}
+
+void CFollowLog::SetStepBytes(std::uint64_t bytes) {
+    m_cursor.stepBytes = std::max<std::uint64_t>(bytes, kMaxLine);
 }
 
 FollowGrowth CFollowLog::File(FollowRead read) {

@@ -38,6 +38,7 @@ struct FollowCursor {
     bool detectionFinal = false;  // the lines filed are enough that no later one changes it
     bool continuable = false;     // the first load read the whole file as it was then
     bool plainFile = false;       // a file that can be followed at all
+    std::uint64_t stepBytes = 4 << 20;  // the most one read takes
 };
 
 enum class FollowChange {
@@ -51,6 +52,7 @@ struct FollowRead {
     std::string reason;   // Restart: why, in the program's words
     std::string bytes;    // Grew: the whole lines after the cursor's `filed`
     FollowCursor cursor;  // the cursor once they are filed
+    bool more = false;    // the file held more than one read takes: read again soon
 };
 
 // Reads what was appended past the cursor; any thread, touches no model.
@@ -82,6 +84,8 @@ public:
 
     const FollowCursor& Cursor() const { return m_cursor; }
     const std::shared_ptr<CLogModel>& Model() const { return m_model; }
+    // The most bytes one read takes (at least a line's worth); 4 MiB unless set.
+    void SetStepBytes(std::uint64_t bytes);
 
     // Takes a read made from Cursor(): files its lines when it grew and moves
     // the cursor on; a restart changes nothing.

@@ -91,6 +91,8 @@ void CFollowJob::Take(FollowRead read) {
         emit RestartNeeded(QString::fromStdString(read.reason));
         return;
     }
+    // A long way behind: the next piece right after this one, the events between.
+    if (read.more) QTimer::singleShot(0, this, &CFollowJob::StartRead);
     const auto start = std::chrono::steady_clock::now();
     if (read.change == FollowChange::Grew) emit AboutToGrow();
     const FollowGrowth growth = m_follow.File(std::move(read));

@@ -68,20 +68,31 @@ public:
 
     // Grows the file from `text` cut at `cuts`, following it from the first
     // cut, and holds the followed model to a whole load after every step.
-    void GrowInCuts(const std::string& text, std::vector<std::size_t> cuts, unsigned threads) {
+    void GrowInCuts(const std::string& text, std::vector<std::size_t> cuts, unsigned threads,
+                    std::uint64_t stepBytes = 0) {
         std::sort(cuts.begin(), cuts.end());
         cuts.push_back(text.size());
         Write(text.substr(0, cuts.front()));
         std::unique_ptr<CFollowLog> follow = Follow(threads);
         ASSERT_TRUE(follow != nullptr);
+        if (stepBytes != 0) follow->SetStepBytes(stepBytes);
+        std::size_t allSteps = 0;
         for (std::size_t i = 1; i < cuts.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "cut at " << cuts[i]);
             Append(text.substr(cuts[i - 1], cuts[i] - cuts[i - 1]));
             std::string reason;
-            const FollowChange change = follow->Step(nullptr, &reason);
+            FollowChange change;
+            // Steps until nothing more comes: one step unless steps are cut short.
+            int steps = 0;
+            while ((change = follow->Step(nullptr, &reason)) == FollowChange::Grew)
+                ++steps;
             ASSERT_NE(change, FollowChange::Restart) << reason;
+            EXPECT_TRUE(stepBytes != 0 || steps <= 1);
+            allSteps += std::size_t(steps);
             ASSERT_EQ(ModelSignature(*follow->Model()), Reloaded());
         }
+        // Short steps took the growth in more pieces than it came in.
+        EXPECT_TRUE(stepBytes == 0 || allSteps > cuts.size()) << allSteps;
     }
 
     fs::path m_dir;
@@ -113,9 +124,10 @@ TEST_F(FollowLogTest, GeneratedLogsGrownInCutsGiveTheModelOfAWholeLoad) {
         bool jas;
         unsigned threads;  // of the first load
         std::uint64_t seed;
+        std::uint64_t stepBytes;  // the most a step takes; 0: the follow's own
     };
-    for (const Case c :
-         {Case{false, 1, 1}, Case{false, 3, 2}, Case{true, 1, 3}, Case{true, 3, 4}}) {
+    for (const Case c : {Case{false, 1, 1, 0}, Case{false, 3, 2, 0}, Case{true, 1, 3, 0},
+                         Case{true, 3, 4, 0}, Case{false, 1, 5, 9000}, Case{true, 1, 6, 9000}}) {
         SCOPED_TRACE(testing::Message() << (c.jas ? "jas" : "kernel") << " threads " << c.threads
                                         << " seed " << c.seed);
         std::string text;
@@ -132,7 +144,7 @@ TEST_F(FollowLogTest, GeneratedLogsGrownInCutsGiveTheModelOfAWholeLoad) {
         const std::size_t first = text.size() / 4;
         for (auto& cut : cuts)
             cut = std::max(cut, first);
-        GrowInCuts(text, cuts, c.threads);
+        GrowInCuts(text, cuts, c.threads, c.stepBytes);
     }
 }
 #endif

@@ -40,6 +40,7 @@ private slots:
     void aClearedLogIsReadAfresh();
     void aCancelledReadTurnsFollowOff();
     void aCompressedLogIsNotFollowed();
+    void aLongWayBehindIsTakenInPieces();
 };
 
 namespace {
@@ -297,6 +298,26 @@ void FollowTest::aCompressedLogIsNotFollowed() {
     QVERIFY(QTest::qWaitFor([&] { return f.frame->Router().Active() == plainDocument; }, 5000));
     QVERIFY(follow->isEnabled());
     QCOMPARE(follow->toolTip(), plainTip);
+}
+
+void FollowTest::aLongWayBehindIsTakenInPieces() {
+    // Each read takes at most 4 MiB, so no one filing holds the window up;
+    // the next piece follows at once, not a second later.
+    Fixture f;
+    const QString path = f.temp.Path("live.log");
+    WriteFile(path, KStart());
+    CLogDocument* document = f.Open(path);
+    QVERIFY(document);
+    document->SetFollow(true);
+    QSignalSpy grew(document, &CLogDocument::ModelGrew);
+    QByteArray more;
+    const int lines = 120000;  // about 9 MiB
+    for (int i = 0; i < lines; ++i)
+        more += KLine("09:00:01.000000", 1200, 3400 + i % 4, "SELECT * FROM PRODDTA.F0101");
+    QVERIFY(more.size() > 8 << 20);
+    WriteFile(path, more, true);
+    QTRY_COMPARE_WITH_TIMEOUT(document->Model()->m_entries.size(), std::size_t(lines) + 1, 20000);
+    QVERIFY(grew.count() >= 3);
 }
 
 QTEST_MAIN(FollowTest)
