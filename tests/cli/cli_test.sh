@@ -615,6 +615,7 @@ case_archive() {
     run report --quiet "$work/mail.zip::server/jas.log"
     expect_rc 0
     expect_out_contains "$work/mail.zip::server/jas.log: 27 entries, 3 users"
+    expect_out_contains " MB/s"  # of the bytes unpacked: an entry has no size on disk
     run report "$work/mail.zip"
     expect_rc 1
     expect_message "Failed to open file."
