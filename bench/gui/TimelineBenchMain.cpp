@@ -2,7 +2,8 @@
 //
 //   sondar-timeline-bench [--steps N] [--width W] FILE
 //
-// Loads FILE, then times the Timeline on the process with the most entries:
+// Loads FILE, then times the Timeline on the node with the most entries (a
+// process of a kernel debug log, a user of a JAS log):
 // its show (the lanes laid out and the first picture painted), then N zoom
 // and pan steps (default 400: zooming in at places across the view down to
 // the narrowest zoom, panning there, zooming out past the whole process,
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,11 +90,24 @@ int main(int argc, char** argv) {
     }
     const std::shared_ptr<const CLogModel> model = doc.SharedModel();
     std::printf("%-44s %10.3f s\n", "load (not judged)", double(clock.nsecsElapsed()) / 1e9);
-    const CProcess* busiest = nullptr;
-    for (const auto& process : model->m_processes)
-        if (!busiest || EntriesOf(*process) > EntriesOf(*busiest)) busiest = process.get();
+    // The tree's busiest node: a process of a kernel log, a user of a JAS log.
+    std::optional<TreeItem> busiest;
+    std::size_t entries = 0;
+    if (model->m_format == 1) {
+        for (const CJASUser* user : model->m_usersByNumber)
+            if (!busiest || user->m_entries.size() > entries) {
+                busiest = TreeItem(user);
+                entries = user->m_entries.size();
+            }
+    } else {
+        for (const auto& process : model->m_processes)
+            if (!busiest || EntriesOf(*process) > entries) {
+                busiest = TreeItem(process.get());
+                entries = EntriesOf(*process);
+            }
+    }
     if (!busiest) {
-        std::fprintf(stderr, "%s: no process in the log\n", path.c_str());
+        std::fprintf(stderr, "%s: nothing to show in the log\n", path.c_str());
         return 2;
     }
 
@@ -103,12 +118,13 @@ int main(int argc, char** argv) {
     CTimelineView& view = *pane.View();
 
     clock.restart();
-    pane.Show(model, TreeItem(busiest));
+    pane.Show(model, *busiest);
     view.viewport()->repaint();
     const double show = double(clock.nsecsElapsed()) / 1e9;
     const CTimelineLayout& layout = view.Layout();
-    std::printf("busiest process %u: %zu entries, %zu threads, %zu spans\n", busiest->m_pid,
-                EntriesOf(*busiest), layout.Lanes().size(), layout.SpanCount());
+    std::printf("busiest %s: %zu entries, %zu lanes, %zu spans\n",
+                model->m_format == 1 ? "user" : "process", entries, layout.Lanes().size(),
+                layout.SpanCount());
 
     CTimelineGeometry& g = view.Geometry();
     const double w = g.Width();
@@ -161,7 +177,7 @@ int main(int argc, char** argv) {
         layout.SpanCount() ? double(layout.MemoryBytes()) / double(layout.SpanCount()) : 0;
 
     bool pass = true;
-    pass &= Report("show the busiest process", show, kShowBound, "s", 3);
+    pass &= Report("show the busiest node", show, kShowBound, "s", 3);
     pass &= Report("slowest zoom or pan frame", slowest * 1000, kFrameBound * 1000, "ms", 2);
     pass &= Report("memory per span", perSpan, kSpanBound, "bytes", 1);
     return pass ? 0 : 1;

@@ -8,6 +8,7 @@
 #include "base/LogDetail.h"
 #include "model/CallTree.h"
 #include "model/EntryList.h"
+#include "text/Search.h"
 
 namespace sondar {
 
@@ -62,6 +63,13 @@ bool OpensSpan(const CLogDetail& e) {
 }
 
 }  // namespace
+
+std::string_view UbeSectionText(std::string_view line) {
+    const std::size_t mark = line.find("--UBE--");
+    if (mark == std::string_view::npos) return line;
+    const std::size_t close = line.find("]--", mark);
+    return close == std::string_view::npos ? line : TrimBlanks(line.substr(close + 3));
+}
 
 bool HasOwnTime(const CLogDetail& entry) {
     return entry.m_timeOfDay != 0 && entry.m_timeOfDay < kDay;

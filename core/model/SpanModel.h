@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "model/CallTree.h"
@@ -66,6 +67,10 @@ struct CSpanMark {
     std::uint32_t m_entry = 0;  // position in the owner's list
     MarkKind m_kind = MarkKind::Error;
 };
+
+// A UBE section line's text after its "--UBE--[n]--" mark, without blanks
+// around it; the whole line when it has no mark.
+std::string_view UbeSectionText(std::string_view line);
 
 // A time of day that no line can have written: an entry that shows it has no time.
 bool HasOwnTime(const CLogDetail& entry);

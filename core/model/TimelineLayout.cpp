@@ -1,6 +1,7 @@
 #include "model/TimelineLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/CallTree.h"
 #include "model/LogModel.h"
@@ -121,6 +122,55 @@ std::uint32_t CTimelineLane::Descendants(std::uint32_t position) const {
     while (next < spans.size() && spans[next].m_depth > spans[position].m_depth)
         ++next;
     return next - position - 1;
+}
+
+std::uint32_t CTimelineLane::MarkNear(double time, double reach) const {
+    const auto marks = m_spans.Marks();
+    // Marks are in entry order, so in time order.
+    auto it = std::lower_bound(marks.begin(), marks.end(), time - reach,
+                               [](const CSpanMark& m, double t) { return double(m.m_time) < t; });
+    std::uint32_t nearest = CSpan::kNone;
+    double best = reach;
+    for (; it != marks.end() && double(it->m_time) <= time + reach; ++it) {
+        const double distance = std::abs(double(it->m_time) - time);
+        if (distance <= best) {
+            best = distance;
+            nearest = static_cast<std::uint32_t>(it - marks.begin());
+        }
+        if (double(it->m_time) > time) break;  // the later ones are farther
+    }
+    return nearest;
+}
+
+std::uint32_t CTimelineLane::NextSibling(std::uint32_t position) const {
+    const auto spans = m_spans.Spans();
+    const std::uint32_t next = position + 1 + Descendants(position);
+    return next < spans.size() && spans[next].m_depth == spans[position].m_depth ? next
+                                                                                 : CSpan::kNone;
+}
+
+std::uint32_t CTimelineLane::PreviousSibling(std::uint32_t position) const {
+    const auto spans = m_spans.Spans();
+    const std::uint32_t depth = spans[position].m_depth;
+    for (std::uint32_t p = position; p-- > 0;) {
+        if (spans[p].m_depth < depth) break;
+        if (spans[p].m_depth == depth) return p;
+    }
+    return CSpan::kNone;
+}
+
+std::uint32_t CTimelineLane::Parent(std::uint32_t position) const {
+    const auto spans = m_spans.Spans();
+    for (std::uint32_t p = position; p-- > 0;)
+        if (spans[p].m_depth < spans[position].m_depth) return p;
+    return CSpan::kNone;
+}
+
+std::uint32_t CTimelineLane::FirstChild(std::uint32_t position) const {
+    const auto spans = m_spans.Spans();
+    return position + 1 < spans.size() && spans[position + 1].m_depth == spans[position].m_depth + 1
+               ? position + 1
+               : CSpan::kNone;
 }
 
 std::size_t CTimelineLane::MemoryBytes() const {

@@ -68,6 +68,15 @@ public:
     std::uint32_t SpanOfEntry(std::uint32_t entry) const;
     // The spans held by a span (all depths below it).
     std::uint32_t Descendants(std::uint32_t position) const;
+    // The mark nearest to a time within `reach` on either side, kNone when none is.
+    std::uint32_t MarkNear(double time, double reach) const;
+    // Walking the spans: the sibling after or before a span (the next or the
+    // previous span of its parent at its depth), its parent, its first child;
+    // kNone when there is none.
+    std::uint32_t NextSibling(std::uint32_t position) const;
+    std::uint32_t PreviousSibling(std::uint32_t position) const;
+    std::uint32_t Parent(std::uint32_t position) const;
+    std::uint32_t FirstChild(std::uint32_t position) const;
 
     std::size_t MemoryBytes() const;
 

@@ -54,6 +54,7 @@ CPaneSet::CPaneSet(QMainWindow& frame, const CProgramSettings& settings, INotifi
     m_timingGaps->SetNotifier(&notifier);
     m_processes->SetNotifier(&notifier);
     frame.addAction(m_find->FocusAction());
+    frame.addAction(m_timeline->FocusAction());
 }
 
 void CPaneSet::SetNotifier(INotifier* notifier) {

@@ -68,6 +68,16 @@ void CTimelineGeometry::Show(double start, double end) {
     SetRange(start - margin, end + margin);
 }
 
+void CTimelineGeometry::BringIntoView(int lane, int depth, double start, double end) {
+    const double length = m_range.to - m_range.from;
+    if (end < m_range.from || start > m_range.to) SetRange(start - length / 2, start + length / 2);
+    const double top = RowTop(lane, depth);
+    if (top >= m_rulerHeight && top + m_rowHeight <= m_height) return;
+    const double nameRow = RowTop(lane, -1);
+    SetScrollY(m_scrollY + (top - m_rulerHeight) -
+               std::min(top - nameRow, m_height / 2 - m_rulerHeight));
+}
+
 double CTimelineGeometry::ContentHeight() const {
     return m_laneTop.empty() ? 0 : m_laneTop.back();
 }

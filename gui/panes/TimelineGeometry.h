@@ -48,6 +48,11 @@ public:
     // A time span with a twentieth of its length free on each side.
     void Show(double start, double end);
 
+    // Brings a span into view without zooming: a span wholly outside the range
+    // gets its start in the middle; a row out of view scrolls in below its
+    // lane's name row, as far as the view's height allows.
+    void BringIntoView(int lane, int depth, double start, double end);
+
     double ContentHeight() const;
     double ScrollY() const { return m_scrollY; }
     // Held between the top and the last row in view.

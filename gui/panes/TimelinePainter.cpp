@@ -1,5 +1,6 @@
 #include "panes/TimelinePainter.h"
 
+#include "models/Cp1252Text.h"
 #include "panes/TimelineGeometry.h"
 #include "panes/TimelineText.h"
 
@@ -15,7 +16,7 @@ namespace sondar::gui {
 namespace {
 
 constexpr double kLabelMinWidth = 24;  // pixels: narrower blocks carry no text
-constexpr double kMarkSize = 5;
+constexpr double kMarkSize = kTimelineMarkHalfWidth;
 
 template <class T, class TimeOf>
 std::size_t FirstAtOrAfter(std::span<const T> items, double time, TimeOf timeOf) {
@@ -137,7 +138,7 @@ void PaintLane(QPainter& p, const TimelineScene& scene, int laneIndex,
     p.drawLine(QPointF(0, top + 0.5), QPointF(g.Width(), top + 0.5));
     p.setPen(c.faint);
     p.drawText(QRectF(4, top, g.Width() - 8, g.RowHeight()), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromStdString(lane.Name()));
+               FromCp1252(lane.Name()));
     PaintMarks(p, scene, laneIndex, top);
     const double viewTop = g.RulerHeight();
     for (std::uint32_t d = 0; d < lane.Depths(); ++d) {

@@ -19,6 +19,9 @@ namespace sondar::gui {
 
 class CTimelineGeometry;
 
+// Pixels from a mark's time to either side of its triangle.
+constexpr double kTimelineMarkHalfWidth = 5;
+
 // The colours of the picture, made from the look's palette.
 struct TimelineColours {
     bool dark = false;

@@ -6,6 +6,7 @@
 #include "panes/TimelineView.h"
 #include "text/Cp1252.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -34,8 +35,18 @@ CTimelinePane::CTimelinePane(QWidget* parent)
     setWidget(content);
     setFocusProxy(m_view);
     connect(m_view, &CTimelineView::EntryChosen, this, &CTimelinePane::GoToEntry);
+    // The point is the viewport's, as the scroll area hands it on.
     connect(m_view, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        if (std::unique_ptr<QMenu> menu = MenuAt(at)) menu->exec(m_view->mapToGlobal(at));
+        if (std::unique_ptr<QMenu> menu = MenuAt(at))
+            menu->exec(m_view->viewport()->mapToGlobal(at));
+    });
+    m_focus = new QAction(QStringLiteral("Timeline"), this);
+    m_focus->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    m_focus->setShortcutContext(Qt::ApplicationShortcut);
+    connect(m_focus, &QAction::triggered, this, [this] {
+        show();
+        raise();
+        m_view->setFocus(Qt::ShortcutFocusReason);
     });
 }
 

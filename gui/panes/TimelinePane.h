@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QMenu;
 
@@ -41,6 +42,8 @@ public:
     QString HeaderText() const;
     // The context menu for a point of the view, as a right click there opens it.
     std::unique_ptr<QMenu> MenuAt(QPoint viewportPoint);
+    // Ctrl+T anywhere in the program: the pane comes up with the chart focused.
+    QAction* FocusAction() const { return m_focus; }
     // The picture in view as PNG; false when it cannot be written.
     bool SaveImage(const QString& path) const;
 
@@ -54,6 +57,7 @@ private:
     CTimelineView* m_view;
     CTimelineLegend* m_legend;
     QLabel* m_header;
+    QAction* m_focus;
     std::optional<TreeItem> m_item;
 };
 

@@ -2,7 +2,9 @@
 
 #include "analysis/BSFNAnalysis.h"
 #include "base/LogDetail.h"
+#include "model/SpanModel.h"
 #include "models/Cp1252Text.h"
+#include "text/Search.h"
 
 #include <cmath>
 #include <string_view>
@@ -13,26 +15,10 @@ namespace {
 
 constexpr std::uint64_t kDay = 86'400'000'000ULL;
 
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-// A UBE line's text after its "--UBE--[n]--" mark.
-std::string_view UbeSection(std::string_view line) {
-    const std::size_t mark = line.find("--UBE--");
-    if (mark == std::string_view::npos) return line;
-    const std::size_t close = line.find("]--", mark);
-    return close == std::string_view::npos ? line : Trimmed(line.substr(close + 3));
-}
-
 QString SqlVerb(const CLogDetail& e) {
     static const char* const kVerbs[] = {"", "SELECT", "UPDATE", "INSERT", "DELETE"};
     if (e.m_sqlVerb >= 1 && e.m_sqlVerb <= 4) return QString::fromLatin1(kVerbs[e.m_sqlVerb]);
-    const std::string_view m = Trimmed(e.m_message.view());
+    const std::string_view m = TrimBlanks(e.m_message.view());
     return FromCp1252(m.substr(0, m.find(' ')));
 }
 
@@ -75,7 +61,7 @@ QString CalledFunction(const CTimelineLane& lane, std::uint32_t span) {
     const std::string_view message = lane.Spans().Entry(s.m_entry).m_message.view();
     std::string_view name = CBSFNAnalysis::CallName(message);
     if (name.empty()) name = CBSFNAnalysis::ObjectCallName(message);
-    return FromCp1252(Trimmed(name));
+    return FromCp1252(TrimBlanks(name));
 }
 
 QString CallsSearchText(const CTimelineLane& lane, std::uint32_t span, std::uint32_t format) {
@@ -90,19 +76,30 @@ QString SpanName(const CTimelineLane& lane, std::uint32_t span) {
     switch (s.m_kind) {
         case SpanKind::Call: {
             const QString name = CalledFunction(lane, span);
-            return name.isEmpty() ? FromCp1252(Trimmed(e.m_message.view())) : name;
+            return name.isEmpty() ? FromCp1252(TrimBlanks(e.m_message.view())) : name;
         }
         case SpanKind::Sql: {
-            const std::string_view table = Trimmed(e.SqlTable());
+            const std::string_view table = TrimBlanks(e.SqlTable());
             return table.empty() ? SqlVerb(e) : SqlVerb(e) + QLatin1Char(' ') + FromCp1252(table);
         }
         case SpanKind::Er:
-            if (!s.IsLevel() && !e.EventText().empty()) return FromCp1252(Trimmed(e.EventText()));
-            return FromCp1252(Trimmed(e.m_message.view()));
+            if (!s.IsLevel() && !e.EventText().empty())
+                return FromCp1252(TrimBlanks(e.EventText()));
+            return FromCp1252(TrimBlanks(e.m_message.view()));
         case SpanKind::Ube:
-            return FromCp1252(UbeSection(e.m_message.view()));
+            return FromCp1252(UbeSectionText(e.m_message.view()));
     }
     return {};
+}
+
+QString MarkToolTip(const CSpanLane& lane, const CSpanMark& mark) {
+    const char* kind = mark.m_kind == MarkKind::Error     ? "Error"
+                       : mark.m_kind == MarkKind::Warning ? "Warning"
+                                                          : "Marker";
+    QString message = FromCp1252(TrimBlanks(lane.Entry(mark.m_entry).m_message.view()));
+    if (message.size() > 400) message = message.left(400) + QStringLiteral("...");
+    return QStringLiteral("%1 at %2\n%3")
+        .arg(QString::fromLatin1(kind), ClockText(double(mark.m_time)), message);
 }
 
 QString BlockToolTip(const CTimelineLane& lane, const TimelineBlock& block, double threshold) {
@@ -140,7 +137,7 @@ QString BlockToolTip(const CTimelineLane& lane, const TimelineBlock& block, doub
     if (s.Unclosed()) text += QStringLiteral("\nUnclosed: the log never ends it");
     if (s.Clamped()) text += QStringLiteral("\nClamped: ends where the next span starts");
     if (s.m_kind == SpanKind::Sql) {
-        QString statement = FromCp1252(Trimmed(lane.Spans().Entry(s.m_entry).m_message.view()));
+        QString statement = FromCp1252(TrimBlanks(lane.Spans().Entry(s.m_entry).m_message.view()));
         if (statement.size() > 400) statement = statement.left(400) + QStringLiteral("...");
         text += QStringLiteral("\n") + statement;
     }

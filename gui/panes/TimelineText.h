@@ -26,4 +26,7 @@ QString CallsSearchText(const CTimelineLane& lane, std::uint32_t span, std::uint
 // What a tool tip says of a block: name, start, duration, what it holds.
 QString BlockToolTip(const CTimelineLane& lane, const TimelineBlock& block, double threshold);
 
+// What a tool tip says of an error, warning or marker: its kind, time and message.
+QString MarkToolTip(const CSpanLane& lane, const CSpanMark& mark);
+
 }  // namespace sondar::gui

@@ -13,6 +13,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sondar::gui {
@@ -67,8 +68,8 @@ void CTimelineView::Clear() {
 }
 
 void CTimelineView::UpdateScrollBar() {
+    // Unblocked: the scroll area shows the bar when its range says so.
     QScrollBar* bar = verticalScrollBar();
-    const QSignalBlocker block(bar);
     bar->setRange(0, int(std::ceil(m_geometry.MaxScrollY())));
     bar->setPageStep(std::max(1, viewport()->height() - int(m_geometry.RulerHeight())));
     bar->setSingleStep(int(m_geometry.RowHeight()));
@@ -101,25 +102,10 @@ void CTimelineView::Select(std::optional<Selected> selected, bool bringIntoView)
     const bool changed = selected != m_selected;
     m_selected = selected;
     if (selected && bringIntoView) {
-        const CTimelineLane& lane = m_layout.Lanes()[std::size_t(selected->lane)];
-        const CSpan& s = lane.Span(selected->span);
-        const TimelineRange& r = m_geometry.Range();
-        const double length = r.to - r.from;
-        // Moved, not zoomed: the span's start comes to the middle unless some of it shows.
-        if (double(s.m_end) < r.from || double(s.m_start) > r.to) {
-            const double middle = double(s.m_start);
-            m_geometry.SetRange(middle - length / 2, middle + length / 2);
-        }
-        const double top = m_geometry.RowTop(selected->lane, int(s.m_depth));
-        const double viewTop = m_geometry.RulerHeight();
-        if (top < viewTop || top + m_geometry.RowHeight() > m_geometry.Height()) {
-            // The lane's name row and the span's row at the top, as far as they go.
-            const double nameRow = m_geometry.RowTop(selected->lane, -1);
-            const double want = m_geometry.ScrollY() + (top - viewTop) -
-                                std::min(top - nameRow, m_geometry.Height() / 2 - viewTop);
-            m_geometry.SetScrollY(want);
-            UpdateScrollBar();
-        }
+        const CSpan& s = m_layout.Lanes()[std::size_t(selected->lane)].Span(selected->span);
+        m_geometry.BringIntoView(selected->lane, int(s.m_depth), double(s.m_start),
+                                 double(s.m_end));
+        UpdateScrollBar();
     }
     Changed();
     if (changed) emit SelectionChanged();
@@ -147,6 +133,16 @@ TimelineScene CTimelineView::Scene() const {
     }
     scene.marked = m_marked;
     return scene;
+}
+
+std::optional<std::pair<int, std::uint32_t>> CTimelineView::MarkAt(QPointF point) const {
+    const CTimelineGeometry::Row row = m_geometry.RowAt(point.y());
+    if (row.lane < 0 || row.depth >= 0) return std::nullopt;
+    const TimelineRange& r = m_geometry.Range();
+    const std::uint32_t mark = m_layout.Lanes()[std::size_t(row.lane)].MarkNear(
+        r.Time(point.x()), kTimelineMarkHalfWidth * (r.to - r.from) / r.width);
+    if (mark == CSpan::kNone) return std::nullopt;
+    return std::pair{row.lane, mark};
 }
 
 QImage CTimelineView::Picture() const {
@@ -250,6 +246,11 @@ void CTimelineView::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (m_moved) return;
     m_marked.reset();
+    if (const auto mark = MarkAt(event->position())) {
+        const CSpanLane& lane = m_layout.Lanes()[std::size_t(mark->first)].Spans();
+        emit EntryChosen(lane.Entry(lane.Marks()[mark->second].m_entry));
+        return;
+    }
     const auto hit = BlockAt(event->position());
     if (!hit || hit->second.count > 1) {
         Select(std::nullopt, false);
@@ -281,43 +282,29 @@ void CTimelineView::ZoomKey(double factor) {
     Changed();
 }
 
+void CTimelineView::SelectInLane(int lane) {
+    if (lane < 0 || std::size_t(lane) >= m_layout.Lanes().size()) return;
+    // The first top-level span in view, else the lane's first.
+    const CTimelineLane& l = m_layout.Lanes()[std::size_t(lane)];
+    const auto blocks = l.Blocks(0, m_geometry.Range());
+    if (!blocks.empty())
+        Select(Selected{lane, blocks.front().span}, true);
+    else if (!l.Spans().Spans().empty())
+        Select(Selected{lane, 0}, true);
+}
+
 void CTimelineView::Step(int key) {
     if (!m_selected) {
-        // The first span of the first lane in view.
-        const auto [first, last] = m_geometry.LanesInView();
-        if (first < last) {
-            const auto blocks = m_layout.Lanes()[std::size_t(first)].Blocks(0, m_geometry.Range());
-            if (!blocks.empty()) Select(Selected{first, blocks.front().span}, true);
-        }
+        SelectInLane(m_geometry.LanesInView().first);
         return;
     }
     const CTimelineLane& lane = m_layout.Lanes()[std::size_t(m_selected->lane)];
-    const auto spans = lane.Spans().Spans();
     const std::uint32_t at = m_selected->span;
-    const std::uint32_t depth = spans[at].m_depth;
-    std::optional<std::uint32_t> to;
-    if (key == Qt::Key_Right) {
-        // The next span that is not below this one, at its depth or above.
-        const std::uint32_t next = at + 1 + lane.Descendants(at);
-        if (next < spans.size() && spans[next].m_depth == depth) to = next;
-    } else if (key == Qt::Key_Left) {
-        for (std::uint32_t p = at; p-- > 0;) {
-            if (spans[p].m_depth < depth) break;
-            if (spans[p].m_depth == depth) {
-                to = p;
-                break;
-            }
-        }
-    } else if (key == Qt::Key_Up) {
-        for (std::uint32_t p = at; p-- > 0;)
-            if (spans[p].m_depth < depth) {
-                to = p;
-                break;
-            }
-    } else if (key == Qt::Key_Down) {
-        if (at + 1 < spans.size() && spans[at + 1].m_depth == depth + 1) to = at + 1;
-    }
-    if (to) Select(Selected{m_selected->lane, *to}, true);
+    const std::uint32_t to = key == Qt::Key_Right  ? lane.NextSibling(at)
+                             : key == Qt::Key_Left ? lane.PreviousSibling(at)
+                             : key == Qt::Key_Up   ? lane.Parent(at)
+                                                   : lane.FirstChild(at);
+    if (to != CSpan::kNone) Select(Selected{m_selected->lane, to}, true);
 }
 
 void CTimelineView::keyPressEvent(QKeyEvent* event) {
@@ -344,10 +331,18 @@ void CTimelineView::keyPressEvent(QKeyEvent* event) {
             m_geometry.ShowAll();
             Changed();
             break;
-        case Qt::Key_Left:
-        case Qt::Key_Right:
         case Qt::Key_Up:
         case Qt::Key_Down:
+            // With Shift: the lane above or below.
+            if (event->modifiers() & Qt::ShiftModifier) {
+                const int lane = m_selected ? m_selected->lane : m_geometry.LanesInView().first;
+                SelectInLane(lane + (event->key() == Qt::Key_Down ? 1 : -1));
+                break;
+            }
+            Step(event->key());
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
             Step(event->key());
             break;
         case Qt::Key_PageUp:
@@ -386,6 +381,12 @@ void CTimelineView::keyPressEvent(QKeyEvent* event) {
 bool CTimelineView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
+        if (const auto mark = MarkAt(help->pos())) {
+            const CSpanLane& lane = m_layout.Lanes()[std::size_t(mark->first)].Spans();
+            QToolTip::showText(help->globalPos(), MarkToolTip(lane, lane.Marks()[mark->second]),
+                               viewport());
+            return true;
+        }
         const auto hit = BlockAt(help->pos());
         if (!hit) {
             QToolTip::hideText();

@@ -3,7 +3,8 @@
 // a ruler of the log's clock. The wheel zooms at the cursor, a drag pans,
 // Shift+drag measures a range; W/S zoom, A/D pan, Home shows everything, a
 // double-click zooms to a span. A click selects a span; the arrows walk to
-// its neighbours, its parent and its first child; Enter goes to its entry.
+// its neighbours, its parent and its first child, Shift+Up and Shift+Down to
+// the lane above or below; Enter goes to its entry.
 
 #include "model/TimelineLayout.h"
 #include "panes/TimelineGeometry.h"
@@ -49,6 +50,8 @@ public:
     void Select(std::optional<Selected> selected, bool bringIntoView);
     // The block under a point of the viewport, with its lane.
     std::optional<std::pair<int, TimelineBlock>> BlockAt(QPointF point) const;
+    // The error, warning or marker drawn at a point of a lane's name row: its lane and position.
+    std::optional<std::pair<int, std::uint32_t>> MarkAt(QPointF point) const;
     // The range Shift+drag marked, in microseconds; none when nothing is marked.
     std::optional<std::pair<double, double>> MarkedRange() const { return m_marked; }
 
@@ -83,6 +86,7 @@ private:
     // The neighbour of the selection: -1/+1 along its depth, or up to its
     // parent, or down to its first child.
     void Step(int key);
+    void SelectInLane(int lane);
     void ZoomKey(double factor);
 
     std::shared_ptr<const CLogModel> m_model;

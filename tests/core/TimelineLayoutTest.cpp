@@ -159,6 +159,30 @@ TEST(TimelineLayout, TheSpanOfAnEntryIsTheInnermostHoldingIt) {
     EXPECT_EQ(lane.Descendants(2), 0u);
 }
 
+TEST(TimelineLayout, WalkingTheSpans) {
+    const Loaded t(NestedLog());
+    ASSERT_TRUE(t.ok);
+    const CTimelineLane& lane = t.Lane();
+    constexpr std::uint32_t kNone = CSpan::kNone;
+    // Spans: 0 A, 1 B in A, 2 the statement in B, 3 C.
+    struct Case {
+        std::uint32_t span, next, previous, parent, child;
+    };
+    const Case cases[] = {
+        {0, 3, kNone, kNone, 1},
+        {1, kNone, kNone, 0, 2},
+        {2, kNone, kNone, 1, kNone},
+        {3, kNone, 0, kNone, kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "span " << c.span);
+        EXPECT_EQ(lane.NextSibling(c.span), c.next);
+        EXPECT_EQ(lane.PreviousSibling(c.span), c.previous);
+        EXPECT_EQ(lane.Parent(c.span), c.parent);
+        EXPECT_EQ(lane.FirstChild(c.span), c.child);
+    }
+}
+
 TEST(TimelineLayout, LanesPerThreadOnOneAxisAndEmptyOnesLeftOut) {
     const std::string log = KHeaderLine(1, 2) + KLine("09:00:00.100000", 1, 3, Call("A", 1)) +
                             KLine("09:00:00.300000", 1, 3, Return("A", 1)) +

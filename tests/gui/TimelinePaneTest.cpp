@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +107,7 @@ private slots:
     void keyboardZoomsPansAndWalksSpans();
     void savesThePictureAndFollowsTheLook();
     void rulerStepsAdaptToTheZoom();
+    void lanesThatDoNotFitScroll();
 };
 
 void TimelinePaneTest::geometryOfANestedFixture() {
@@ -261,6 +263,22 @@ void TimelinePaneTest::hitTestingAtSpanEdges() {
         const auto hit = t.view->BlockAt(QPointF(c.x, c.y));
         QCOMPARE(hit ? int(hit->second.span) : -1, c.span);
     }
+
+    // LateFn's error return is a mark on the name row, five pixels to each side.
+    t.view->Geometry().SetRange(kTen + 3'000'000, kTen + 4'000'000);
+    const double error = t.view->Geometry().Range().X(kTen + 3'500'000);
+    const double nameRow = t.view->Geometry().RowTop(0, -1) + 2;
+    QVERIFY(t.view->MarkAt(QPointF(error + 5, nameRow)));
+    QVERIFY(!t.view->MarkAt(QPointF(error + 5.5, nameRow)));
+    QVERIFY(!t.view->MarkAt(QPointF(error, y0)));  // a span's row has no marks
+    const auto mark = t.view->MarkAt(QPointF(error - 3, nameRow));
+    QVERIFY(mark);
+    const CSpanLane& lane = t.view->Layout().Lanes()[0].Spans();
+    QCOMPARE(MarkToolTip(lane, lane.Marks()[mark->second]),
+             QString("Error at 10:00:03.500000\nReturn value is 2 for LateFn. (BSFNLevel = 1)"));
+    // A click on it goes to the return.
+    QTest::mouseClick(t.view->viewport(), Qt::LeftButton, {}, QPointF(error, nameRow).toPoint());
+    QCOMPARE(t.DetailCurrent(), &lane.Entry(lane.Marks()[0].m_entry));
 }
 
 void TimelinePaneTest::clickGoesToTheEntryAndKeepsTheZoom() {
@@ -284,6 +302,11 @@ void TimelinePaneTest::clickGoesToTheEntryAndKeepsTheZoom() {
         QPoint(int(before.X(kTen + 800'000)), int(t.view->Geometry().RowTop(0, 0) + 5)));
     QVERIFY(!t.view->Selection());
     QCOMPARE(t.DetailCurrent(), &t.EntryOf(0, kInner));
+    // Shift+Down and Shift+Up go between the process' lanes.
+    QTest::keyClick(t.view, Qt::Key_Down, Qt::ShiftModifier);
+    QVERIFY(t.view->Selection() == (CTimelineView::Selected{1, 0}));
+    QTest::keyClick(t.view, Qt::Key_Up, Qt::ShiftModifier);
+    QVERIFY(t.view->Selection() == (CTimelineView::Selected{0, kOuter}));
 }
 
 void TimelinePaneTest::detailSelectionIsHighlightedAndScrolledIntoView() {
@@ -385,6 +408,13 @@ void TimelinePaneTest::keyboardZoomsPansAndWalksSpans() {
     Opened t;
     QVERIFY(t.document);
     t.Select(0);
+    // Ctrl+T brings the chart up with the focus from anywhere.
+    t.fixture.frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(t.fixture.frame.get()));
+    t.pane->hide();
+    QTest::keyClick(t.document->Frame()->ThreadView(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(t.pane->isVisible());
+    QTRY_VERIFY(t.view->hasFocus());
     CTimelineGeometry& g = t.view->Geometry();
     const double all = g.Range().to - g.Range().from;
     const double middle = g.Range().Time(g.Width() / 2);
@@ -411,6 +441,9 @@ void TimelinePaneTest::keyboardZoomsPansAndWalksSpans() {
     }
     QTest::keyClick(t.view, Qt::Key_Return);
     QCOMPARE(t.DetailCurrent(), &t.EntryOf(0, kOuter));
+    // Shift+Down on a thread node has no lane below: the selection stays.
+    QTest::keyClick(t.view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(selected(), int(kOuter));
     // Z zooms to the selected span.
     QTest::keyClick(t.view, Qt::Key_Z);
     QCOMPARE(g.Range().from, kTen + 100'000 - 25'000);
@@ -471,6 +504,31 @@ void TimelinePaneTest::rulerStepsAdaptToTheZoom() {
     };
     for (const auto& [perPixel, step] : cases)
         QCOMPARE(RulerStep(perPixel, 100), step);
+}
+
+void TimelinePaneTest::lanesThatDoNotFitScroll() {
+    Opened t;
+    QVERIFY(t.document);
+    CTimelinePane small(nullptr);
+    small.resize(500, 140);
+    small.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&small));
+    const CProcess& process = *t.document->Model()->m_processes.front();
+    small.Show(t.document->Model(), TreeItem(&process));
+    CTimelineView& view = *small.View();
+    QScrollBar& bar = *view.verticalScrollBar();
+    QTRY_VERIFY(bar.isVisible());
+    QCOMPARE(bar.maximum(), int(std::ceil(view.Geometry().MaxScrollY())));
+    QVERIFY(bar.maximum() > 0);
+    bar.setValue(bar.maximum());
+    QCOMPARE(view.Geometry().ScrollY(), double(bar.maximum()));
+    // Showing a span below the view scrolls it in.
+    bar.setValue(0);
+    view.Select(CTimelineView::Selected{1, 0}, true);
+    const double top = view.Geometry().RowTop(1, 0);
+    QVERIFY(top >= view.Geometry().RulerHeight());
+    QVERIFY(top + view.Geometry().RowHeight() <= view.Geometry().Height());
+    QCOMPARE(bar.value(), int(view.Geometry().ScrollY()));
 }
 
 QTEST_MAIN(TimelinePaneTest)
