@@ -28,9 +28,8 @@ void KeyOf(const JasHeader& h, std::string& key) {
 }
 
 // Settles the statement rules of the job's next line as if no statement waited
-// before the job: exact from the first statement on. Adds the bytes its
-// message needs to `textBytes`.
-void SettleLine(JasJob& job, JasParamState& state, std::string& scratch, std::size_t& textBytes) {
+// before the job: exact from the first statement on.
+void SettleLine(JasJob& job, JasParamState& state, std::string& scratch) {
     JasLine& line = job.lines.back();
     JasJob::Settled& s = job.settled.emplace_back();
     if (line.shape == JasShape::Statement && job.firstStatement == kNoStatement)
@@ -51,28 +50,36 @@ void SettleLine(JasJob& job, JasParamState& state, std::string& scratch, std::si
         }
         s.size = static_cast<std::uint32_t>(message.size());
     }
-    if (s.size > 0) textBytes += sizeof(std::uint32_t) + s.size;
 }
 
-// Stores the message of line i and makes its entry.
-CLogDetail& StoreLine(JasJob& job, std::size_t i) {
-    const JasLine& line = job.lines[i];
+// The message line i files, as settled.
+std::string_view MessageOf(const JasJob& job, std::size_t i) {
     const JasJob::Settled& s = job.settled[i];
-    CLogDetail& e = job.entries.emplace_back();
-    FillJasEntry(e, line);
-    std::string_view message;
     switch (s.text) {
-        case JasText::Own:
-            message = line.header.message;
-            break;
         case JasText::Trimmed:
-            message = line.trimmed;
-            break;
+            return job.lines[i].trimmed;
         case JasText::Kept:
-            message = std::string_view(job.completed).substr(s.at, s.size);
+            return std::string_view(job.completed).substr(s.at, s.size);
+        case JasText::Own:
             break;
     }
-    e.m_message = job.texts.Store(message);
+    return job.lines[i].header.message;
+}
+
+// How far ahead of the line being stored the store's slot, and then the text
+// in it, are fetched: most messages repeat one stored long before.
+constexpr std::size_t kSlotAhead = 8;
+constexpr std::size_t kTextAhead = 4;
+
+// Makes the entry of line i with its message; `hashes` are the messages' hashes.
+CLogDetail& StoreLine(JasJob& job, MessageStore& messages, const std::vector<std::size_t>& hashes,
+                      std::size_t i) {
+    const std::size_t n = hashes.size();
+    if (i + kSlotAhead < n) messages.Prefetch(hashes[i + kSlotAhead]);
+    if (i + kTextAhead < n) messages.PrefetchText(hashes[i + kTextAhead]);
+    CLogDetail& e = job.entries.emplace_back();
+    FillJasEntry(e, job.lines[i]);
+    e.m_message = messages.Store(MessageOf(job, i), hashes[i]);
     return e;
 }
 
@@ -168,10 +175,9 @@ const JasDictionary::Header* FindHeader(JasJob& job, const JasLine& line) {
 // Makes the entries with their messages and extra records. Each header of the
 // job and each table of its statements is found once, the tables together;
 // only lines with an event text or odd time fields are found one by one.
-void StoreEntries(JasJob& job, std::size_t textBytes) {
+void StoreEntries(JasJob& job, MessageStore& messages) {
     JasDictionary& dictionary = *job.dictionary;
     const std::size_t n = job.lines.size();
-    job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
     job.entries = {};
     job.entries.reserve(n);
     job.headers.assign(n, nullptr);
@@ -187,9 +193,15 @@ void StoreEntries(JasJob& job, std::size_t textBytes) {
     // Most lines repeat the header of a line just before them.
     const JasDictionary::Header* last = nullptr;
     std::uint64_t lastHash = 0;
+    std::vector<std::size_t>& hashes = job.hashes;
+    hashes.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        hashes[i] = MessageStore::HashOf(MessageOf(job, i));
+    for (std::size_t i = 0; i < kSlotAhead && i < n; ++i)
+        messages.Prefetch(hashes[i]);
     for (std::size_t i = 0; i < n; ++i) {
         const JasLine& line = job.lines[i];
-        CLogDetail& e = StoreLine(job, i);
+        CLogDetail& e = StoreLine(job, messages, hashes, i);
         if (last == nullptr || line.headerHash != lastHash) {
             last = FindHeader(job, line);
             lastHash = line.headerHash;
@@ -284,7 +296,7 @@ bool SameHeader(const JasDictionary::Header& header, const JasHeader& line) {
            header.extra.m_jasComponent.view() == line.component;
 }
 
-void ReadJasJob(JasJob& job) {
+void ReadJasJob(JasJob& job, MessageStore& messages) {
     try {
         LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
         std::string_view raw;
@@ -294,18 +306,17 @@ void ReadJasJob(JasJob& job) {
         job.firstStatement = kNoStatement;
         JasParamState state;
         std::string scratch;
-        std::size_t textBytes = 0;
         // Each line is settled as it is read, while it is at hand.
         while (reader.ReadLogLine(raw) != -1) {
             if (ReadJasLine(raw, job.lines.emplace_back())) {
-                SettleLine(job, state, scratch, textBytes);
+                SettleLine(job, state, scratch);
             } else {
                 job.lines.pop_back();
             }
         }
         job.stateAfter = std::move(state);
         if (job.firstStatement == kNoStatement) job.firstStatement = job.lines.size();
-        StoreEntries(job, textBytes);
+        StoreEntries(job, messages);
     } catch (...) {
         job.error = std::current_exception();
     }

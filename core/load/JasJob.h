@@ -16,6 +16,7 @@
 #include "base/TextKeyTable.h"
 #include "base/TextStore.h"
 #include "load/LineJob.h"
+#include "load/MessageStore.h"
 #include "parse/JasLine.h"
 #include "parse/JasParser.h"
 
@@ -91,7 +92,6 @@ struct JasJob {
     std::vector<JasLine> lines;  // views into `bytes`
     std::vector<CLogDetail> entries;
     std::vector<const JasDictionary::Header*> headers;  // of each entry
-    TextArena texts;
     // Lines up to `firstStatement` were read as if no statement waited; the
     // statement state after the last line, when the job has a statement.
     std::size_t firstStatement = 0;
@@ -109,6 +109,7 @@ struct JasJob {
     };
     std::vector<Settled> settled;
     std::string completed;
+    std::vector<std::size_t> hashes;  // of each line's message
     // Kept from the job's earlier runs: headers and statement tables repeat through a log.
     struct KnownHeader {
         std::uint64_t hash = 0;
@@ -123,7 +124,8 @@ struct JasJob {
     RecentCache<KnownStatement, 4096> knownEvents;      // by header and event text
 };
 
-// Reads the job's lines into entries, their messages stored in storage sized exactly.
-void ReadJasJob(JasJob& job);
+// Reads the job's lines into entries, their messages stored by the reading
+// thread's store, which shares each with an equal message stored lately.
+void ReadJasJob(JasJob& job, MessageStore& messages);
 
 }  // namespace sondar
