@@ -1,6 +1,7 @@
 #include "load/JasJob.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -29,11 +30,11 @@ void KeyOf(const JasHeader& h, std::string& key) {
 
 // Settles the statement rules of the job's next line as if no statement waited
 // before the job: exact from the first statement on.
-void SettleLine(JasJob& job, JasParamState& state, std::string& scratch) {
-    JasLine& line = job.lines.back();
+void SettleLine(JasJob& job, std::size_t i, JasParamState& state, std::string& scratch) {
+    JasLine& line = job.lines[i];
     JasJob::Settled& s = job.settled.emplace_back();
     if (line.shape == JasShape::Statement && job.firstStatement == kNoStatement)
-        job.firstStatement = job.lines.size() - 1;
+        job.firstStatement = i;
     const std::string_view own = JasMessageText(line, scratch);
     EntryKind kind;
     std::string_view message;
@@ -163,19 +164,22 @@ void FindAll(JasDictionary::Shard<Map>* shards, std::mutex& pools, std::vector<Q
 }
 
 // The dictionary's header of the line's hash, asked of the dictionary only when not at hand.
-const JasDictionary::Header* FindHeader(JasJob& job, const JasLine& line) {
+const JasDictionary::Header* FindHeader(JasJob& job, JasReader& reader, const JasLine& line) {
     const std::uint64_t hash = line.headerHash;
-    const auto matches = [hash](const JasJob::KnownHeader& k) {
+    const auto matches = [hash](const JasReader::KnownHeader& k) {
         return k.header != nullptr && k.hash == hash;
     };
-    const auto find = [&] { return JasJob::KnownHeader{hash, &job.dictionary->Find(line.header)}; };
-    return job.knownHeaders.Get(hash, matches, find).header;
+    const auto find = [&] {
+        return JasReader::KnownHeader{hash, &job.dictionary->Find(line.header)};
+    };
+    return reader.knownHeaders.Get(hash, matches, find).header;
 }
 
 // Makes the entries with their messages and extra records. Each header of the
 // job and each table of its statements is found once, the tables together;
 // only lines with an event text or odd time fields are found one by one.
-void StoreEntries(JasJob& job, MessageStore& messages) {
+void StoreEntries(JasJob& job, JasReader& reader) {
+    MessageStore& messages = reader.messages;
     JasDictionary& dictionary = *job.dictionary;
     const std::size_t n = job.lines.size();
     job.entries = {};
@@ -203,7 +207,7 @@ void StoreEntries(JasJob& job, MessageStore& messages) {
         const JasLine& line = job.lines[i];
         CLogDetail& e = StoreLine(job, messages, hashes, i);
         if (last == nullptr || line.headerHash != lastHash) {
-            last = FindHeader(job, line);
+            last = FindHeader(job, reader, line);
             lastHash = line.headerHash;
         }
         // Two headers of one hash: the line's own is found below.
@@ -222,7 +226,8 @@ void StoreEntries(JasJob& job, MessageStore& messages) {
         if (usual && eventText.empty() && table.empty()) {
             e.m_extra = last->plain;
         } else if (usual && eventText.empty()) {
-            const JasJob::KnownStatement& known = job.knownStatements.Peek(TableHash(last, table));
+            const JasReader::KnownStatement& known =
+                reader.knownStatements.Peek(TableHash(last, table));
             if (known.header == last && known.extra->m_sqlTable.view() == table) {
                 e.m_extra = known.extra;
             } else {
@@ -230,8 +235,8 @@ void StoreEntries(JasJob& job, MessageStore& messages) {
                 if (added) statements.push_back({last, table});
                 tabled.emplace_back(i, it->second);
             }
-        } else if (const JasJob::KnownStatement& known =
-                       job.knownEvents.Peek(TableHash(last, eventText));
+        } else if (const JasReader::KnownStatement& known =
+                       reader.knownEvents.Peek(TableHash(last, eventText));
                    usual && known.header == last && known.extra->m_eventText.view() == eventText &&
                    known.extra->m_sqlTable.view() == table) {
             e.m_extra = known.extra;
@@ -241,7 +246,7 @@ void StoreEntries(JasJob& job, MessageStore& messages) {
     }
     if (!statements.empty()) dictionary.Find(statements);
     for (const JasDictionary::StatementQuery& q : statements)
-        job.knownStatements.Put(TableHash(q.header, q.table), {q.header, q.found});
+        reader.knownStatements.Put(TableHash(q.header, q.table), {q.header, q.found});
     for (const auto& [i, q] : tabled)
         job.entries[i].m_extra = statements[q].found;
     for (const Special& x : special) {
@@ -250,7 +255,8 @@ void StoreEntries(JasJob& job, MessageStore& messages) {
         if (header == nullptr) header = &dictionary.Find(line.header);
         const CLogExtra* extra = dictionary.Extra(*header, line, line.kind.eventText, x.table);
         job.entries[x.line].m_extra = extra;
-        if (x.usual) job.knownEvents.Put(TableHash(header, line.kind.eventText), {header, extra});
+        if (x.usual)
+            reader.knownEvents.Put(TableHash(header, line.kind.eventText), {header, extra});
     }
 }
 
@@ -296,27 +302,32 @@ bool SameHeader(const JasDictionary::Header& header, const JasHeader& line) {
            header.extra.m_jasComponent.view() == line.component;
 }
 
-void ReadJasJob(JasJob& job, MessageStore& messages) {
+void ReadJasJob(JasJob& job, JasReader& reader) {
     try {
-        LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
+        const std::string_view all(job.bytes.data(), job.bytes.size());
+        LineReader lines(all);
+        // A zero byte ends a line's text: looked for once, not in every line.
+        const bool anyZero = std::memchr(all.data(), 0, all.size()) != nullptr;
         std::string_view raw;
-        job.lines.clear();
         job.settled.clear();
         job.completed.clear();
         job.firstStatement = kNoStatement;
         JasParamState state;
         std::string scratch;
-        // Each line is settled as it is read, while it is at hand.
-        while (reader.ReadLogLine(raw) != -1) {
-            if (ReadJasLine(raw, job.lines.emplace_back())) {
-                SettleLine(job, state, scratch);
-            } else {
-                job.lines.pop_back();
+        // Each line is settled as it is read, while it is at hand. The lines of
+        // the job's last run are read into again rather than made anew.
+        std::size_t count = 0;
+        while (lines.ReadLogLine(raw) != -1) {
+            if (count == job.lines.size()) job.lines.emplace_back();
+            if (ReadJasLineText(anyZero ? LineText(raw) : raw, job.lines[count])) {
+                SettleLine(job, count, state, scratch);
+                ++count;
             }
         }
+        job.lines.resize(count);
         job.stateAfter = std::move(state);
         if (job.firstStatement == kNoStatement) job.firstStatement = job.lines.size();
-        StoreEntries(job, messages);
+        StoreEntries(job, reader);
     } catch (...) {
         job.error = std::current_exception();
     }

@@ -110,7 +110,14 @@ struct JasJob {
     std::vector<Settled> settled;
     std::string completed;
     std::vector<std::size_t> hashes;  // of each line's message
-    // Kept from the job's earlier runs: headers and statement tables repeat through a log.
+};
+
+// What one reading thread keeps from job to job: the messages it stored, and
+// the headers and records of the dictionary it found lately, since headers and
+// statement tables repeat through a log. Kept by the thread, not by the jobs,
+// which pass from thread to thread, so the tables stay in the thread's own cache.
+struct JasReader {
+    MessageStore messages;
     struct KnownHeader {
         std::uint64_t hash = 0;
         const JasDictionary::Header* header = nullptr;
@@ -126,6 +133,6 @@ struct JasJob {
 
 // Reads the job's lines into entries, their messages stored by the reading
 // thread's store, which shares each with an equal message stored lately.
-void ReadJasJob(JasJob& job, MessageStore& messages);
+void ReadJasJob(JasJob& job, JasReader& reader);
 
 }  // namespace sondar

@@ -87,8 +87,8 @@ bool LoadJasLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, uns
     JasDictionary dictionary(model);
     Filing filing{load, dictionary, {}};
     // However the load ends, the entries filed keep their messages.
-    auto keep = [&dictionary](MessageStore& messages) { dictionary.Adopt(messages.Arena()); };
-    JobPipeline<JasJob, ReadJasJob, MessageStore> pipeline(
+    auto keep = [&dictionary](JasReader& reader) { dictionary.Adopt(reader.messages.Arena()); };
+    JobPipeline<JasJob, ReadJasJob, JasReader> pipeline(
         source, load.Options().jobBytes, workers,
         [&dictionary](JasJob& job) { job.dictionary = &dictionary; }, keep);
     // Every JAS entry is of process 0 and thread 0: one filing thread for each half.
