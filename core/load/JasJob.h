@@ -126,9 +126,9 @@ struct JasReader {
         const JasDictionary::Header* header = nullptr;
         const CLogExtra* extra = nullptr;
     };
-    RecentCache<KnownHeader, 4096> knownHeaders;        // by the header's hash
-    RecentCache<KnownStatement, 8192> knownStatements;  // by header and table
-    RecentCache<KnownStatement, 4096> knownEvents;      // by header and event text
+    RecentCache<KnownHeader, 16384> knownHeaders;        // by the header's hash
+    RecentCache<KnownStatement, 65536> knownStatements;  // by header and table
+    RecentCache<KnownStatement, 4096> knownEvents;       // by header and event text
 };
 
 // Reads the job's lines into entries, their messages stored by the reading
