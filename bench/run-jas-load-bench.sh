@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# JAS load benchmark: on freshly generated JAS logs of three mixes (20 users
-# with 85% of the statements with "?" markers, 30 users with 50%, 500 users
-# with 10%), times `wc -l FILE` and `sondar-cli report --quiet FILE` in turn,
+# JAS load benchmark: on freshly generated JAS logs of four mixes (20 users
+# with 85% of the statements with "?" markers, 30 users with 50%, the same in
+# the generator's real-lines form, 500 users with 10%), times `wc -l FILE` and
+# `sondar-cli report --quiet FILE` in turn,
 # page cache warm, N pairs, then the load again on two cores (`taskset -c 0,1`).
 # Prints the fastest `wc -l` (the floor), the median load and its ratio to the
 # floor, the median of the pair ratios, the CPU seconds (user + sys) per GiB,
@@ -10,7 +11,7 @@
 #   bench/run-jas-load-bench.sh [--size BYTES[K|M|G]] [--seed N] [--runs N] [--build-dir DIR]
 #                               [--cli PATH]       (another sondar-cli than the one built)
 #                               [--baseline PATH]  (a sondar-cli timed beside, run for run)
-#                               [--mix USERS/PERCENT]... (these mixes instead; repeatable)
+#                               [--mix USERS/PERCENT[/real]]... (these mixes instead; repeatable)
 #
 # Targets: load at most 8 times the fastest `wc -l`, at most 5 CPU seconds per
 # GiB, peak RSS at most 1.3 times the file size. Exits 0 when every target is
@@ -31,7 +32,7 @@ max_rss_ratio=1.3
 two_cores=0,1
 
 usage() {
-    sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit 2
 }
 
@@ -48,7 +49,7 @@ while [[ $# -gt 0 ]]; do
         *) echo "unknown option: $1" >&2; usage ;;
     esac
 done
-((${#mixes[@]} > 0)) || mixes=(20/85 30/50 500/10)
+((${#mixes[@]} > 0)) || mixes=(20/85 30/50 30/50/real 500/10)
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
 command -v taskset >/dev/null || { echo "needs taskset (util-linux)" >&2; exit 2; }
 
@@ -118,11 +119,13 @@ summary() {
 
 status=0
 for mix in "${mixes[@]}"; do
-    users=${mix%/*}
-    markers=${mix#*/}
+    IFS=/ read -r users markers form <<<"$mix"
     log="$work/jas.log"
-    echo "== a $size JAS log, $users users, $markers% of the statements with markers (seed $seed)"
-    "$gen" --kind jas --size "$size" --seed "$seed" --users "$users" --markers "$markers" -o "$log"
+    real=()
+    [[ "$form" == real ]] && real=(--real-lines)
+    echo "== a $size JAS log, $users users, $markers% of the statements with markers${form:+, $form lines} (seed $seed)"
+    "$gen" --kind jas --size "$size" --seed "$seed" --users "$users" --markers "$markers" \
+        "${real[@]}" -o "$log"
     bytes=$(stat -c %s "$log")
     cat "$log" >/dev/null  # warm the page cache
     rm -f "$work"/*.wall "$work"/*.cpu "$work"/*.rss "$work"/*.pair

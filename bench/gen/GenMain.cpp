@@ -16,9 +16,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: sondar-gen --kind kernel|jas --size BYTES[K|M|G] [--seed N]\n"
-    "                  [--users N] [--markers PERCENT] -o FILE\n"
+    "                  [--users N] [--markers PERCENT] [--real-lines] -o FILE\n"
     "  --users N          jas: web users beside the system (default 20)\n"
-    "  --markers PERCENT  jas: statements with \"?\" markers and \"Param\" lines (default 85)\n";
+    "  --markers PERCENT  jas: statements with \"?\" markers and \"Param\" lines (default 85)\n"
+    "  --real-lines       jas: a \"[Line -1]\" column, long \"IN:\" parameter lines and error\n"
+    "                     bodies on lines without a header, as some web clients write\n";
 
 // "4096", "64K", "1G" (binary units).
 bool ParseSize(std::string_view text, std::uint64_t& size) {
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             (users ? jas.users : jas.markerPercent) = static_cast<int>(n);
+        } else if (arg == "--real-lines") {
+            jas.realLines = true;
         } else if (arg == "-o" && hasValue) {
             path = argv[++i];
         } else {
