@@ -58,10 +58,11 @@ Classification ClassifyJasText(std::string_view message) {
         return Kind(plain ? EntryKind::Plain : EntryKind::BsfnCall);
     }
     if (Classification c; ClassifyByFirstWord(first, message, c)) return c;
-    if (Contains(message, "Event Starts :")) return Kind(EntryKind::ErEventBegin);
-    if (Contains(message, "Event Ends:")) return Kind(EntryKind::ErEventEnd);
-    if (Contains(message, "at ER Line")) return Kind(EntryKind::JasErLine);
-    if (Contains(message, "Object Called:")) return Kind(EntryKind::JasObjectCall);
+    // Each looked for by its rarest character: most messages have no colon at all.
+    if (Contains(message, "Event Starts :", 13)) return Kind(EntryKind::ErEventBegin);
+    if (Contains(message, "Event Ends:", 10)) return Kind(EntryKind::ErEventEnd);
+    if (Contains(message, "at ER Line", 6)) return Kind(EntryKind::JasErLine);
+    if (Contains(message, "Object Called:", 13)) return Kind(EntryKind::JasObjectCall);
     if (first == "RT:") return ClassifyEventRule(message);
     return Kind(IsCacheMessage(message) ? EntryKind::CacheOperation : EntryKind::Plain);
 }
