@@ -39,9 +39,10 @@ while [[ $# -gt 0 ]]; do
 done
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
 
-build_tools sondar-gui-bench sondar-pane-bench
+build_tools sondar-gui-bench sondar-pane-bench sondar-timeline-bench
 bench="$build/bench/gui/sondar-gui-bench"
 panes="$build/bench/gui/sondar-pane-bench"
+timeline="$build/bench/gui/sondar-timeline-bench"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sondar-gui-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -77,4 +78,9 @@ echo "== the analysis panes on 200,000 rows, offscreen"
 pane_status=0
 QT_QPA_PLATFORM=offscreen taskset -c 0,1 "$panes" --rows 200000 || pane_status=$?
 ((pane_status > status)) && status=$pane_status
+
+echo "== the Timeline on the busiest process, offscreen"
+timeline_status=0
+QT_QPA_PLATFORM=offscreen "$timeline" "$log" || timeline_status=$?
+((timeline_status > status)) && status=$timeline_status
 exit "$status"

@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
-# Load benchmark: on a generated 1 GiB kernel debug log (and a 256 MiB one for
-# memory), times `wc -l` and `sondar-cli report --quiet` with every core and
-# limited to two cores (`taskset -c 0,1`), page cache warm, median of N runs.
-# Prints the time ratios to `wc -l`, the CPU seconds (user + sys) of the load,
-# and sondar-cli's peak RSS against the file size on both logs.
+# Load benchmark: on generated 1 GiB kernel debug logs of each mix (and a 256 MiB
+# one for memory), times `wc -l` and `sondar-cli report --quiet` in interleaved
+# pairs, with every core and limited to two cores (`taskset -c 0,1`), page
+# cache warm. Prints, per log, the load's median wall time against the fastest
+# `wc -l` (the floor), the median of the pair ratios, the CPU seconds (user +
+# sys) of the load and per GiB, and sondar-cli's peak RSS against the file size.
 #
-#   bench/run-load-bench.sh [--runs N] [--build-dir DIR] [--cli PATH]
+#   bench/run-load-bench.sh [--runs N] [--mix "mixed sql"] [--build-dir DIR] [--cli PATH]
+#                           [--baseline PATH]   (another sondar-cli, timed in the same pairs)
 #                           [--big FILE] [--small FILE]   (use these logs, not fresh ones)
 #                           [--size BYTES[K|M|G]] [--small-size BYTES[K|M|G]]
 #
 # Targets: load at most 4 times `wc -l` with every core, at most 12 times on
-# two cores, peak RSS at most 1.3 times the file size on both logs.
+# two cores, peak RSS at most 1.3 times the file size on every log.
 # Exits 0 when every target is met, 1 when one is missed, 2 on an error.
 set -euo pipefail
 
 size=1G
 small_size=256M
-runs=3
+runs=9
+mixes="mixed sql"
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-bench"
 cli=""
+baseline=""
 big=""
 small=""
 max_ratio=4
@@ -28,7 +32,7 @@ max_rss_ratio=1.3
 two_cores=0,1
 
 usage() {
-    sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+    sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
     exit 2
 }
 
@@ -37,8 +41,10 @@ while [[ $# -gt 0 ]]; do
         --size) size=${2:?}; shift 2 ;;
         --small-size) small_size=${2:?}; shift 2 ;;
         --runs) runs=${2:?}; shift 2 ;;
+        --mix) mixes=${2:?}; shift 2 ;;
         --build-dir) build=${2:?}; shift 2 ;;
         --cli) cli=${2:?}; shift 2 ;;
+        --baseline) baseline=${2:?}; shift 2 ;;
         --big) big=${2:?}; shift 2 ;;
         --small) small=${2:?}; shift 2 ;;
         -h|--help) usage ;;
@@ -61,10 +67,16 @@ gen="$build/bench/gen/sondar-gen"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sondar-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-if [[ -z "$big" ]]; then
-    big="$work/kernel-big.log"
-    echo "== generating a $size kernel log (seed 1)"
-    "$gen" --kind kernel --size "$size" --seed 1 -o "$big"
+# The logs, as "name path" lines.
+logs=()
+if [[ -n "$big" ]]; then
+    logs+=("given $big")
+else
+    for mix in $mixes; do
+        echo "== generating a $size kernel log of the $mix mix (seed 1)"
+        "$gen" --kind kernel --mix "$mix" --size "$size" --seed 1 -o "$work/kernel-$mix.log"
+        logs+=("$mix $work/kernel-$mix.log")
+    done
 fi
 if [[ -z "$small" ]]; then
     small="$work/kernel-small.log"
@@ -85,66 +97,94 @@ measure_once() {
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+fastest() { sort -n | head -1; }
 
-# Sets med_wall, med_cpu (medians) and max_rss (largest) of $runs runs.
-median_of() {
-    local walls="" cpus=""
-    max_rss=0
+# Times `wc -l` and each load in turn, $runs times, on one log, with the
+# prefix given (taskset or nothing). Sets wc_floor (fastest wc -l), load_wall,
+# load_cpu, pair_ratio (medians), load_rss (largest) and, with a baseline,
+# base_wall, base_cpu and base_pair.
+time_pairs() {
+    local file=$1
+    shift
+    local wcs="" walls="" cpus="" pairs="" bwalls="" bcpus="" bpairs=""
+    load_rss=0
     for ((i = 0; i < runs; i++)); do
-        measure_once "$@"
+        measure_once "$@" wc -l "$file"
+        local wc=$run_wall
+        wcs+="$wc"$'\n'
+        measure_once "$@" "$cli" report --quiet "$file"
         walls+="$run_wall"$'\n'
         cpus+="$run_cpu"$'\n'
-        if ((run_rss > max_rss)); then max_rss=$run_rss; fi
+        pairs+="$(awk -v a="$run_wall" -v b="$wc" 'BEGIN { print (b > 0 ? a / b : 0) }')"$'\n'
+        if ((run_rss > load_rss)); then load_rss=$run_rss; fi
+        if [[ -n "$baseline" ]]; then
+            measure_once "$@" "$baseline" report --quiet "$file"
+            bwalls+="$run_wall"$'\n'
+            bcpus+="$run_cpu"$'\n'
+            bpairs+="$(awk -v a="$run_wall" -v b="$wc" 'BEGIN { print (b > 0 ? a / b : 0) }')"$'\n'
+        fi
     done
-    med_wall=$(printf '%s' "$walls" | median)
-    med_cpu=$(printf '%s' "$cpus" | median)
+    wc_floor=$(printf '%s' "$wcs" | fastest)
+    load_wall=$(printf '%s' "$walls" | median)
+    load_cpu=$(printf '%s' "$cpus" | median)
+    pair_ratio=$(printf '%s' "$pairs" | median)
+    if [[ -n "$baseline" ]]; then
+        base_wall=$(printf '%s' "$bwalls" | median)
+        base_cpu=$(printf '%s' "$bcpus" | median)
+        base_pair=$(printf '%s' "$bpairs" | median)
+    fi
 }
 
-# Warm the page cache so every tool reads from memory.
-cat "$big" "$small" >/dev/null
-cat "$big" "$small" >/dev/null
+# Prints one line of figures and its verdict; $1 the label, $2 the target ratio.
+report_line() {
+    awk -v label="$1" -v target="$2" -v bytes="$bytes" -v wc="$wc_floor" -v wall="$load_wall" \
+        -v cpu="$load_cpu" -v pair="$pair_ratio" -v base="$baseline" -v bwall="${base_wall:-0}" \
+        -v bcpu="${base_cpu:-0}" -v bpair="${base_pair:-0}" '
+    BEGIN {
+        gib = bytes / 1073741824
+        r = wc > 0 ? wall / wc : 0
+        printf "  %-22s wc -l %.3f s (fastest), load %.3f s, ratio %.2f (pairs %.2f), cpu %.2f s = %.2f s/GiB",
+            label, wc, wall, r, pair, cpu, (gib > 0 ? cpu / gib : 0)
+        ok = wc > 0 && r <= target
+        if (wc <= 0) printf "\n  %-22s wc -l under the 0.01 s /usr/bin/time can tell: use a bigger log\n", ""
+        else printf " (target <= %s) %s\n", target, (ok ? "PASS" : "FAIL")
+        if (base != "")
+            printf "  %-22s baseline: load %.3f s, ratio %.2f (pairs %.2f), cpu %.2f s = %.2f s/GiB\n",
+                "", bwall, (wc > 0 ? bwall / wc : 0), bpair, bcpu, (gib > 0 ? bcpu / gib : 0)
+        exit ok ? 0 : 1
+    }' || failed=1
+}
 
-echo "== timing (median of $runs runs each)"
-median_of wc -l "$big"
-wc_all=$med_wall
-lines=$(awk '{ print $1 }' "$work/out")
-median_of "$cli" report --quiet "$big"
-load_all=$med_wall
-cpu_all=$med_cpu
-rss_big=$max_rss
-echo "sondar-cli says:       $(head -c 300 "$work/out")"
-median_of taskset -c "$two_cores" wc -l "$big"
-wc_two=$med_wall
-median_of taskset -c "$two_cores" "$cli" report --quiet "$big"
-load_two=$med_wall
-cpu_two=$med_cpu
-median_of "$cli" report --quiet "$small"
-rss_small=$max_rss
+rss_line() {
+    awk -v label="$1" -v rss="$2" -v bytes="$3" -v target="$max_rss_ratio" 'BEGIN {
+        m = bytes > 0 ? rss * 1024 / bytes : 0
+        printf "  %-22s peak RSS %d KiB, %.2f of the file (target <= %s) %s\n", label, rss, m,
+            target, (m <= target ? "PASS" : "FAIL")
+        exit m <= target ? 0 : 1
+    }' || failed=1
+}
 
-awk -v big="$(stat -c %s "$big")" -v small="$(stat -c %s "$small")" -v lines="$lines" \
-    -v wc_all="$wc_all" -v load_all="$load_all" -v cpu_all="$cpu_all" \
-    -v wc_two="$wc_two" -v load_two="$load_two" -v cpu_two="$cpu_two" \
-    -v rss_big="$rss_big" -v rss_small="$rss_small" -v cores="$(nproc)" \
-    -v max_ratio="$max_ratio" -v max_two="$max_ratio_two" -v max_rss="$max_rss_ratio" '
-function verdict(ok) { if (!ok) failed = 1; return ok ? "PASS" : "FAIL" }
-function ratio(a, b) { return b > 0 ? a / b : 0 }
-BEGIN {
-    mib = big / 1048576
-    r_all = ratio(load_all, wc_all)
-    r_two = ratio(load_two, wc_two)
-    m_big = ratio(rss_big * 1024, big)
-    m_small = ratio(rss_small * 1024, small)
-    printf "log:                   %d bytes (%.1f MiB), %d lines\n", big, mib, lines
-    printf "all cores (%d):\n", cores
-    printf "              wc -l    %.3f s\n", wc_all
-    printf "              load     %.3f s (%.0f MiB/s), cpu %.2f s\n", load_all, ratio(mib, load_all), cpu_all
-    printf "              ratio    %.2f (target <= %s) %s\n", r_all, max_ratio, verdict(wc_all > 0 && r_all <= max_ratio)
-    printf "two cores (taskset -c 0,1):\n"
-    printf "              wc -l    %.3f s\n", wc_two
-    printf "              load     %.3f s (%.0f MiB/s), cpu %.2f s\n", load_two, ratio(mib, load_two), cpu_two
-    printf "              ratio    %.2f (target <= %s) %s\n", r_two, max_two, verdict(wc_two > 0 && r_two <= max_two)
-    printf "peak RSS:     big log  %d KiB, %.2f of the file (target <= %s) %s\n", rss_big, m_big, max_rss, verdict(m_big <= max_rss)
-    printf "              %.0f MiB   %d KiB, %.2f of the file (target <= %s) %s\n", small / 1048576, rss_small, m_small, max_rss, verdict(m_small <= max_rss)
-    if (wc_all == 0 || wc_two == 0) print "wc -l took less than the 0.01 s /usr/bin/time can tell: use a bigger log"
-    exit failed ? 1 : 0
-}'
+failed=0
+echo "== timing: $runs interleaved pairs per figure; $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+for entry in "${logs[@]}"; do
+    name=${entry%% *}
+    file=${entry#* }
+    # Warm the page cache so every tool reads from memory.
+    cat "$file" >/dev/null
+    cat "$file" >/dev/null
+    bytes=$(stat -c %s "$file")
+    lines=$(wc -l <"$file")
+    echo "$name: $bytes bytes ($(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }') MiB), $lines lines"
+    time_pairs "$file"
+    echo "  sondar-cli says: $(head -c 300 "$work/out")"
+    report_line "all cores" "$max_ratio"
+    rss_line "" "$load_rss" "$bytes"
+    time_pairs "$file" taskset -c "$two_cores"
+    report_line "two cores ($two_cores)" "$max_ratio_two"
+done
+cat "$small" "$small" >/dev/null
+measure_once "$cli" report --quiet "$small"
+rss_line "$(awk -v b="$(stat -c %s "$small")" 'BEGIN { printf "%.0f MiB log", b / 1048576 }')" \
+    "$run_rss" "$(stat -c %s "$small")"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit "$failed"

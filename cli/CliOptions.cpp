@@ -10,7 +10,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: sondar-cli {dump | report | find TEXT | trace} [OPTIONS] FILE\n"
-    "       sondar-cli compare [OPTIONS] FILE_A FILE_B\n";
+    "       sondar-cli compare [OPTIONS] FILE_A FILE_B\n"
+    "       sondar-cli --list ARCHIVE\n";
 
 constexpr const char* kHelp =
     "Usage: sondar-cli dump [--threshold S] [--no-cache-analysis] [--pid PID] FILE\n"
@@ -20,9 +21,13 @@ constexpr const char* kHelp =
     "       sondar-cli trace [--threshold S] [--no-cache-analysis] [--pid PID] FILE\n"
     "       sondar-cli compare [--pid-a PID] [--pid-b PID] [--json] [--top N | --all]\n"
     "                          [--threshold S] [--no-cache-analysis] FILE_A FILE_B\n"
+    "       sondar-cli --list ARCHIVE\n"
     "       sondar-cli --help | --version\n"
     "\n"
     "sondar-cli reads a JDE kernel debug log or JAS log and shows its model.\n"
+    "A FILE may be compressed (gzip, bzip2, xz, zstd, lz4, lzip, compress) or an\n"
+    "archive (zip, tar, 7-Zip, rar), told by its content: ARCHIVE::ENTRY names\n"
+    "one entry of an archive that holds several.\n"
     "\n"
     "Commands:\n"
     "  dump FILE        write the whole model as one JSON object\n"
@@ -36,6 +41,8 @@ constexpr const char* kHelp =
     "                   spans per thread (or JAS user), errors and warnings as marks\n"
     "  compare A B      what changed from log A to log B: business functions, SQL\n"
     "                   tables and error types side by side, largest increase first\n"
+    "  --list ARCHIVE   the entries of a compressed file or archive, with the bytes\n"
+    "                   each unpacks to, logs first\n"
     "\n"
     "Options:\n"
     "  --threshold S         long-running threshold in seconds (default 1.0): longer\n"
@@ -89,6 +96,8 @@ std::string_view CommandName(Command c) {
             return "trace";
         case Command::Compare:
             return "compare";
+        case Command::List:
+            return "--list";
         case Command::Help:
         case Command::Version:
             break;
@@ -115,6 +124,8 @@ public:
             m_result.options.command = Command::Trace;
         } else if (first == "compare") {
             m_result.options.command = Command::Compare;
+        } else if (first == "--list") {
+            m_result.options.command = Command::List;
         } else if (first.starts_with("-")) {
             return Fail("a command must come first: dump, report, find, trace or compare");
         } else {

@@ -8,7 +8,7 @@
 
 namespace sondar::cli {
 
-enum class Command { Help, Version, Dump, Report, Find, Trace, Compare };
+enum class Command { Help, Version, Dump, Report, Find, Trace, Compare, List };
 
 struct CliOptions {
     Command command = Command::Help;

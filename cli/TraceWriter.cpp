@@ -17,20 +17,13 @@
 #include "model/LogModel.h"
 #include "model/SpanModel.h"
 #include "platform/Cores.h"
+#include "text/Search.h"
 
 namespace sondar::cli {
 namespace {
 
 constexpr std::uint32_t kJasPid = 1;
 constexpr std::uint64_t kSecond = 1'000'000;
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 std::string_view SqlVerb(const CLogDetail& e) {
     switch (e.m_sqlVerb) {
@@ -52,13 +45,13 @@ std::string_view SqlVerb(const CLogDetail& e) {
 // A parameter line "IN->[  1] szName      [value]" as "szName [value]": the
 // padding the log aligns its columns with goes, the value stays as written.
 std::string_view CompactParameter(std::string_view message, std::string& scratch) {
-    const std::string_view line = Trimmed(message);
+    const std::string_view line = TrimBlanks(message);
     const std::size_t index = line.find(']');
     if (index == std::string_view::npos) return line;
-    const std::string_view rest = Trimmed(line.substr(index + 1));
+    const std::string_view rest = TrimBlanks(line.substr(index + 1));
     const std::size_t space = rest.find(' ');
     if (space == std::string_view::npos) return rest;
-    scratch.assign(rest.substr(0, space)).append(" ").append(Trimmed(rest.substr(space)));
+    scratch.assign(rest.substr(0, space)).append(" ").append(TrimBlanks(rest.substr(space)));
     return scratch;
 }
 
@@ -67,15 +60,7 @@ std::string_view CallUser(std::string_view message) {
     const std::size_t at = message.find(" for ");
     if (at == std::string_view::npos) return {};
     std::string_view user = message.substr(at + 5);
-    return Trimmed(user.substr(0, user.find('.')));
-}
-
-// A UBE line's text after its "--UBE--[n]--" mark.
-std::string_view UbeText(std::string_view line) {
-    const std::size_t mark = line.find("--UBE--");
-    if (mark == std::string_view::npos) return line;
-    const std::size_t close = line.find("]--", mark);
-    return close == std::string_view::npos ? line : Trimmed(line.substr(close + 3));
+    return TrimBlanks(user.substr(0, user.find('.')));
 }
 
 std::string_view SpanCategory(const CSpan& s) {
@@ -253,8 +238,8 @@ void LaneWriter::BlockArgs(const CLogDetail& e) {
             event = colon == std::string_view::npos ? "" : event.substr(colon + 1);
         }
     }
-    if (!Trimmed(form).empty()) m_json.Field("form", Trimmed(form));
-    m_json.Field("event", Trimmed(event));
+    if (!TrimBlanks(form).empty()) m_json.Field("form", TrimBlanks(form));
+    m_json.Field("event", TrimBlanks(event));
 }
 
 void LaneWriter::Span(const CSpan& s) {
@@ -276,7 +261,7 @@ void LaneWriter::Span(const CSpan& s) {
             name = s.IsLevel() ? message : e.EventText();
             break;
         case SpanKind::Ube:
-            name = UbeText(message);
+            name = UbeSectionText(message);
             break;
     }
     if (name.empty()) name = message;

@@ -21,6 +21,7 @@
 #include "TextInput.h"
 #include "TraceWriter.h"
 #include "model/LogModel.h"
+#include "platform/Archive.h"
 
 namespace {
 
@@ -31,6 +32,24 @@ constexpr int kUsage = 2;
 // back at once, where freeing its millions of pieces one by one takes a good
 // part of a second after the output is written.
 const sondar::CLogModel* g_finished = nullptr;
+
+// The entries of a packed file, logs first: the bytes each unpacks to and its name.
+int List(const std::string& path) {
+    std::vector<sondar::platform::ArchiveEntry> entries;
+    std::string error;
+    const bool whole = sondar::platform::ListArchive(path, entries, error);
+    sondar::platform::LogsFirst(entries);
+    for (const auto& entry : entries)
+        std::printf("%12llu  %s\n", static_cast<unsigned long long>(entry.size),
+                    entry.name.c_str());
+    if (std::fflush(stdout) != 0) {
+        std::perror("sondar-cli: write error");
+        return kLoadFailed;
+    }
+    if (whole) return 0;
+    std::fprintf(stderr, "sondar-cli: %s: %s\n", path.c_str(), error.c_str());
+    return entries.empty() ? kLoadFailed : 0;
+}
 
 int Run(const sondar::cli::CliOptions& options) {
     using namespace sondar::cli;
@@ -71,6 +90,7 @@ int Run(const sondar::cli::CliOptions& options) {
         case Command::Help:
         case Command::Version:
         case Command::Compare:
+        case Command::List:
             break;
     }
     if (!out.Flush()) {
@@ -100,6 +120,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (parsed.options.command == Command::Compare) return RunCompare(parsed.options);
+        if (parsed.options.command == Command::List) return List(parsed.options.file);
         return Run(parsed.options);
     } catch (const std::bad_alloc&) {
         std::fputs("sondar-cli: not enough memory to load the log\n", stderr);

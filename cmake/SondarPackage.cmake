@@ -18,6 +18,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "devel")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Named too, beside what dpkg-shlibdeps finds: compressed logs and archives
+# are read through libarchive.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13")
 # The summary above becomes its first line; paragraphs are split by an empty line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Sondar opens JD Edwards kernel debug logs and JAS logs of several gigabytes,

@@ -55,7 +55,7 @@ if [[ $check == 1 ]]; then
     depends=$(dpkg-deb -f "$deb" Depends)
     status=0
     # Computed from the binaries: the C++ runtime and Qt's widgets at least.
-    for needed in libc6 libstdc++6 libqt6widgets6 libqt6svg6; do
+    for needed in libc6 libstdc++6 libqt6widgets6 libqt6svg6 libarchive13; do
         [[ $depends == *"$needed "* || $depends == *"$needed," || $depends == *"$needed" ]] ||
             { echo "FAIL: Depends lacks $needed: $depends"; status=1; }
     done

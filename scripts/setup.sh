@@ -4,6 +4,9 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+# Compressed logs and archives are read with libarchive; the tests make their
+# packed fixtures with the command-line packers.
+packages+=(libarchive-dev zlib1g-dev gzip xz-utils bzip2 zstd lz4 zip)
 # The benchmarks time with /usr/bin/time; the Debian package is made by cpack,
 # whose dependency list needs dpkg-shlibdeps (dpkg-dev) and file.
 packages+=(time dpkg-dev file)

@@ -16,7 +16,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: sondar-gen --kind kernel|jas --size BYTES[K|M|G] [--seed N]\n"
-    "                  [--users N] [--markers PERCENT] [--real-lines] -o FILE\n"
+    "                  [--mix mixed|sql] [--users N] [--markers PERCENT] [--real-lines]\n"
+    "                  -o FILE\n"
+    "  --mix sql          kernel: mostly table I/O with long statements, calls with\n"
+    "                     many parameter lines (default mixed)\n"
     "  --users N          jas: web users beside the system (default 20)\n"
     "  --markers PERCENT  jas: statements with \"?\" markers and \"Param\" lines (default 85)\n"
     "  --real-lines       jas: a \"[Line -1]\" column, long \"IN:\" parameter lines and error\n"
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     bool sizeGiven = false;
     sondar::gen::JasLogOptions jas;
+    auto mix = sondar::gen::KernelMix::Mixed;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -82,6 +86,13 @@ int main(int argc, char** argv) {
             (users ? jas.users : jas.markerPercent) = static_cast<int>(n);
         } else if (arg == "--real-lines") {
             jas.realLines = true;
+        } else if (arg == "--mix" && hasValue) {
+            const std::string_view name = argv[++i];
+            if (name != "mixed" && name != "sql") {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            mix = name == "sql" ? sondar::gen::KernelMix::Sql : sondar::gen::KernelMix::Mixed;
         } else if (arg == "-o" && hasValue) {
             path = argv[++i];
         } else {
@@ -101,7 +112,7 @@ int main(int argc, char** argv) {
     }
     sondar::gen::LogWriter out(file, size);
     if (kind == "kernel")
-        sondar::gen::WriteKernelLog(out, seed, size);
+        sondar::gen::WriteKernelLog(out, seed, size, mix);
     else
         sondar::gen::WriteJasLog(out, seed, size, jas);
     const bool ok = out.Flush() && std::fclose(file) == 0;

@@ -64,11 +64,11 @@ void AppendHeader(std::string& line, const Clock& clock, const KernelThread& t) 
 
 }  // namespace
 
-void WriteKernelLog(LogWriter& out, std::uint64_t seed, std::uint64_t size) {
+void WriteKernelLog(LogWriter& out, std::uint64_t seed, std::uint64_t size, KernelMix mix) {
     Rng rng(seed);
     Clock clock(rng, size / kMeanLine);
     std::vector<KernelThread> threads = MakeThreads(rng);
-    KernelStory story(rng);
+    KernelStory story(rng, mix == KernelMix::Sql);
     std::size_t current = 0;
     std::string line;
     for (;;) {

@@ -9,7 +9,13 @@
 
 namespace sondar::gen {
 
+// What the threads mostly do. `Mixed` is the default log; `Sql` is a database-heavy
+// one: most episodes are table I/O with long statements over joined tables, and
+// business functions pass many parameters.
+enum class KernelMix { Mixed, Sql };
+
 // Writes lines until the writer's budget is used up.
-void WriteKernelLog(LogWriter& out, std::uint64_t seed, std::uint64_t size);
+void WriteKernelLog(LogWriter& out, std::uint64_t seed, std::uint64_t size,
+                    KernelMix mix = KernelMix::Mixed);
 
 }  // namespace sondar::gen

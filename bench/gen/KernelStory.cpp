@@ -28,16 +28,21 @@ void KernelStory::NextEpisode(KernelThread& t) {
                        t.user.data()));
         return;
     }
+    // The percentages below which a pick is an event rule, a call, table I/O,
+    // cache work and an error; the rest is miscellany.
+    static constexpr std::array<int, 5> kMixed = {45, 80, 90, 95, 97};
+    static constexpr std::array<int, 5> kSql = {15, 30, 94, 97, 100};
+    const auto& below = m_sqlHeavy ? kSql : kMixed;
     const int pick = m_rng.Between(0, 99);
-    if (pick < 45)
+    if (pick < below[0])
         EventRule(t);
-    else if (pick < 80)
+    else if (pick < below[1])
         Call(t, 1, "Level 1", m_rng.Pick(BusinessFunctions()));
-    else if (pick < 90)
+    else if (pick < below[2])
         TableIo(t);
-    else if (pick < 95)
+    else if (pick < below[3])
         Cache(t);
-    else if (pick < 97)
+    else if (pick < below[4])
         Error(t);
     else
         Misc(t);
@@ -50,7 +55,7 @@ void KernelStory::Call(KernelThread& t, int level, std::string_view caller, std:
                    Len(bsfn), bsfn.data(), Len(caller), caller.data(), Len(t.user), t.user.data(),
                    Len(a.program), a.program.data(), Len(a.version), a.version.data(), level));
     const auto params = Parameters();
-    const int count = m_rng.Between(2, 9);
+    const int count = m_sqlHeavy ? m_rng.Between(6, 16) : m_rng.Between(2, 9);
     const auto first = m_rng.Below(static_cast<std::uint32_t>(params.size()));
     std::vector<ParamValue> values;
     for (int i = 0; i < count; ++i) {
@@ -111,7 +116,7 @@ std::string KernelStory::Value(const Parameter& p) {
 }
 
 void KernelStory::TableIo(KernelThread& t) {
-    const SqlStatement s = MakeStatement(m_rng, false);
+    const SqlStatement s = m_sqlHeavy ? MakeLongStatement(m_rng) : MakeStatement(m_rng, false);
     const std::string_view table = s.table->name;
     const bool openClose = m_rng.Percent(50);
     const std::string_view verb = std::string_view(s.text).substr(0, 6);

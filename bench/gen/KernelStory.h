@@ -27,7 +27,8 @@ struct KernelThread {
 
 class KernelStory {
 public:
-    explicit KernelStory(Rng& rng) : m_rng(rng) {}
+    // `sqlHeavy`: mostly table I/O with long statements, and calls with many parameters.
+    explicit KernelStory(Rng& rng, bool sqlHeavy = false) : m_rng(rng), m_sqlHeavy(sqlHeavy) {}
     // Queues the thread's next episode (its session start first).
     void NextEpisode(KernelThread& t);
 
@@ -51,6 +52,7 @@ private:
     void Misc(KernelThread& t);
 
     Rng& m_rng;
+    bool m_sqlHeavy;
 };
 
 }  // namespace sondar::gen

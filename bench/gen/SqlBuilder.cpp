@@ -173,7 +173,61 @@ void Delete(Rng& rng, SqlStatement& s, const Table& t, bool withMarkers) {
     AppendWhere(rng, s.text, s, t, withMarkers);
 }
 
+void AppendAllColumns(std::string& out, const Table& t, std::string_view alias) {
+    const auto add = [&](std::string_view column) {
+        if (out.back() != ' ') out += ", ";
+        out += alias;
+        out += '.';
+        AppendColumn(out, t, column);
+    };
+    for (auto c : t.keys)
+        add(c);
+    for (auto c : t.columns)
+        add(c);
+}
+
 }  // namespace
+
+SqlStatement MakeLongStatement(Rng& rng) {
+    SqlStatement s;
+    // A log's business views are few and fixed: the first table names the view.
+    const auto all = Tables();
+    const auto first = rng.Below(static_cast<std::uint32_t>(all.size()));
+    const std::size_t count = 2 + first % 3;
+    std::vector<const Table*> tables;
+    for (std::size_t i = 0; i < count; ++i)
+        tables.push_back(&all[(first + i * 7) % all.size()]);
+    s.table = tables[0];
+    std::string& out = s.text;
+    out += "SELECT ";
+    for (std::size_t i = 0; i < count; ++i)
+        AppendAllColumns(out, *tables[i], "T" + std::to_string(i));
+    out += " FROM ";
+    for (std::size_t i = 0; i < count; ++i) {
+        const Table& t = *tables[i];
+        AppendF(out, "%s%.*s.%.*s T%zu", i > 0 ? ", " : "", static_cast<int>(t.schema.size()),
+                t.schema.data(), static_cast<int>(t.name.size()), t.name.data(), i);
+    }
+    const Table& t = *tables[0];
+    out += " WHERE  ( ";
+    for (std::size_t i = 0; i < t.keys.size(); ++i) {
+        if (i > 0) out += " AND ";
+        out += "T0.";
+        AppendColumn(out, t, t.keys[i]);
+        out += " = ";
+        AppendValue(out, s, ValueFor(rng, t.keys[i]), false);
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        AppendF(out, " AND T0.");
+        AppendColumn(out, t, t.keys[0]);
+        AppendF(out, " = T%zu.", i);
+        AppendColumn(out, *tables[i], tables[i]->keys[0]);
+    }
+    out += " )  ORDER BY T0.";
+    AppendColumn(out, t, t.keys[0]);
+    out += " ASC";
+    return s;
+}
 
 SqlStatement MakeStatement(Rng& rng, bool withMarkers) {
     SqlStatement s;

@@ -23,5 +23,9 @@ struct SqlStatement {
 
 // A statement over a random table: mostly SELECTs, some UPDATE, INSERT and DELETE.
 SqlStatement MakeStatement(Rng& rng, bool withMarkers);
+// A long SELECT with literal values, of 250 to 750 bytes: every column of one
+// of a few fixed business views over two to four tables, the joins, every key,
+// an ORDER BY.
+SqlStatement MakeLongStatement(Rng& rng);
 
 }  // namespace sondar::gen

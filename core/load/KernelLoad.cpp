@@ -20,7 +20,8 @@ namespace {
 // Takes a job's entries into the model and queues them, per process, for the
 // filing threads. A job read with another message column than the lines
 // before it left is read again, line by line and filed here, with the right one.
-void Commit(LogLoad& load, LineJob& job, ProcessFiler& filer, SharedPools& pools) {
+void Commit(LogLoad& load, LineJob& job, ProcessFiler& filer, SharedPools& pools,
+            std::vector<ProcessFiler::Piece>& pieces) {
     CLogModel& model = load.Model();
     if (job.error) std::rethrow_exception(job.error);
     if (job.assumed.messageColumn != model.m_messageColumn) {
@@ -35,10 +36,11 @@ void Commit(LogLoad& load, LineJob& job, ProcessFiler& filer, SharedPools& pools
     const CLogDetail* first = job.entries.data();
     const auto base = static_cast<std::uint32_t>(model.m_entries.size());
     model.m_entries.Adopt(std::move(job.entries));
-    for (ProcessGroup& group : job.groups) {
-        CProcess& process = FindOrCreateProcess(load, *group.entries.front());
-        filer.Add(process, std::move(group.entries), first, base);
-    }
+    pieces.clear();
+    for (ProcessGroup& group : job.groups)
+        pieces.push_back(
+            {&FindOrCreateProcess(load, *group.entries.front()), std::move(group.entries)});
+    filer.AddAll(pieces, first, base);
     model.m_messageColumn = job.result.messageColumn;
     if (job.styleSeen) model.m_headerStyle = job.result.headerStyle;
     model.m_hasUbe = model.m_hasUbe || job.result.hasUbe;
@@ -79,8 +81,9 @@ bool LoadKernelLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, 
                                                              workers, prepare, keep);
     const std::uint64_t step = load.Options().progressStep;
     std::uint64_t nextReport = step;
+    std::vector<ProcessFiler::Piece> pieces;
     while (LineJob* job = pipeline.Next()) {
-        Commit(load, *job, filer, pools);
+        Commit(load, *job, filer, pools, pieces);
         const std::uint64_t read = job->endOffset;
         column.store(model.m_messageColumn, std::memory_order_relaxed);
         pipeline.Done(job);

@@ -8,13 +8,27 @@
 namespace sondar {
 namespace {
 
-// The group of the entry's process; a job holds few processes, often in runs.
-std::vector<CLogDetail*>& GroupOf(std::vector<ProcessGroup>& groups, std::uint32_t pid,
-                                  std::size_t& last) {
+// The group of the entry's process. A job holds few processes, often in
+// runs, and those are found by a look at the last and a short walk; a job of
+// many (a log of one-line processes) finds them through the job's index.
+std::vector<CLogDetail*>& GroupOf(LineJob& job, std::uint32_t pid, std::size_t& last) {
+    std::vector<ProcessGroup>& groups = job.groups;
     if (last < groups.size() && groups[last].pid == pid) return groups[last].entries;
-    for (last = 0; last < groups.size(); ++last) {
-        if (groups[last].pid == pid) return groups[last].entries;
+    if (groups.size() <= LineJob::kWalkedGroups) {
+        for (last = 0; last < groups.size(); ++last) {
+            if (groups[last].pid == pid) return groups[last].entries;
+        }
+    } else {
+        auto [it, added] = job.groupIndex.try_emplace(pid, groups.size());
+        last = it->second;
+        if (!added) return groups[last].entries;
     }
+    if (groups.size() == LineJob::kWalkedGroups) {
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            job.groupIndex.emplace(groups[i].pid, i);
+        job.groupIndex.emplace(pid, groups.size());
+    }
+    last = groups.size();
     groups.push_back({pid, {}});
     return groups.back().entries;
 }
@@ -97,7 +111,7 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
                                                     cache.Intern(pools, line.sql.table)));
             }
             stored.Push(e, line.message);
-            GroupOf(job.groups, e.m_pid, group).push_back(&e);
+            GroupOf(job, e.m_pid, group).push_back(&e);
         }
         stored.Finish();
         job.result.messageColumn = state.messageColumn;

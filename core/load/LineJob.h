@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,7 +60,10 @@ struct LineJob {
     std::vector<std::string_view> lines;  // the raw lines in `bytes`
     std::vector<CLogDetail> entries;
     std::vector<ProcessGroup> groups;  // in order of each process' first line
-    PoolCache cache;                   // kept from job to job: the texts stay in the model
+    // Past this many groups, each process' group is found by its pid here.
+    static constexpr std::size_t kWalkedGroups = 16;
+    std::unordered_map<std::uint32_t, std::size_t> groupIndex;
+    PoolCache cache;  // kept from job to job: the texts stay in the model
     std::exception_ptr error;
     bool done = false;
 
@@ -68,12 +72,14 @@ struct LineJob {
         ByteBuffer().swap(bytes);
         std::vector<std::string_view>().swap(lines);
         std::vector<ProcessGroup>().swap(groups);
+        std::unordered_map<std::uint32_t, std::size_t>().swap(groupIndex);
     }
     void Reset() {
         bytes.clear();
         styleSeen = false;
         entries = {};
         groups.clear();
+        groupIndex.clear();
         error = nullptr;
         done = false;
     }

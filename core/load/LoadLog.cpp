@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -12,6 +13,7 @@
 #include "parse/DetectFormat.h"
 #include "parse/JasParser.h"
 #include "parse/KernelLine.h"
+#include "platform/Archive.h"
 #include "platform/Cores.h"
 #include "platform/File.h"
 #include "platform/LineReader.h"
@@ -52,6 +54,60 @@ std::unique_ptr<ByteSource> Open(const std::string& path, const LoadOptions& opt
     if (platform::CopyFile(path, copy.m_path, copyError)) source = open(copy.m_path, copyError);
     return source;
 }
+
+// A packed log's progress is the share of the packed file taken: how many
+// bytes it unpacks to is known only at its end.
+class PackedProgress final : public ILoadProgress {
+public:
+    PackedProgress(ILoadProgress& to, const platform::UnpackSource& source)
+        : m_to(to), m_source(source) {}
+    bool OnProgress(std::uint64_t, std::uint64_t) override {
+        const std::uint64_t size = m_source.PackedSize();
+        return m_to.OnProgress(std::min(m_source.PackedRead(), size), size);
+    }
+
+private:
+    ILoadProgress& m_to;
+    const platform::UnpackSource& m_source;
+};
+
+// A source whose first bytes are read ahead, to tell its packing, and handed
+// out again before the rest: telling costs the source no rewind.
+class HeadSource final : public ByteSource {
+public:
+    explicit HeadSource(std::unique_ptr<ByteSource> source)
+        : m_source(std::move(source)), m_head(platform::kPackingHead, '\0') {
+        std::size_t got = 0;
+        while (got < m_head.size()) {
+            const long n = m_source->Read(m_head.data() + got, m_head.size() - got);
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        m_head.resize(got);
+    }
+    std::string_view Head() const { return m_head; }
+    long Read(char* buffer, std::size_t n) override {
+        if (m_pos == m_head.size()) return m_source->Read(buffer, n);
+        const std::size_t k = std::min(n, m_head.size() - m_pos);
+        std::memcpy(buffer, m_head.data() + m_pos, k);
+        m_pos += k;
+        return static_cast<long>(k);
+    }
+    // The source itself starts again: the bytes read ahead are behind it.
+    bool Rewind() override {
+        if (!m_source->Rewind()) return false;
+        m_pos = m_head.size();
+        return true;
+    }
+    std::uint64_t Size() const override { return m_source->Size(); }
+    bool CanRewind() const override { return m_source->CanRewind(); }
+    bool Changed() const override { return m_source->Changed(); }
+
+private:
+    std::unique_ptr<ByteSource> m_source;
+    std::string m_head;
+    std::size_t m_pos = 0;
+};
 
 // Threads beside the calling one that parse lines; 0 reads on the calling thread.
 unsigned LoadWorkers(unsigned threads, std::uint64_t fileSize) {
@@ -103,7 +159,8 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
                  const std::atomic<bool>* stop) {
     LoadOutcome outcome;
     TempCopy copy;
-    std::unique_ptr<ByteSource> source = Open(path, options, copy, outcome.error);
+    const platform::EntryPath named = platform::SplitEntryPath(path);
+    std::unique_ptr<ByteSource> source = Open(named.file, options, copy, outcome.error);
     if (!source) {
         outcome.result = LoadResult::CannotOpen;
         return outcome;
@@ -116,10 +173,44 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
         replay = kept.get();
         source = std::move(kept);
     }
+    // A packed log is read through its unpacked stream, which has no size up
+    // front: the threads are picked by the packed size, and the progress is
+    // the share of the packed file taken.
+    platform::UnpackSource* unpacked = nullptr;
+    std::unique_ptr<PackedProgress> packedProgress;
+    auto headed = std::make_unique<HeadSource>(std::move(source));
+    const std::string_view packing = platform::PackingOf(headed->Head());
+    source = std::move(headed);
+    if (!packing.empty() || !named.entry.empty()) {
+        if (packing.empty()) {
+            outcome.result = LoadResult::CannotOpen;
+            outcome.error = path + ": " + named.file + " is not an archive";
+            return outcome;
+        }
+        // A pipe's packed bytes are read once, by the unpacking, and not kept.
+        if (replay != nullptr) replay->StopRecording();
+        std::string reason;
+        auto stream = platform::UnpackSource::Open(std::move(source), named.file, named.entry,
+                                                   reason, options.unpackLimits);
+        if (!stream) {
+            outcome.result = LoadResult::CannotOpen;
+            outcome.error = path + ": " + reason;
+            return outcome;
+        }
+        unpacked = stream.get();
+        if (progress != nullptr) {
+            packedProgress = std::make_unique<PackedProgress>(*progress, *unpacked);
+            progress = packedProgress.get();
+        }
+        auto kept = std::make_unique<ReplaySource>(std::move(stream));
+        replay = kept.get();
+        source = std::move(kept);
+    }
 
     outcome.model = std::make_unique<CLogModel>(options.analysis);
     CLogModel& model = *outcome.model;
     model.m_logPath = path;
+    if (unpacked != nullptr) model.m_packing = unpacked->Packing();
     model.m_processName = options.processName;
     model.m_pidFilter = options.pidFilter;
     model.m_format = options.previous.format;
@@ -132,12 +223,20 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
         options.readBlockSize != 0 ? options.readBlockSize : LineReader::kDefaultBlock;
     LineReader reader(*source, block);
     if (!DetectFormat(reader, model)) {
+        if (unpacked != nullptr && (unpacked->Refused() || unpacked->BytesOut() == 0) &&
+            !unpacked->Fault().empty()) {
+            // Nothing to tell a log by: what stopped the read is the news.
+            outcome.result = unpacked->Refused() ? LoadResult::Failed : LoadResult::CannotOpen;
+            outcome.error = path + ": " + unpacked->Fault();
+            outcome.model.reset();
+            return outcome;
+        }
         outcome.result = LoadResult::UnknownFormat;
         outcome.error = path;
         return outcome;
     }
     LogLoad load(model, options, progress, stop);
-    const std::uint64_t size = source->Size();
+    const std::uint64_t size = unpacked != nullptr ? unpacked->PackedSize() : source->Size();
     const unsigned workers = LoadWorkers(options.threads, size);
     if (model.m_format == 0 && workers > 0) {
         source->Rewind();
@@ -153,7 +252,13 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
         if (replay != nullptr) replay->StopRecording();
         ParseAll(load, reader, size);
     }
-    if (source->Changed()) outcome.warning = path + ": " + std::string(kChangedWhileReading);
+    if (unpacked != nullptr && unpacked->Refused()) {
+        return {LoadResult::Failed, nullptr, path + ": " + unpacked->Fault(), {}};
+    }
+    if (unpacked != nullptr && !unpacked->Fault().empty())
+        outcome.warning = path + ": " + unpacked->Fault();
+    else if (source->Changed())
+        outcome.warning = path + ": " + std::string(kChangedWhileReading);
     source.reset();
     load.ForgetProcesses();
     PostPass(model);

@@ -24,6 +24,10 @@ enum class LoadResult {
 // What a model read from a file that was cut while it loaded is called.
 inline constexpr std::string_view kChangedWhileReading = "changed while reading";
 
+// The message beside a model read from a damaged or cut compressed file or archive.
+inline constexpr std::string_view kDamagedFileShown =
+    "The file is damaged or cut short: what could be read of it is shown.";
+
 struct LoadOutcome {
     LoadResult result = LoadResult::Failed;
     // The fresh model: null when the file could not be opened or the load
@@ -32,7 +36,8 @@ struct LoadOutcome {
     // What went wrong, naming the file: "PATH: reason".
     std::string error;
     // Set beside a model when the file was cut while it was read, so the model
-    // holds less than the file had at the start: "PATH: changed while reading".
+    // holds less than the file had at the start: "PATH: changed while reading";
+    // or when a packed file ended early: "PATH: damaged or cut short (reason)".
     std::string warning;
 };
 

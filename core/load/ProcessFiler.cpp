@@ -13,6 +13,10 @@ constexpr std::size_t kMostWaiting = 1 << 18;
 constexpr std::size_t kLanesKept = 1024;
 // How far ahead of the entry being filed its successors are fetched.
 constexpr std::size_t kAhead = 8;
+// A filing thread takes several stages at once while they hold fewer entries
+// than this between them (a log of many small processes), up to kMostTaken.
+constexpr std::size_t kFewEntries = 256;
+constexpr std::size_t kMostTaken = 256;
 
 template <class Batch>
 std::size_t CountOf(const std::vector<Batch>& batches) {
@@ -28,8 +32,8 @@ bool IsBsfn(EntryKind k) {
 
 }  // namespace
 
-ProcessFiler::ProcessFiler(unsigned threads) {
-    for (unsigned i = 0; i < std::max(threads, 1u); ++i)
+ProcessFiler::ProcessFiler(unsigned threads) : m_threadCount(std::max(threads, 1u)) {
+    for (std::size_t i = 0; i < m_threadCount; ++i)
         m_threads.emplace_back([this] { Run(); });
 }
 
@@ -43,12 +47,12 @@ ProcessFiler::~ProcessFiler() {
         t.join();
 }
 
-void ProcessFiler::MakeReady(Lane& lane, Half half) {
+bool ProcessFiler::MakeReady(Lane& lane, Half half) {
     Stage& stage = lane.halves[static_cast<int>(half)];
-    if (stage.queued.empty() || stage.ready || stage.busy) return;
+    if (stage.queued.empty() || stage.ready || stage.busy) return false;
     stage.ready = true;
     m_ready.push_back({&lane, half});
-    m_wake.notify_one();
+    return true;
 }
 
 void ProcessFiler::RetireIfIdle(Lane& lane) {
@@ -60,20 +64,49 @@ void ProcessFiler::RetireIfIdle(Lane& lane) {
     m_lanes.erase(lane.process);
 }
 
-void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries, const CLogDetail* first,
-                       std::uint32_t base) {
-    if (entries.empty()) return;
-    std::unique_lock lock(m_mutex);
+void ProcessFiler::WaitForRoom(std::unique_lock<std::mutex>& lock) {
     m_idle.wait(lock, [&] { return m_waiting < kMostWaiting || m_error; });
     // A filing thread failed: the load stops feeding them and fails too.
     if (m_error) std::rethrow_exception(m_error);
+}
+
+bool ProcessFiler::Queue(CProcess& process, std::vector<CLogDetail*> entries,
+                         const CLogDetail* first, std::uint32_t base) {
+    if (entries.empty()) return false;
     auto [slot, added] = m_lanes.try_emplace(&process);
     Lane& lane = slot->second;
     if (added) lane.process = &process;  // read by filing threads without the lock
     m_waiting += entries.size();
     lane.halves[static_cast<int>(Half::Process)].queued.push_back(
         {std::move(entries), first, base, {}, {}});
-    MakeReady(lane, Half::Process);
+    return MakeReady(lane, Half::Process);
+}
+
+void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries, const CLogDetail* first,
+                       std::uint32_t base) {
+    if (entries.empty()) return;
+    bool ready = false;
+    {
+        std::unique_lock lock(m_mutex);
+        WaitForRoom(lock);
+        ready = Queue(process, std::move(entries), first, base);
+    }
+    if (ready) m_wake.notify_one();
+}
+
+void ProcessFiler::AddAll(std::vector<Piece>& pieces, const CLogDetail* first, std::uint32_t base) {
+    std::size_t ready = 0;
+    {
+        std::unique_lock lock(m_mutex);
+        WaitForRoom(lock);
+        for (Piece& piece : pieces)
+            ready += Queue(*piece.process, std::move(piece.entries), first, base) ? 1 : 0;
+    }
+    if (ready > 1) {
+        m_wake.notify_all();
+    } else if (ready == 1) {
+        m_wake.notify_one();
+    }
 }
 
 void ProcessFiler::Drain() {
@@ -138,50 +171,81 @@ void ProcessFiler::FileThreadHalf(Lane& lane, std::vector<Batch>& batches) {
     }
 }
 
+void ProcessFiler::Take(std::vector<Taken>& taken) {
+    // Stages are shared out: a thread takes no more than its part of those ready.
+    const std::size_t part = std::max<std::size_t>(1, m_ready.size() / m_threadCount);
+    const std::size_t most = std::min(part, kMostTaken);
+    std::size_t entries = 0;
+    while (!m_ready.empty() && taken.size() < most && (taken.empty() || entries < kFewEntries)) {
+        Taken& t = taken.emplace_back();
+        t.work = m_ready.front();
+        m_ready.pop_front();
+        Stage& stage = t.work.lane->halves[static_cast<int>(t.work.half)];
+        stage.ready = false;
+        stage.busy = true;
+        t.batches.swap(stage.queued);
+        entries += CountOf(t.batches);
+    }
+}
+
+void ProcessFiler::Finish(Taken& t) {
+    Lane& lane = *t.work.lane;
+    lane.halves[static_cast<int>(t.work.half)].busy = false;
+    if (t.work.half == Half::Process && !t.failed) {
+        auto& next = lane.halves[static_cast<int>(Half::Threads)].queued;
+        if (next.empty()) {
+            next.swap(t.batches);  // most often: no allocation at all
+        } else {
+            for (Batch& b : t.batches)
+                next.push_back(std::move(b));
+        }
+        MakeReady(lane, Half::Threads);
+    } else {
+        m_waiting -= CountOf(t.batches);  // filed, or given up after a failure
+    }
+    MakeReady(lane, t.work.half);
+    // Last: a lane with another stage taken in this round is not idle yet.
+    RetireIfIdle(lane);
+}
+
 void ProcessFiler::Run() {
+    std::vector<Taken> taken;
     for (;;) {
-        Work work;
-        std::vector<Batch> batches;
+        taken.clear();
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] { return m_stop || !m_ready.empty(); });
             // Stopped with work left only when the load failed: its model is dropped.
             if (m_stop || m_ready.empty()) return;
-            work = m_ready.front();
-            m_ready.pop_front();
-            Stage& stage = work.lane->halves[static_cast<int>(work.half)];
-            stage.ready = false;
-            stage.busy = true;
-            batches.swap(stage.queued);
+            Take(taken);
         }
-        bool failed = false;
-        try {
-            if (work.half == Half::Process) {
-                FileProcessHalf(*work.lane, batches);
-            } else {
-                FileThreadHalf(*work.lane, batches);
+        for (Taken& t : taken) {
+            try {
+                if (t.work.half == Half::Process) {
+                    FileProcessHalf(*t.work.lane, t.batches);
+                } else {
+                    FileThreadHalf(*t.work.lane, t.batches);
+                }
+            } catch (...) {
+                t.failed = true;
+                if (CBSFNAnalysis* bsfn = t.work.lane->process->m_bsfnAnalysis.Get())
+                    bsfn->m_deferred = nullptr;
+                std::lock_guard lock(m_mutex);
+                if (!m_error) m_error = std::current_exception();
             }
-        } catch (...) {
-            failed = true;
-            if (CBSFNAnalysis* bsfn = work.lane->process->m_bsfnAnalysis.Get())
-                bsfn->m_deferred = nullptr;
-            std::lock_guard lock(m_mutex);
-            if (!m_error) m_error = std::current_exception();
         }
+        std::size_t ready = 0;
         {
             std::lock_guard lock(m_mutex);
-            Lane& lane = *work.lane;
-            lane.halves[static_cast<int>(work.half)].busy = false;
-            if (work.half == Half::Process && !failed) {
-                auto& next = lane.halves[static_cast<int>(Half::Threads)].queued;
-                for (Batch& b : batches)
-                    next.push_back(std::move(b));
-                MakeReady(lane, Half::Threads);
-            } else {
-                m_waiting -= CountOf(batches);  // filed, or given up after a failure
-            }
-            MakeReady(lane, work.half);
-            RetireIfIdle(lane);
+            const std::size_t before = m_ready.size();
+            for (Taken& t : taken)
+                Finish(t);
+            ready = m_ready.size() - before;
+        }
+        if (ready > 1) {
+            m_wake.notify_all();
+        } else if (ready == 1) {
+            m_wake.notify_one();
         }
         m_idle.notify_all();
     }

@@ -36,6 +36,14 @@ public:
     // m_index is set as they are filed.
     void Add(CProcess& process, std::vector<CLogDetail*> entries, const CLogDetail* first,
              std::uint32_t base);
+    // One process' entries of a run, for AddAll.
+    struct Piece {
+        CProcess* process;
+        std::vector<CLogDetail*> entries;
+    };
+    // The same as Add for each piece in turn, under one lock: a run of a
+    // thousand one-line processes queues them at the cost of one.
+    void AddAll(std::vector<Piece>& pieces, const CLogDetail* first, std::uint32_t base);
     // Waits until every queued entry is filed; rethrows what a filing thread threw.
     void Drain();
     // After Drain: the entries that followed a gap, of every process, in file order.
@@ -66,8 +74,20 @@ private:
         Lane* lane;
         Half half;
     };
+    // A stage taken from m_ready with what was queued in it.
+    struct Taken {
+        Work work;
+        std::vector<Batch> batches;
+        bool failed = false;
+    };
     void Run();
-    void MakeReady(Lane& lane, Half half);  // with the lock held
+    // Waits while too many entries are queued; rethrows what a filing thread threw.
+    void WaitForRoom(std::unique_lock<std::mutex>& lock);
+    bool Queue(CProcess& process, std::vector<CLogDetail*> entries, const CLogDetail* first,
+               std::uint32_t base);         // with the lock held; true when it made work ready
+    bool MakeReady(Lane& lane, Half half);  // with the lock held; true when it did
+    void Take(std::vector<Taken>& taken);   // with the lock held
+    void Finish(Taken& taken);              // with the lock held
     void RetireIfIdle(Lane& lane);          // with the lock held
     void FileProcessHalf(Lane& lane, std::vector<Batch>& batches);
     void FileThreadHalf(Lane& lane, std::vector<Batch>& batches);
@@ -84,6 +104,7 @@ private:
     std::size_t m_waiting = 0;  // entries queued and not yet filed
     bool m_stop = false;
     std::exception_ptr m_error;
+    std::size_t m_threadCount;
     std::vector<std::thread> m_threads;
 };
 

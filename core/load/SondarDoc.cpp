@@ -32,6 +32,10 @@ bool CSondarDoc::TakeLoad(LoadOutcome outcome, const std::function<void()>& swap
     m_model = std::move(outcome.model);
     m_loadWarning = std::move(outcome.warning);
     if (swapped) swapped();
+    // A damaged packed file is news the user must hear; a file cut while it
+    // was read is said where the document shows its path.
+    if (!m_model->m_packing.empty() && !m_loadWarning.empty())
+        Notify(kDamagedFileShown, m_loadWarning);
     if (outcome.result == LoadResult::UnknownFormat) {
         Notify(OutcomeMessage(outcome.result), outcome.error);
         return false;
@@ -40,6 +44,8 @@ bool CSondarDoc::TakeLoad(LoadOutcome outcome, const std::function<void()>& swap
 }
 
 void CSondarDoc::OnClearDebugFile() {
+    // Emptying a compressed log or an archive would destroy it, not clear a trace.
+    if (!m_model->m_packing.empty()) return;
     platform::TruncateFile(m_logPath);
 }
 

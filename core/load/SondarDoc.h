@@ -33,7 +33,8 @@ public:
     // model is in, before anything is said about the load, so that whoever shows
     // the log has followed it when a message comes up.
     bool TakeLoad(LoadOutcome outcome, const std::function<void()>& swapped = {});
-    // Truncates the log file to length 0; silently does nothing when it cannot.
+    // Truncates the log file to length 0; silently does nothing when it cannot,
+    // and for a compressed log or an archive.
     void OnClearDebugFile();
 
     const CLogModel& Model() const { return *m_model; }

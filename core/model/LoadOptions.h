@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Archive.h"
 #include "platform/ByteSource.h"
 #include "shell/AnalysisSettings.h"
 
@@ -49,6 +50,8 @@ struct LoadOptions {
     std::size_t readBlockSize = 0;
     // Bytes of lines a reading thread takes at a time; tests shrink it.
     std::size_t jobBytes = 1 << 20;
+    // What a packed log may unpack to before it is refused; tests lower them.
+    platform::UnpackLimits unpackLimits;
     // Bytes read between two progress reports.
     std::uint64_t progressStep = 8 << 20;
 };

@@ -61,6 +61,9 @@ public:
     std::vector<CLogDetail*> m_timingGaps;
     std::uint32_t m_format = 0;  // 0 kernel debug log, 1 JAS log
     std::string m_logPath;
+    // How the log was packed ("gzip", "zip", ...); empty for a plain file,
+    // the one kind that can be written to or cleared.
+    std::string m_packing;
     std::string m_processName;
     std::uint32_t m_pidFilter = 0;  // 0 keeps every line
     bool m_hasUbe = false;

@@ -8,6 +8,7 @@
 #include "base/LogDetail.h"
 #include "model/CallTree.h"
 #include "model/EntryList.h"
+#include "text/Search.h"
 
 namespace sondar {
 
@@ -62,6 +63,13 @@ bool OpensSpan(const CLogDetail& e) {
 }
 
 }  // namespace
+
+std::string_view UbeSectionText(std::string_view line) {
+    const std::size_t mark = line.find("--UBE--");
+    if (mark == std::string_view::npos) return line;
+    const std::size_t close = line.find("]--", mark);
+    return close == std::string_view::npos ? line : TrimBlanks(line.substr(close + 3));
+}
 
 bool HasOwnTime(const CLogDetail& entry) {
     return entry.m_timeOfDay != 0 && entry.m_timeOfDay < kDay;
@@ -346,6 +354,9 @@ void CSpanLane::Builder::Run(std::uint64_t start) {
         m_times[i] = clock.Step(*entries[i]);
     m_lane.m_start = m_times.front();
     m_lane.m_end = m_times.back();
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i]->m_gap > 0.0f) m_lane.m_gaps.push_back({m_times[i - 1], m_times[i]});
+    }
 
     if (!m_jas) FindStatementEnds();
     for (std::uint32_t i = 0; i < entries.size(); ++i) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "model/CallTree.h"
@@ -28,6 +29,13 @@ enum class SpanKind : std::uint8_t {
 };
 
 enum class MarkKind : std::uint8_t { Error, Warning, Marker };
+
+// A timing gap on a lane: the time between an entry and the one before it
+// that the load found longer than its threshold.
+struct CSpanGap {
+    std::uint64_t m_start = 0;
+    std::uint64_t m_end = 0;
+};
 
 // Kept small: the timeline view holds one per span of the threads it shows.
 struct CSpan {
@@ -60,6 +68,10 @@ struct CSpanMark {
     MarkKind m_kind = MarkKind::Error;
 };
 
+// A UBE section line's text after its "--UBE--[n]--" mark, without blanks
+// around it; the whole line when it has no mark.
+std::string_view UbeSectionText(std::string_view line);
+
 // A time of day that no line can have written: an entry that shows it has no time.
 bool HasOwnTime(const CLogDetail& entry);
 
@@ -83,6 +95,8 @@ public:
     // Parents before children, siblings in order: the order of their entries.
     std::span<const CSpan> Spans() const { return m_spans; }
     std::span<const CSpanMark> Marks() const { return m_marks; }
+    // In time order.
+    std::span<const CSpanGap> Gaps() const { return m_gaps; }
     EntrySpan Entries() const { return m_entries; }
     const CLogDetail& Entry(std::uint32_t position) const { return *m_entries[position]; }
     // The times of the lane's first and last entry.
@@ -99,6 +113,7 @@ private:
     EntrySpan m_entries;
     std::vector<CSpan> m_spans;
     std::vector<CSpanMark> m_marks;
+    std::vector<CSpanGap> m_gaps;
     std::uint64_t m_start = 0;
     std::uint64_t m_end = 0;
 };

@@ -33,4 +33,13 @@ inline bool Contains(std::string_view hay, std::string_view needle, std::size_t 
     return FindText(hay, needle, anchor) != std::string_view::npos;
 }
 
+// The text without the blanks and tabs at either end.
+inline std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
 }  // namespace sondar

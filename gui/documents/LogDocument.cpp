@@ -4,6 +4,7 @@
 #include "documents/LoadJob.h"
 #include "model/LogModel.h"
 #include "models/Cp1252Text.h"
+#include "platform/Archive.h"
 #include "platform/File.h"
 #include "text/Cp1252.h"
 #include "views/ChildFrame.h"
@@ -54,7 +55,8 @@ CLogDocument::CLogDocument(const CProgramSettings& settings, INotifier& notifier
 void CLogDocument::WriteMessage() {
     const CThreadTreeModel::Node* node = m_frame->ThreadView()->Selected();
     const CThread* thread = node ? node->As<CThread>() : nullptr;
-    if (!thread) return;
+    // A compressed log or an archive is not a file a line can be added to.
+    if (!thread || !m_doc.Model().m_packing.empty()) return;
     std::string error;
     const auto file = platform::AppendFile::Open(m_doc.m_logPath, error);
     if (!file) {
@@ -130,15 +132,24 @@ CLogDocument::~CLogDocument() {
 
 QString CLogDocument::ShownPath() const {
     const QString path = QString::fromStdString(m_doc.m_logPath);
-    if (m_doc.LoadWarning().empty()) return path;
-    return QStringLiteral("%1 (%2)").arg(
-        path, QString::fromUtf8(kChangedWhileReading.data(), kChangedWhileReading.size()));
+    const std::string& warning = m_doc.LoadWarning();
+    if (warning.empty()) return path;
+    // The warning is "PATH: reason".
+    const std::size_t skip = m_doc.m_logPath.size() + 2;
+    const std::string reason = warning.size() > skip && warning.starts_with(m_doc.m_logPath)
+                                   ? warning.substr(skip)
+                                   : std::string(kChangedWhileReading);
+    return QStringLiteral("%1 (%2)").arg(path, QString::fromStdString(reason));
 }
 
 QString CLogDocument::TabTitle() const {
     const QString path = QString::fromStdString(m_doc.m_logPath);
     if (path.isEmpty() || !m_title.startsWith(path)) return m_title;
-    return QFileInfo(path).fileName() + m_title.mid(path.size());
+    // An archive's entry keeps both names: "mail.zip::server/jde.log".
+    const platform::EntryPath named = platform::SplitEntryPath(m_doc.m_logPath);
+    QString name = QFileInfo(QString::fromStdString(named.file)).fileName();
+    if (!named.entry.empty()) name += QStringLiteral("::") + QString::fromStdString(named.entry);
+    return name + m_title.mid(path.size());
 }
 
 void CLogDocument::SetTitle(const QString& title) {

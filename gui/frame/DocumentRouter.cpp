@@ -2,9 +2,11 @@
 
 #include "app/Commands.h"
 #include "dialogs/WindowsDialog.h"
+#include "documents/ArchiveListJob.h"
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
 #include "frame/MainFrame.h"
+#include "load/LoadLog.h"
 #include "model/FindEntries.h"
 #include "model/LogModel.h"
 #include "models/Cp1252Text.h"
@@ -13,6 +15,8 @@
 #include "panes/PaneSet.h"
 #include "panes/RawDataPane.h"
 #include "panes/ResultPane.h"
+#include "panes/TimelinePane.h"
+#include "platform/Archive.h"
 #include "views/ChildFrame.h"
 #include "views/DetailView.h"
 #include "views/ThreadView.h"
@@ -23,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QUrl>
@@ -75,6 +80,15 @@ void CDocumentRouter::Connect() {
     for (int id : {kCachePane, kLongTasksPane, kErrorsPane, kTimingGapsPane})
         connect(m_frame.Panes().Result(id), &CResultPane::GoToEntry, this,
                 &CDocumentRouter::GoToEntry);
+    CTimelinePane* timeline = m_frame.Panes().Timeline();
+    connect(timeline, &CTimelinePane::GoToEntry, this, &CDocumentRouter::GoToEntry);
+    connect(timeline, &CTimelinePane::FindCalls, this, [this](const QString& text) {
+        CFindPane& find = *m_frame.Panes().Find();
+        find.show();
+        find.raise();
+        find.Field()->setText(text);
+        Find(text);
+    });
     connect(&m_frame.Menus(), &CMenus::RecentFileChosen, this, [this](const QString& path) {
         // A recent file that no longer opens leaves the list.
         Open(path, [this, path](OpenOutcome outcome) {
@@ -114,6 +128,57 @@ void CDocumentRouter::Open(const QString& given, std::function<void(OpenOutcome)
     // The full path: the title and the recent-file list must not depend on
     // the directory the program was started from.
     const QString path = given.isEmpty() ? given : QFileInfo(given).absoluteFilePath();
+    const platform::EntryPath named = platform::SplitEntryPath(path.toStdString());
+    if (named.entry.empty() && !platform::PackingOfFile(named.file).empty()) {
+        ChooseEntry(path, std::move(then), std::move(options));
+        return;
+    }
+    OpenDocument(path, std::move(then), std::move(options));
+}
+
+void CDocumentRouter::ChooseEntry(const QString& path, std::function<void(OpenOutcome)> then,
+                                  LoadOptions options) {
+    auto self = std::make_shared<CArchiveListJob*>(nullptr);
+    auto listed = [this, self, path, then, options](const CArchiveListJob::Result& result) {
+        // This runs inside the job's own queued call: the job goes once it returns.
+        const auto it = std::find_if(m_listing.begin(), m_listing.end(),
+                                     [&](const auto& job) { return job.get() == *self; });
+        if (it != m_listing.end()) {
+            it->release()->deleteLater();
+            m_listing.erase(it);
+        }
+        if (result.stream) {
+            OpenDocument(path, then, options);
+            return;
+        }
+        if (!result.whole && result.entries.empty()) {
+            m_notifier->Notify(OutcomeMessage(LoadResult::CannotOpen),
+                               path.toStdString() + ": " + result.error);
+            if (then) then(OpenOutcome::Failed);
+            return;
+        }
+        if (!result.whole)
+            m_frame.statusBar()->showMessage(
+                QStringLiteral("%1: %2").arg(path, QString::fromStdString(result.error)));
+        if (result.entries.size() == 1) {
+            OpenDocument(
+                path + QStringLiteral("::") + QString::fromStdString(result.entries.front().name),
+                then, options);
+            return;
+        }
+        const std::optional<QString> chosen = m_entryPrompt(&m_frame, path, result.entries);
+        if (!chosen) {
+            if (then) then(OpenOutcome::Cancelled);
+            return;
+        }
+        OpenDocument(path + QStringLiteral("::") + *chosen, then, options);
+    };
+    m_listing.push_back(std::make_unique<CArchiveListJob>(path.toStdString(), std::move(listed)));
+    *self = m_listing.back().get();
+}
+
+void CDocumentRouter::OpenDocument(const QString& path, std::function<void(OpenOutcome)> then,
+                                   LoadOptions options) {
     auto document = std::make_unique<CLogDocument>(m_settings, *m_notifier, &m_frame);
     CLogDocument* opening = document.get();
     m_pending.push_back(std::move(document));
@@ -141,8 +206,22 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
                 });
         connect(document, &CLogDocument::ModelChanged, this,
                 &CDocumentRouter::DropRowsOfGoneModels);
+        connect(document, &CLogDocument::ModelChanged, this, [this, document] {
+            if (Active() == document) FitCommandsToLog(document);
+        });
         connect(document->Frame()->DetailView(), &CDetailView::RawTextChanged,
                 m_frame.Panes().RawData(), &CRawDataPane::SetText);
+        // The detail view's entry is highlighted in the Timeline that shows its model.
+        CDetailView* detail = document->Frame()->DetailView();
+        connect(detail->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, detail](const QModelIndex& current) {
+                    const CDetailModel& shown = detail->Detail();
+                    if (!shown.Model()) return;
+                    const std::uint32_t node = shown.NodeOf(current);
+                    m_frame.Panes().Timeline()->ShowEntry(
+                        *shown.Model(),
+                        node == CCallTree::kNone ? nullptr : shown.Tree().Entry(node));
+                });
         connect(document, &CLogDocument::SelectionChanged, this, [this, document] {
             if (Active() == document) UpdatePanes(document);
         });
@@ -195,9 +274,21 @@ CLogDocument* CDocumentRouter::Active() const {
     return DocumentOf(m_frame.Documents().CurrentDocument());
 }
 
+void CDocumentRouter::FitCommandsToLog(const CLogDocument* document) {
+    QAction* clear = m_frame.Action(ID_CLEAR_DEBUG_FILE);
+    if (!clear->property("plainToolTip").isValid())
+        clear->setProperty("plainToolTip", clear->toolTip());
+    const bool packed = document && !document->Model()->m_packing.empty();
+    if (packed) clear->setEnabled(false);
+    clear->setToolTip(packed ? QStringLiteral("Clear Debug File: only a plain log file can be "
+                                              "cleared, not a compressed log or an archive")
+                             : clear->property("plainToolTip").toString());
+}
+
 void CDocumentRouter::ActiveChanged() {
     CLogDocument* document = Active();
     m_frame.SetDocumentKind(document ? DocumentKind::Log : DocumentKind::None);
+    FitCommandsToLog(document);
     m_frame.SetDocumentTitle(document ? document->Title() : QString());
     if (document) UpdatePanes(document);
 }

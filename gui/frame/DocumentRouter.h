@@ -5,6 +5,7 @@
 // model it comes from, so emptying them is what the user sees, not what
 // keeps them valid.
 
+#include "dialogs/EntryDialog.h"
 #include "documents/OpenOutcome.h"
 #include "model/LoadOptions.h"
 
@@ -22,6 +23,7 @@ class INotifier;
 
 namespace sondar::gui {
 
+class CArchiveListJob;
 class CLogDocument;
 class CMainFrame;
 class CProgramSettings;
@@ -33,9 +35,12 @@ public:
     ~CDocumentRouter() override;
 
     void SetNotifier(INotifier* notifier) { m_notifier = notifier; }
+    void SetEntryPrompt(EntryPrompt prompt) { m_entryPrompt = std::move(prompt); }
 
     // Opens a log as a new document (with a process filter and name in
-    // `options` for a live process' log); `then` learns how that ended.
+    // `options` for a live process' log); `then` learns how that ended. An
+    // archive of several files is listed first, and the entry chosen opens
+    // as "ARCHIVE::ENTRY".
     void Open(const QString& path, std::function<void(OpenOutcome)> then = {},
               LoadOptions options = {});
     void Close(CLogDocument* document);
@@ -47,10 +52,20 @@ public:
     const std::vector<std::unique_ptr<CLogDocument>>& Documents() const { return m_documents; }
     // Documents still reading their file for the first time.
     int PendingCount() const { return int(m_pending.size()); }
+    // Packed files being looked into before they open.
+    int ListingCount() const { return int(m_listing.size()); }
     CLogDocument* Pending(int index) const { return m_pending[std::size_t(index)].get(); }
 
 private:
     void Connect();
+    void OpenDocument(const QString& path, std::function<void(OpenOutcome)> then,
+                      LoadOptions options);
+    // Tells on a worker whether the packed file at `path` holds entries; if so,
+    // lists them there, then asks which one to open.
+    void ChooseEntry(const QString& path, std::function<void(OpenOutcome)> then,
+                     LoadOptions options);
+    // The commands for plain files only, off on a compressed log with the reason as their tip.
+    void FitCommandsToLog(const CLogDocument* document);
     void Shown(CLogDocument* document, OpenOutcome outcome,
                const std::function<void(OpenOutcome)>& then);
     void ActiveChanged();
@@ -73,6 +88,8 @@ private:
     INotifier* m_notifier;
     std::vector<std::unique_ptr<CLogDocument>> m_documents;  // shown, in opening order
     std::vector<std::unique_ptr<CLogDocument>> m_pending;    // opening
+    std::vector<std::unique_ptr<CArchiveListJob>> m_listing;
+    EntryPrompt m_entryPrompt = DialogEntryPrompt();
 };
 
 }  // namespace sondar::gui

@@ -1,6 +1,6 @@
 #pragma once
 // The program's one top-level window: menus, the "Standard" and "Cache
-// Browser" toolbars, user toolbars, the status bar and the nine panes.
+// Browser" toolbars, user toolbars, the status bar and the ten panes.
 
 #include "app/ProgramSettings.h"
 #include "app/UserToolbars.h"
@@ -71,7 +71,7 @@ public:
     void SetNotifier(INotifier* notifier);
     INotifier& OwnNotifier() const;
 
-    static constexpr int kLayoutVersion = 1;
+    static constexpr int kLayoutVersion = 2;  // 2: the Timeline
 
 protected:
     void closeEvent(QCloseEvent* event) override;

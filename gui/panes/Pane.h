@@ -17,6 +17,7 @@ enum PaneId : int {
     kLongTasksPane = 317,
     kErrorsPane = 318,
     kTimingGapsPane = 319,
+    kTimelinePane = 320,
 };
 
 class CPane : public QDockWidget {

@@ -10,6 +10,7 @@
 #include "panes/RawDataPane.h"
 #include "panes/ResultPane.h"
 #include "panes/SQLPane.h"
+#include "panes/TimelinePane.h"
 #include "panes/TimingGapsPane.h"
 #include "views/ViewSetup.h"
 
@@ -48,10 +49,12 @@ CPaneSet::CPaneSet(QMainWindow& frame, const CProgramSettings& settings, INotifi
              m_bsfn = new CBSFNPane(font, &frame),
              m_longTasks = new CLongTasksPane(font, &frame),
              m_errors = new CErrorPane(font, &frame),
-             m_timingGaps = new CTimingGapsPane(&frame)};
+             m_timingGaps = new CTimingGapsPane(&frame),
+             m_timeline = new CTimelinePane(&frame)};
     m_timingGaps->SetNotifier(&notifier);
     m_processes->SetNotifier(&notifier);
     frame.addAction(m_find->FocusAction());
+    frame.addAction(m_timeline->FocusAction());
 }
 
 void CPaneSet::SetNotifier(INotifier* notifier) {
@@ -83,6 +86,8 @@ void CPaneSet::ApplyDefaultLayout() {
     }
     ById(kBsfnPane)->raise();
     m_frame.resizeDocks({processes}, {200}, Qt::Vertical);
+    m_frame.addDockWidget(Qt::RightDockWidgetArea, m_timeline);
+    m_frame.resizeDocks({m_timeline}, {m_frame.width() * 2 / 5}, Qt::Horizontal);
 }
 
 void CPaneSet::UpdatePanes(const std::shared_ptr<const CLogModel>& model, const TreeItem* item) {
@@ -92,6 +97,7 @@ void CPaneSet::UpdatePanes(const std::shared_ptr<const CLogModel>& model, const 
         ClearAnalysisPanes();
         return;
     }
+    m_timeline->Show(model, *item);
     if (model == m_shownModel && m_shownItem == *item) return;
     // What a thread node leaves unchanged must still be of this log.
     const bool otherLog = model != m_shownModel;
@@ -150,6 +156,7 @@ void CPaneSet::ClearAnalysisPanes() {
         Result(id)->Clear();
     for (int id : kHeaderPanes)
         Result(id)->SetHeaderText(QString());
+    m_timeline->Clear();
 }
 
 }  // namespace sondar::gui

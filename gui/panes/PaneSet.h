@@ -1,6 +1,7 @@
 #pragma once
-// The nine panes of the main frame, created in their fixed order, and the
-// default layout: one tabbed group at the bottom with "BSFN Calls" in front.
+// The ten panes of the main frame, created in their fixed order, and the
+// default layout: one tabbed group at the bottom with "BSFN Calls" in front,
+// and the Timeline on the right, beside the detail view.
 
 #include "models/ThreadTreeModel.h"
 
@@ -30,6 +31,7 @@ class CLongTasksPane;
 class CErrorPane;
 class CTimingGapsPane;
 class CProcessesPane;
+class CTimelinePane;
 
 class CPaneSet {
 public:
@@ -39,7 +41,7 @@ public:
     CPaneSet(QMainWindow& frame, const CProgramSettings& settings, INotifier& notifier);
 
     // In creation order: JDE Processes, Raw Data, Find, SQL Table Access,
-    // Cache Details, BSFN Calls, Long Tasks, Errors/Warnings, Timing Gaps.
+    // Cache Details, BSFN Calls, Long Tasks, Errors/Warnings, Timing Gaps, Timeline.
     const QList<CPane*>& All() const { return m_all; }
     CPane* ById(int paneId) const;
     CResultPane* Result(int paneId) const;
@@ -52,12 +54,14 @@ public:
     CErrorPane* Errors() const { return m_errors; }
     CTimingGapsPane* TimingGaps() const { return m_timingGaps; }
     CProcessesPane* Processes() const { return m_processes; }
+    CTimelinePane* Timeline() const { return m_timeline; }
     // Who hears of what the panes' own commands could not do (the gap export,
     // the JDE Processes pane's agent calls).
     void SetNotifier(INotifier* notifier);
 
     void ApplyDefaultLayout();
-    // Empties the six analysis panes and the headers of the five that have one.
+    // Empties the six analysis panes, the headers of the five that have one,
+    // and the Timeline.
     void ClearAnalysisPanes();
     // Points the panes at a node of `model`, the one selected in a document's
     // thread tree (none: they are emptied). The node the panes show already
@@ -78,6 +82,7 @@ private:
     CErrorPane* m_errors = nullptr;
     CTimingGapsPane* m_timingGaps = nullptr;
     CProcessesPane* m_processes = nullptr;
+    CTimelinePane* m_timeline = nullptr;
     // Whose rows the analysis panes show: a log's model and a node of it, or none.
     std::shared_ptr<const CLogModel> m_shownModel;
     std::optional<TreeItem> m_shownItem;

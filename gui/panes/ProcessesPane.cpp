@@ -2,6 +2,7 @@
 
 #include "app/Libraries.h"
 #include "models/ProcessRowsModel.h"
+#include "platform/Archive.h"
 #include "platform/File.h"
 #include "resources/ImageStrips.h"
 
@@ -94,6 +95,9 @@ CProcessesPane::CProcessesPane(const CProgramSettings& settings, QWidget* parent
         m_list->setColumnWidth(c, CProcessRowsModel::Width(c));
     column->addWidget(m_list, 1);
     setWidget(body);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CProcessesPane::FitFileCommands);
+    connect(m_rows, &QAbstractItemModel::modelReset, this, &CProcessesPane::FitFileCommands);
 
     m_timer.setObjectName(QStringLiteral("ProcessTimer"));
     m_timer.setProperty("timerId", kProcessTimerId);
@@ -194,11 +198,43 @@ void CProcessesPane::Refresh() {
     if (!failures.isEmpty()) Report(failures.join(QStringLiteral("; ")));
 }
 
+namespace {
+
+bool Packed(const ProcessRow& row) {
+    return row.m_debugFile != kUndetermined && !platform::PackingOfFile(row.m_debugFile).empty();
+}
+
+}  // namespace
+
+void CProcessesPane::FitFileCommands() {
+    const std::vector<ProcessRow> rows = SelectedRows();
+    const bool packed =
+        !rows.empty() &&
+        std::all_of(rows.begin(), rows.end(), [](const ProcessRow& row) { return Packed(row); });
+    const struct {
+        int id;
+        const char* plain;
+        const char* why;
+    } commands[] = {
+        {ID_PROCESS_ANALYZE, "Analyze",
+         "Analyze: the debug file is compressed; a live process' log is analysed as a plain "
+         "file only"},
+        {ID_PROCESS_CLEAR_FILE, "Clear File",
+         "Clear File: the debug file is compressed; only a plain file can be cleared"},
+    };
+    for (const auto& command : commands) {
+        QAction* action = Command(command.id);
+        action->setEnabled(!packed);
+        action->setToolTip(QString::fromLatin1(packed ? command.why : command.plain));
+    }
+}
+
 void CProcessesPane::Analyze() {
     if (!m_analyzer) return;
     for (const ProcessRow& row : SelectedRows())
-        m_analyzer(QString::fromStdString(row.m_imageName), QString::fromStdString(row.m_debugFile),
-                   row.m_pid);
+        if (!Packed(row))
+            m_analyzer(QString::fromStdString(row.m_imageName),
+                       QString::fromStdString(row.m_debugFile), row.m_pid);
 }
 
 void CProcessesPane::ToggleTracing() {
@@ -224,7 +260,7 @@ void CProcessesPane::ClearFile() {
     for (const ProcessRow& row : rows) {
         // "Undetermined" stands in for a path the agent never gave: nothing to truncate.
         std::string error;
-        if (row.m_debugFile != kUndetermined &&
+        if (row.m_debugFile != kUndetermined && !Packed(row) &&
             !platform::TruncateRegularFile(row.m_debugFile, error))
             Notify("Cannot clear the debug file " + row.m_debugFile + ": " + error, {});
         Refresh();

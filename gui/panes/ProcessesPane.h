@@ -79,6 +79,9 @@ private:
     // The selected rows in list order.
     std::vector<ProcessRow> SelectedRows() const;
     void Analyze();
+    // Analyze and Clear File act on plain debug files only: off, with the
+    // reason as their tip, when every selected row's file is compressed.
+    void FitFileCommands();
     void ToggleTracing();
     void ClearFile();
     void ClearCaches();

@@ -75,6 +75,14 @@ void CThreadView::contextMenuEvent(QContextMenuEvent* event) {
         QAction* write = menu.addAction(QStringLiteral("Write Message"), this,
                                         &CThreadView::WriteMessageRequested);
         write->setProperty("commandId", int(ID_WRITE_MESSAGE));
+        if (m_tree->Model() && !m_tree->Model()->m_packing.empty()) {
+            write->setEnabled(false);
+            write->setToolTip(
+                QStringLiteral("Write Message: a marker line can be written only "
+                               "to a plain log file, not a compressed log or an "
+                               "archive"));
+            menu.setToolTipsVisible(true);
+        }
     }
     QAction* compare = menu.addAction(QStringLiteral("Compare With..."), this,
                                       [this, compared] { emit CompareRequested(compared); });

@@ -561,6 +561,99 @@ case_compare() {
     expect_usage_error "unknown option '--pid-a' for dump"
 }
 
+case_archive() {
+    # Each packed form of a sample gives the plain file's dump, but for the path.
+    local form
+    for log in "$kernel" "$jas"; do
+        run dump "$log"
+        grep -v '^  "path": ' "$work/out" >"$work/plain.json"
+        cp "$log" "$work/log"
+        (
+            cd "$work" || exit 1
+            rm -f packed.*
+            gzip -c log >packed.gz && bzip2 -c log >packed.bz2 && xz -c log >packed.xz &&
+                zstd -q -c log >packed.zst && zip -q packed.zip log && tar -czf packed.tgz log &&
+                gzip -c log | cat >packed.pipe
+        ) || fail "packing $log"
+        for form in packed.gz packed.bz2 packed.xz packed.zst packed.zip packed.tgz; do
+            run dump "$work/$form"
+            expect_rc 0
+            expect_err_empty
+            expect_out_contains "  \"path\": \"$work/$form\","
+            grep -v '^  "path": ' "$work/out" >"$work/packed.json"
+            if cmp -s "$work/plain.json" "$work/packed.json"; then
+                pass
+            else
+                fail "$what: $log as $form gives another model"
+            fi
+        done
+        # Read from a pipe, which cannot be rewound.
+        run dump <(cat "$work/packed.pipe")
+        expect_rc 0
+        grep -v '^  "path": ' "$work/out" >"$work/packed.json"
+        if cmp -s "$work/plain.json" "$work/packed.json"; then pass; else fail "$what: a pipe"; fi
+    done
+
+    # A mailed archive of three logs and a layout: the entries, logs first.
+    mkdir -p "$work/mail/server"
+    cp "$kernel" "$work/mail/server/jde_6180.log"
+    cp "$jas" "$work/mail/server/jas.log"
+    cp "$kernel" "$work/mail/jdedebug.txt"
+    cp samples/AddressBook.cds "$work/mail/AddressBook.cds"
+    (cd "$work/mail" && zip -q -r ../mail.zip AddressBook.cds server jdedebug.txt) ||
+        fail "zipping"
+    run --list "$work/mail.zip"
+    expect_rc 0
+    expect_err_empty
+    printf '%12s  %s\n' 3258 server/jas.log 11840 server/jde_6180.log 11840 jdedebug.txt \
+        451 AddressBook.cds >"$work/listed"
+    if diff -u "$work/listed" "$work/out"; then pass; else fail "$what: entries"; fi
+    run --list "$work/packed.gz"
+    expect_rc 0
+    printf '%12s  %s\n' 3258 packed >"$work/listed"
+    if diff -u "$work/listed" "$work/out"; then pass; else fail "$what: one stream"; fi
+    run report --quiet "$work/mail.zip::server/jas.log"
+    expect_rc 0
+    expect_out_contains "$work/mail.zip::server/jas.log: 27 entries, 3 users"
+    run report "$work/mail.zip"
+    expect_rc 1
+    expect_message "Failed to open file."
+    expect_err_contains "$work/mail.zip: the archive holds 4 files: name one as ARCHIVE::ENTRY"
+    run report "$work/mail.zip::AddressBook.cds"
+    expect_rc 1
+    expect_message "Error: Cannot determine tracing log format"
+    run --list "$kernel"
+    expect_rc 1
+    expect_err_contains "$kernel: not a compressed file or archive"
+
+    # Cut short: what was read is shown and the reason warned of; nothing read fails.
+    # Copies of the sample, each with lines of random digits, pack like a real log.
+    python3 -c '
+import random, sys
+log, r = open(sys.argv[1], "rb").read(), random.Random(7)
+for _ in range(200):
+    sys.stdout.buffer.write(log + b"".join(b"%064d\n" % r.randrange(10**64) for _ in range(60)))
+' "$kernel" | xz -c >"$work/long.xz" || fail "packing a long log"
+    head -c "$(($(stat -c %s "$work/long.xz") * 3 / 4))" "$work/long.xz" >"$work/cut.xz"
+    run report --quiet "$work/cut.xz"
+    expect_rc 0
+    expect_message "sondar-cli: warning: $work/cut.xz: damaged or cut short (Lzma library error:  No progress is possible)"
+    head -c 100 "$work/long.xz" >"$work/start.xz"
+    run report --quiet "$work/start.xz"
+    expect_rc 1
+    expect_message "Failed to open file."
+    expect_err_contains "$work/start.xz: damaged or cut short ("
+    expect_out_empty
+
+    # A bomb: a tiny file that would unpack to far more than it could hold.
+    python3 -c 'import sys; sys.stdout.buffer.write(open(sys.argv[1], "rb").read() * 12000)' \
+        "$kernel" | zstd -q -19 -c >"$work/bomb.zst" || fail "packing a bomb"
+    run report --quiet "$work/bomb.zst"
+    expect_rc 1
+    expect_message "Failed to load file."
+    expect_err_contains "$work/bomb.zst: refused: it unpacks to more than 1000 times its packed size (a decompression bomb)"
+}
+
 if ! declare -f "case_$case_name" >/dev/null; then
     echo "unknown case '$case_name'"
     exit 2

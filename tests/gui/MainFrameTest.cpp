@@ -100,12 +100,16 @@ void MainFrameTest::firstStartLayout() {
     for (CPane* pane : frame->Panes().All()) {
         created.append(pane->windowTitle());
         names.append(pane->objectName());
-        QCOMPARE(frame->dockWidgetArea(pane), Qt::BottomDockWidgetArea);
+        // The Timeline stands beside the detail view, the others in the tab group below.
+        QCOMPARE(frame->dockWidgetArea(pane), pane->PaneId() == kTimelinePane
+                                                  ? Qt::RightDockWidgetArea
+                                                  : Qt::BottomDockWidgetArea);
         QVERIFY(!pane->isFloating());
+        QVERIFY(pane->isVisible());
     }
-    QCOMPARE(created,
-             QStringList({"JDE Processes", "Raw Data", "Find", "SQL Table Access", "Cache Details",
-                          "BSFN Calls", "Long Tasks", "Errors/Warnings", "Timing Gaps"}));
+    QCOMPARE(created, QStringList({"JDE Processes", "Raw Data", "Find", "SQL Table Access",
+                                   "Cache Details", "BSFN Calls", "Long Tasks", "Errors/Warnings",
+                                   "Timing Gaps", "Timeline"}));
     QCOMPARE(names.size(), QSet<QString>(names.begin(), names.end()).size());
 
     QCOMPARE(TabsWith(*frame, "BSFN Calls"), kFirstStartTabs);
@@ -288,7 +292,7 @@ void MainFrameTest::dockingMenuListsEveryBarAndPane() {
     }
     QCOMPARE(checked, QStringList({"Standard", "Cache Browser", "JDE Processes", "Raw Data",
                                    "SQL Table Access", "Cache Details", "BSFN Calls", "Long Tasks",
-                                   "Errors/Warnings", "Timing Gaps"}));
+                                   "Errors/Warnings", "Timing Gaps", "Timeline"}));
     QCOMPARE(unchecked, QStringList({"Find"}));
     QVERIFY(menu->actions().contains(frame->Action(ID_VIEW_CUSTOMIZE)));
 }

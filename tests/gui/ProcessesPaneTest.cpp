@@ -35,6 +35,7 @@ private slots:
     void toggleChangesOnlyTheTracingCell();
     void commandsNeedASelection();
     void clearFileTruncatesAndRefreshes();
+    void aCompressedDebugFileIsNeitherAnalyzedNorCleared();
     void clearCaches_data();
     void clearCaches();
     void noRefreshWhileAMessageOfAnEarlierOneIsOpen();
@@ -247,6 +248,37 @@ void ProcessesPaneTest::clearFileTruncatesAndRefreshes() {
         QStringList({"Cannot clear the debug file /no/such/jde_11.log: No such file or directory",
                      "Cannot clear the debug file " + temp.Path("folder") + ": not a regular file",
                      "Cannot clear the debug file /dev/null: not a regular file"}));
+}
+
+void ProcessesPaneTest::aCompressedDebugFileIsNeitherAnalyzedNorCleared() {
+    gui::test::CTempSettings temp;
+    const QString packed = temp.Path("jde_13.log");
+    QFile file(packed);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x1f\x8b\x08\x00", 4) + QByteArray(100, '\0'));  // gzip's magic
+    file.close();
+    AddFake(13, packed.toStdU16String());
+    m_pane = MakePane();
+    QStringList targets;
+    m_pane->SetAnalyzer(
+        [&targets](const QString&, const QString& path, std::uint32_t) { targets.append(path); });
+    m_pane->Refresh();
+    QAction* analyze = m_pane->Command(ID_PROCESS_ANALYZE);
+    QAction* clear = m_pane->Command(ID_PROCESS_CLEAR_FILE);
+    Select({1});
+    QVERIFY(!analyze->isEnabled());
+    QVERIFY(!clear->isEnabled());
+    QVERIFY2(analyze->toolTip().contains("compressed"), qPrintable(analyze->toolTip()));
+    QVERIFY2(clear->toolTip().contains("compressed"), qPrintable(clear->toolTip()));
+    // With a plain one beside it, the commands act on the plain one alone.
+    Select({0, 1});
+    QVERIFY(analyze->isEnabled());
+    QCOMPARE(analyze->toolTip(), QString("Analyze"));
+    QCOMPARE(clear->toolTip(), QString("Clear File"));
+    analyze->trigger();
+    QCOMPARE(targets, QStringList({"/no/such/jde_11.log"}));
+    clear->trigger();
+    QCOMPARE(QFileInfo(packed).size(), 104);
 }
 
 void ProcessesPaneTest::clearCaches_data() {

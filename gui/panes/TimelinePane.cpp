@@ -1,0 +1,150 @@
+#include "panes/TimelinePane.h"
+
+#include "model/LogModel.h"
+#include "panes/TimelineLegend.h"
+#include "panes/TimelineText.h"
+#include "panes/TimelineView.h"
+#include "text/Cp1252.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace sondar::gui {
+
+CTimelinePane::CTimelinePane(QWidget* parent)
+    : CPane(kTimelinePane, QStringLiteral("Timeline"), QStringLiteral("TimelinePane"), parent) {
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_header = new QLabel(content);
+    m_header->setObjectName(QStringLiteral("TimelineHeader"));
+    m_view = new CTimelineView(content);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_legend = new CTimelineLegend(content);
+    layout->addWidget(m_header);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_legend);
+    setWidget(content);
+    setFocusProxy(m_view);
+    connect(m_view, &CTimelineView::EntryChosen, this, &CTimelinePane::GoToEntry);
+    // The point is the viewport's, as the scroll area hands it on.
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        if (std::unique_ptr<QMenu> menu = MenuAt(at))
+            menu->exec(m_view->viewport()->mapToGlobal(at));
+    });
+    m_focus = new QAction(QStringLiteral("Timeline"), this);
+    m_focus->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    m_focus->setShortcutContext(Qt::ApplicationShortcut);
+    connect(m_focus, &QAction::triggered, this, [this] {
+        show();
+        raise();
+        m_view->setFocus(Qt::ShortcutFocusReason);
+    });
+}
+
+void CTimelinePane::Show(std::shared_ptr<const CLogModel> model, const TreeItem& item) {
+    if (!model) {
+        Clear();
+        return;
+    }
+    if (model.get() == m_view->Model().get() && m_item == item) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CTimelineLayout layout;
+    QString header;
+    if (const CProcess* process = ItemAs<CProcess>(item)) {
+        layout = CTimelineLayout::ForProcess(*model, *process);
+        header = QStringLiteral(" Process: %1").arg(process->m_pid);
+    } else if (const CThread* thread = ItemAs<CThread>(item)) {
+        layout = CTimelineLayout::ForThread(*model, *thread);
+        header = QStringLiteral(" Process: %1 Thread: %2").arg(thread->m_pid).arg(thread->m_tid);
+    } else if (const CJASUser* user = ItemAs<CJASUser>(item)) {
+        layout = CTimelineLayout::ForUser(*model, *user);
+        header = QStringLiteral(" User: %1").arg(QString::fromStdString(ToUtf8(user->m_name)));
+    }
+    m_item = item;
+    m_header->setText(header);
+    m_view->SetLayout(std::move(model), std::move(layout));
+    QApplication::restoreOverrideCursor();
+}
+
+void CTimelinePane::Clear() {
+    m_item.reset();
+    m_header->clear();
+    m_view->Clear();
+}
+
+const CLogModel* CTimelinePane::ShownModel() const {
+    return m_view->Model().get();
+}
+
+QString CTimelinePane::HeaderText() const {
+    return m_header->text();
+}
+
+void CTimelinePane::ShowEntry(const CLogModel& model, const CLogDetail* entry) {
+    if (&model != ShownModel()) return;
+    if (entry)
+        m_view->ShowEntry(*entry);
+    else
+        m_view->Select(std::nullopt, false);
+}
+
+std::unique_ptr<QMenu> CTimelinePane::MenuAt(QPoint viewportPoint) {
+    auto menu = std::make_unique<QMenu>(m_view);
+    std::optional<CTimelineView::Selected> span;
+    if (const auto hit = m_view->BlockAt(viewportPoint); hit && hit->second.count == 1)
+        span = CTimelineView::Selected{hit->first, hit->second.span};
+    else if (!m_view->BlockAt(viewportPoint))
+        span = m_view->Selection();  // from the keyboard: the selected span
+    QString name;
+    QString function;
+    if (span) {
+        const CTimelineLane& lane = m_view->Layout().Lanes()[std::size_t(span->lane)];
+        name = SpanName(lane, span->span);
+        function = CallsSearchText(lane, span->span, m_view->Model()->m_format);
+    }
+    QAction* copy = menu->addAction(QStringLiteral("Copy name"));
+    copy->setEnabled(!name.isEmpty());
+    connect(copy, &QAction::triggered, this, [name] { QApplication::clipboard()->setText(name); });
+    QAction* find = menu->addAction(QStringLiteral("Find calls of this function"));
+    find->setEnabled(!function.isEmpty());
+    connect(find, &QAction::triggered, this, [this, function] { emit FindCalls(function); });
+    menu->addSeparator();
+    QAction* zoom = menu->addAction(QStringLiteral("Zoom to span"));
+    zoom->setEnabled(span.has_value());
+    connect(zoom, &QAction::triggered, this, [this, span] {
+        const CSpan& s = m_view->Layout().Lanes()[std::size_t(span->lane)].Span(span->span);
+        m_view->Geometry().Show(double(s.m_start), double(s.m_end));
+        m_view->viewport()->update();
+    });
+    QAction* all = menu->addAction(QStringLiteral("Show everything"));
+    all->setEnabled(!m_view->Layout().empty());
+    connect(all, &QAction::triggered, this, [this] {
+        m_view->Geometry().ShowAll();
+        m_view->viewport()->update();
+    });
+    menu->addSeparator();
+    QAction* save = menu->addAction(QStringLiteral("Save as Image..."));
+    save->setEnabled(!m_view->Layout().empty());
+    connect(save, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as Image"),
+                                                          QStringLiteral("timeline.png"),
+                                                          QStringLiteral("PNG images (*.png)"));
+        if (!path.isEmpty()) SaveImage(path);
+    });
+    return menu;
+}
+
+bool CTimelinePane::SaveImage(const QString& path) const {
+    return m_view->Picture().save(path, "PNG");
+}
+
+}  // namespace sondar::gui
