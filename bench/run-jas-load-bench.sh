@@ -67,20 +67,8 @@ gen="$build/bench/gen/sondar-gen"
 work=$(mktemp -d "${TMPDIR:-/tmp}/sondar-jas-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# Runs a command under /usr/bin/time; sets run_wall, run_cpu (user + sys) and
-# run_rss (KiB). The command's stdout is left in $work/out.
-measure_once() {
-    if ! /usr/bin/time -o "$work/time" -f '%e %U %S %M' "$@" >"$work/out" 2>"$work/err"; then
-        echo "failed: $*" >&2
-        cat "$work/err" >&2
-        exit 2
-    fi
-    read -r run_wall user sys run_rss <"$work/time"
-    run_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-fastest() { sort -g | head -1; }
+# shellcheck source=bench/time-common.sh
+source "$root/bench/time-common.sh"
 
 # One load's figures of the runs: appends wall, CPU and RSS to the files of $1.
 record() {
@@ -105,15 +93,17 @@ summary() {
         per_gib = cpu / gib
         rss_ratio = rss * 1024 / bytes
         printf "%s:\n", name
+        timed = floor > 0
         printf "  load:                %.3f s, %.2f x wc -l (target <= %s) %s; pairs %.2f x\n",
-            wall, ratio, max_ratio, verdict(ratio <= max_ratio), pair
+            wall, ratio, max_ratio, verdict(timed && ratio <= max_ratio), pair
+        if (!timed) printf "                       wc -l under the 0.01 s /usr/bin/time can tell: use a bigger log\n"
         printf "  CPU (user + sys):    %.2f s, %.2f s per GiB (target <= %s) %s\n",
             cpu, per_gib, max_cpu, verdict(per_gib <= max_cpu)
         printf "  two cores:           %.3f s, %.2f x wc -l, CPU %.2f s\n",
             two, (floor > 0) ? two / floor : 0, two_cpu
         printf "  peak RSS:            %.1f MiB, %.2f x the file (target <= %s) %s\n",
             rss / 1024, rss_ratio, max_rss, verdict(rss_ratio <= max_rss)
-        exit (ratio <= max_ratio && per_gib <= max_cpu && rss_ratio <= max_rss) ? 0 : 1
+        exit (timed && ratio <= max_ratio && per_gib <= max_cpu && rss_ratio <= max_rss) ? 0 : 1
     }'
 }
 

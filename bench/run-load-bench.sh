@@ -84,20 +84,8 @@ if [[ -z "$small" ]]; then
     "$gen" --kind kernel --size "$small_size" --seed 2 -o "$small"
 fi
 
-# Runs a command under /usr/bin/time; sets run_wall, run_cpu (user + sys) and
-# run_rss (KiB). The command's stdout is left in $work/out.
-measure_once() {
-    if ! /usr/bin/time -o "$work/time" -f '%e %U %S %M' "$@" >"$work/out" 2>"$work/err"; then
-        echo "failed: $*" >&2
-        cat "$work/err" >&2
-        exit 2
-    fi
-    read -r run_wall user sys run_rss <"$work/time"
-    run_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-fastest() { sort -n | head -1; }
+# shellcheck source=bench/time-common.sh
+source "$root/bench/time-common.sh"
 
 # Times `wc -l` and each load in turn, $runs times, on one log, with the
 # prefix given (taskset or nothing). Sets wc_floor (fastest wc -l), load_wall,
