@@ -50,25 +50,13 @@ while [[ $# -gt 0 ]]; do
     esac
 done
 ((${#mixes[@]} > 0)) || mixes=(20/85 30/50 30/50/real 500/10)
-[[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
-command -v taskset >/dev/null || { echo "needs taskset (util-linux)" >&2; exit 2; }
-
-echo "== building (Release) in $build"
-if [[ ! -f "$build/build.ninja" ]]; then
-    mkdir -p "$build"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONDAR_TESTS=OFF \
-        >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 2; }
-fi
-ninja -C "$build" sondar-cli sondar-gen >"$build/build.log" 2>&1 ||
-    { tail -50 "$build/build.log" >&2; exit 2; }
-cli=${cli:-"$build/cli/sondar-cli"}
-gen="$build/bench/gen/sondar-gen"
+# shellcheck source=bench/time-common.sh
+source "$root/bench/time-common.sh"
+check_tools
+build_cli_and_gen
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sondar-jas-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-
-# shellcheck source=bench/time-common.sh
-source "$root/bench/time-common.sh"
 
 # One load's figures of the runs: appends wall, CPU and RSS to the files of $1.
 record() {
