@@ -255,8 +255,9 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
         ParseAll(load, reader, size);
     }
     if (unpacked != nullptr && unpacked->Refused()) {
-        return {LoadResult::Failed, nullptr, path + ": " + unpacked->Fault(), {}, {}};
+        return {LoadResult::Failed, nullptr, path + ": " + unpacked->Fault(), {}, {}, {}};
     }
+    if (unpacked != nullptr) outcome.unpackedBytes = unpacked->BytesOut();
     if (unpacked != nullptr && !unpacked->Fault().empty())
         outcome.warning = path + ": " + unpacked->Fault();
     else if (source->Changed())
@@ -278,11 +279,11 @@ LoadOutcome LoadLog(const std::string& path, const LoadOptions& options, ILoadPr
     try {
         return Load(path, options, progress, stop);
     } catch (const std::bad_alloc&) {
-        return {LoadResult::Failed, nullptr, path + ": not enough memory", {}, {}};
+        return {LoadResult::Failed, nullptr, path + ": not enough memory", {}, {}, {}};
     } catch (const std::exception& e) {
-        return {LoadResult::Failed, nullptr, path + ": " + e.what(), {}, {}};
+        return {LoadResult::Failed, nullptr, path + ": " + e.what(), {}, {}, {}};
     } catch (...) {
-        return {LoadResult::Failed, nullptr, path + ": the load failed", {}, {}};
+        return {LoadResult::Failed, nullptr, path + ": the load failed", {}, {}, {}};
     }
 }
 

@@ -40,6 +40,8 @@ struct LoadOutcome {
     // holds less than the file had at the start: "PATH: changed while reading";
     // or when a packed file ended early: "PATH: damaged or cut short (reason)".
     std::string warning;
+    // The bytes a compressed log or an archive's entry unpacked to; 0 for a plain file.
+    std::uint64_t unpackedBytes = 0;
     // Where a later read of what was appended carries on (see CFollowLog).
     struct Resume {
         // The bytes came straight from a regular file (not a pipe, not

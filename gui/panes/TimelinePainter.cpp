@@ -17,6 +17,7 @@ namespace {
 
 constexpr double kLabelMinWidth = 24;  // pixels: narrower blocks carry no text
 constexpr double kMarkSize = kTimelineMarkHalfWidth;
+constexpr std::size_t kMarksLookedAt = 64;  // per pixel, for the gravest
 
 template <class T, class TimeOf>
 std::size_t FirstAtOrAfter(std::span<const T> items, double time, TimeOf timeOf) {
@@ -79,14 +80,20 @@ void PaintMarks(QPainter& p, const TimelineScene& scene, int lane, double top) {
     p.setPen(Qt::NoPen);
     while (i < marks.size() && double(marks[i].m_time) < r.to) {
         const double x = std::round(r.X(double(marks[i].m_time)));
-        p.setBrush(marks[i].m_kind == MarkKind::Error     ? c.error
-                   : marks[i].m_kind == MarkKind::Warning ? c.warning
-                                                          : c.marker);
+        const std::size_t next = std::max(i + 1, FirstAtOrAfter(marks, r.Time(x + 1), time));
+        // Marks that share a pixel show the gravest of them, looked for among
+        // the first few so that a pixel costs the same however many there are.
+        MarkKind kind = marks[i].m_kind;
+        for (std::size_t k = i + 1; k < next && k < i + kMarksLookedAt; ++k)
+            kind = std::min(kind, marks[k].m_kind);
+        p.setBrush(kind == MarkKind::Error     ? c.error
+                   : kind == MarkKind::Warning ? c.warning
+                                               : c.marker);
         const QPointF triangle[] = {{x - kMarkSize, bottom - 2 * kMarkSize},
                                     {x + kMarkSize, bottom - 2 * kMarkSize},
                                     {x, bottom}};
         p.drawPolygon(triangle, 3);
-        i = std::max(i + 1, FirstAtOrAfter(marks, r.Time(x + 1), time));
+        i = next;
     }
 }
 

@@ -135,7 +135,12 @@ QString BlockToolTip(const CTimelineLane& lane, const TimelineBlock& block, doub
                     .arg(calls)
                     .arg(statements);
     if (s.Unclosed()) text += QStringLiteral("\nUnclosed: the log never ends it");
-    if (s.Clamped()) text += QStringLiteral("\nClamped: ends where the next span starts");
+    if (s.Clamped()) {
+        text += QStringLiteral("\nClamped: ends where the next span starts");
+        if (s.m_kind == SpanKind::Sql)
+            text += QStringLiteral(" (logged %1)")
+                        .arg(DurationText(double(lane.Spans().Entry(s.m_entry).m_duration) * 1e6));
+    }
     if (s.m_kind == SpanKind::Sql) {
         QString statement = FromCp1252(TrimBlanks(lane.Spans().Entry(s.m_entry).m_message.view()));
         if (statement.size() > 400) statement = statement.left(400) + QStringLiteral("...");

@@ -33,7 +33,8 @@ using namespace sondar::gui;
 namespace {
 
 // Process 100: thread 1 has OuterFn holding InnerFn holding a statement, a
-// gap of 2.4 s, then LateFn returning 2; thread 2 has OtherFn.
+// gap of 2.4 s, then LateFn returning 2; thread 2 has OtherFn, then a
+// statement that ClampFn ends before its end line.
 const QString kTimelineLog = QStringLiteral(SONDAR_GUI_FIXTURES "/timeline-kernel.log");
 constexpr double kTen = 36'000'000'000.0;  // 10:00:00 in microseconds
 
@@ -379,6 +380,15 @@ void TimelinePaneTest::toolTipsSayWhatASpanIs() {
              QString("3 spans under a pixel\nFrom 10:00:00.100000\nTo 10:00:03.500000\n"
                      "Zoom in to see them"));
     QCOMPARE(ClockText(86'400'000'000.0 + 3'723'000'004.0), QString("01:02:03.000004 (+1 d)"));
+    // Thread 2's statement ends where ClampFn starts, before its end line.
+    t.Select(1);
+    const CTimelineLane& two = t.view->Layout().Lanes()[0];
+    QVERIFY(two.Span(1).Clamped());
+    QCOMPARE(BlockToolTip(two, TimelineBlock{0, 10, 1, 1}, 1.0),
+             QString("SQL statement: SELECT PRODDTA.F4211\nStart: 10:00:01.100000\n"
+                     "Duration: 0.100000 s\n"
+                     "Clamped: ends where the next span starts (logged 0.200000 s)\n"
+                     "SELECT * FROM PRODDTA.F4211 WHERE ( SDDOCO = 1 )"));
 }
 
 void TimelinePaneTest::contextMenuCopiesAndFindsCalls() {
