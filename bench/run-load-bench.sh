@@ -51,19 +51,10 @@ while [[ $# -gt 0 ]]; do
         *) echo "unknown option: $1" >&2; usage ;;
     esac
 done
-[[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
-command -v taskset >/dev/null || { echo "needs taskset (util-linux)" >&2; exit 2; }
-
-echo "== building (Release) in $build"
-if [[ ! -f "$build/build.ninja" ]]; then
-    mkdir -p "$build"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSONDAR_TESTS=OFF \
-        >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 2; }
-fi
-ninja -C "$build" sondar-cli sondar-gen >"$build/build.log" 2>&1 ||
-    { tail -50 "$build/build.log" >&2; exit 2; }
-cli=${cli:-"$build/cli/sondar-cli"}
-gen="$build/bench/gen/sondar-gen"
+# shellcheck source=bench/time-common.sh
+source "$root/bench/time-common.sh"
+check_tools
+build_cli_and_gen
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sondar-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -83,21 +74,6 @@ if [[ -z "$small" ]]; then
     echo "== generating a $small_size kernel log (seed 2)"
     "$gen" --kind kernel --size "$small_size" --seed 2 -o "$small"
 fi
-
-# Runs a command under /usr/bin/time; sets run_wall, run_cpu (user + sys) and
-# run_rss (KiB). The command's stdout is left in $work/out.
-measure_once() {
-    if ! /usr/bin/time -o "$work/time" -f '%e %U %S %M' "$@" >"$work/out" 2>"$work/err"; then
-        echo "failed: $*" >&2
-        cat "$work/err" >&2
-        exit 2
-    fi
-    read -r run_wall user sys run_rss <"$work/time"
-    run_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-fastest() { sort -n | head -1; }
 
 # Times `wc -l` and each load in turn, $runs times, on one log, with the
 # prefix given (taskset or nothing). Sets wc_floor (fastest wc -l), load_wall,

@@ -6,14 +6,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "OrderedWork.h"
 #include "model/LogModel.h"
 #include "parse/DetectFormat.h"
 #include "parse/KernelLine.h"
+#include "platform/Archive.h"
 #include "platform/Cores.h"
+#include "platform/File.h"
 #include "platform/LineReader.h"
 
 namespace sondar::cli {
@@ -100,6 +104,30 @@ std::size_t LineStartFrom(std::string_view bytes, std::size_t at) {
     return lf == std::string_view::npos ? bytes.size() : lf + 1;
 }
 
+// The entry lines and line ends of `text`, whole lines from a line start on.
+PieceLines CountLines(std::string_view text, KernelLineState state) {
+    PieceLines result;
+    LineReader reader(text);
+    KernelLine line;
+    std::string_view raw;
+    // The byte after a raw line is its line end when the next line starts
+    // past it; a line cut at the longest raw line takes none.
+    std::size_t previousEnd = 0;
+    bool first = true;
+    while (reader.ReadLogLine(raw) != -1) {
+        const auto at = static_cast<std::size_t>(raw.data() - text.data());
+        if (!first && at == previousEnd + 1 && EndsLine(text, previousEnd)) ++result.lineEnds;
+        first = false;
+        previousEnd = at + raw.size();
+        if (KernelLineIsEntry(LineText(raw), state, line)) {
+            result.entryLines.push_back(result.lineEnds);
+        }
+    }
+    for (std::size_t i = first ? 0 : previousEnd; i < text.size(); ++i)
+        result.lineEnds += EndsLine(text, i) ? 1 : 0;
+    return result;
+}
+
 PieceLines ReadPiece(const LogFile& file, std::size_t piece, KernelLineState state) {
     const std::size_t size = file.Size();
     const std::size_t from = std::min(size, piece * kPiece);
@@ -121,27 +149,60 @@ PieceLines ReadPiece(const LogFile& file, std::size_t piece, KernelLineState sta
     const std::string_view all = mapping->Bytes();
     const std::size_t start = LineStartFrom(all, from - mapping->Offset());
     end = std::max(start, end);
-    const std::string_view text = all.substr(start, end - start);
-    PieceLines result;
-    LineReader reader(text);
-    KernelLine line;
-    std::string_view raw;
-    // The byte after a raw line is its line end when the next line starts
-    // past it; a line cut at the longest raw line takes none.
-    std::size_t previousEnd = 0;
-    bool first = true;
-    while (reader.ReadLogLine(raw) != -1) {
-        const auto at = static_cast<std::size_t>(raw.data() - text.data());
-        if (!first && at == previousEnd + 1 && EndsLine(text, previousEnd)) ++result.lineEnds;
-        first = false;
-        previousEnd = at + raw.size();
-        if (KernelLineIsEntry(LineText(raw), state, line)) {
-            result.entryLines.push_back(result.lineEnds);
-        }
+    return CountLines(all.substr(start, end - start), state);
+}
+
+// The unpacked stream of a compressed log or an archive's entry; null when it
+// cannot be opened.
+std::unique_ptr<platform::UnpackSource> OpenUnpacked(const std::string& path) {
+    const platform::EntryPath named = platform::SplitEntryPath(path);
+    std::string error;
+    std::unique_ptr<ByteSource> file = platform::OpenShared(named.file, error);
+    if (!file) return nullptr;
+    return platform::UnpackSource::Open(std::move(file), named.file, named.entry, error);
+}
+
+// KernelEntryLines of a packed log, read again as it unpacks, in pieces cut
+// after a LF as the pieces of a plain file are; a damaged stream counts what came.
+std::vector<std::uint32_t> PackedEntryLines(const std::string& path, std::uint32_t pidFilter) {
+    std::unique_ptr<platform::UnpackSource> source = OpenUnpacked(path);
+    if (!source) return {};
+    KernelLineState state;
+    state.pidFilter = pidFilter;
+    std::vector<std::uint32_t> lines;
+    std::uint32_t before = 0;
+    std::string buffer;
+    for (bool end = false; !end;) {
+        const std::size_t old = buffer.size();
+        buffer.resize(old + kPiece);
+        const long n = source->Read(buffer.data() + old, kPiece);
+        buffer.resize(old + static_cast<std::size_t>(std::max(n, 0L)));
+        end = n <= 0;
+        const std::size_t lf = buffer.rfind('\n');
+        const std::size_t cut = end ? buffer.size() : lf == std::string::npos ? 0 : lf + 1;
+        if (cut == 0) continue;
+        const PieceLines piece = CountLines(std::string_view(buffer).substr(0, cut), state);
+        for (const std::uint32_t l : piece.entryLines)
+            lines.push_back(before + l + 1);
+        before += piece.lineEnds;
+        buffer.erase(0, cut);
     }
-    for (std::size_t i = first ? 0 : previousEnd; i < text.size(); ++i)
-        result.lineEnds += EndsLine(text, i) ? 1 : 0;
-    return result;
+    return lines;
+}
+
+// Whether the unpacked start of a packed log reads as a kernel debug log.
+bool PackedKernelLog(const std::string& path) {
+    std::unique_ptr<platform::UnpackSource> source = OpenUnpacked(path);
+    if (!source) return false;
+    std::string start(4 << 20, '\0');
+    std::size_t got = 0;
+    for (long n;
+         got < start.size() && (n = source->Read(start.data() + got, start.size() - got)) > 0;)
+        got += static_cast<std::size_t>(n);
+    start.resize(got);
+    LineReader reader{std::string_view(start)};
+    CLogModel probe;
+    return DetectFormat(reader, probe) && probe.m_format == 0;
 }
 
 }  // namespace
@@ -172,6 +233,13 @@ std::vector<std::uint32_t> KernelEntryLines(const std::string& path, std::uint32
 
 std::future<std::vector<std::uint32_t>> StartKernelEntryLines(const std::string& path,
                                                               std::uint32_t pidFilter) {
+    const platform::EntryPath named = platform::SplitEntryPath(path);
+    if (!named.entry.empty() || !platform::PackingOfFile(named.file).empty()) {
+        if (!PackedKernelLog(path))
+            return std::async(std::launch::deferred, [] { return std::vector<std::uint32_t>{}; });
+        return std::async(std::launch::async,
+                          [path, pidFilter] { return PackedEntryLines(path, pidFilter); });
+    }
     // The format as the load will find it, from the same first lines.
     bool kernel = false;
     struct stat st {};

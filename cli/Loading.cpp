@@ -66,7 +66,8 @@ std::unique_ptr<CLogModel> LoadModel(const CliOptions& options, LoadStats& stats
 
     std::error_code ec;
     const auto size = std::filesystem::file_size(options.file, ec);
-    stats.bytes = ec ? 0 : size;
+    // A packed log's rate is of the bytes it unpacked to, as a plain file's is.
+    stats.bytes = outcome.unpackedBytes != 0 ? outcome.unpackedBytes : ec ? 0 : size;
     if (outcome.result == LoadResult::Loaded || outcome.result == LoadResult::Stopped) {
         if (outcome.warning.empty()) return std::move(outcome.model);
         // Standard output may carry a dump: the warning goes to standard error.

@@ -16,11 +16,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: sondar-gen --kind kernel|jas --size BYTES[K|M|G] [--seed N]\n"
-    "                  [--mix mixed|sql] [--users N] [--markers PERCENT] -o FILE\n"
+    "                  [--mix mixed|sql] [--users N] [--markers PERCENT] [--real-lines]\n"
+    "                  -o FILE\n"
     "  --mix sql          kernel: mostly table I/O with long statements, calls with\n"
     "                     many parameter lines (default mixed)\n"
     "  --users N          jas: web users beside the system (default 20)\n"
-    "  --markers PERCENT  jas: statements with \"?\" markers and \"Param\" lines (default 85)\n";
+    "  --markers PERCENT  jas: statements with \"?\" markers and \"Param\" lines (default 85)\n"
+    "  --real-lines       jas: a \"[Line -1]\" column, long \"IN:\" parameter lines and error\n"
+    "                     bodies on lines without a header, as some web clients write\n";
 
 // "4096", "64K", "1G" (binary units).
 bool ParseSize(std::string_view text, std::uint64_t& size) {
@@ -81,6 +84,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             (users ? jas.users : jas.markerPercent) = static_cast<int>(n);
+        } else if (arg == "--real-lines") {
+            jas.realLines = true;
         } else if (arg == "--mix" && hasValue) {
             const std::string_view name = argv[++i];
             if (name != "mixed" && name != "sql") {

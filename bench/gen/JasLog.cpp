@@ -37,7 +37,8 @@ struct JasUser {
 
 class JasStory {
 public:
-    JasStory(Rng& rng, int markerPercent) : m_rng(rng), m_markerPercent(markerPercent) {}
+    JasStory(Rng& rng, const JasLogOptions& options)
+        : m_rng(rng), m_markerPercent(options.markerPercent), m_real(options.realLines) {}
 
     void NextEpisode(JasUser& u) {
         if (u.name.empty()) return System(u);
@@ -111,10 +112,39 @@ private:
             Say(u, "DEBUG", "RUNTIME",
                 Printed("Calling server component %.*s on server ENT%d", Len(bsfn), bsfn.data(),
                         m_rng.Between(1, 4)));
+        if (m_real) RealCall(u, bsfn);
         if (m_rng.Percent(30))
             Say(u, "DEBUG", "RUNTIME",
                 Printed("Return value is %d for %.*s", m_rng.Percent(90) ? 0 : 1, Len(bsfn),
                         bsfn.data()));
+    }
+
+    // What a call writes beside in the real logs: the trigger, the NER and its
+    // parameter list, one long line of "index | type" pairs.
+    void RealCall(JasUser& u, std::string_view bsfn) {
+        const std::string_view table = m_rng.Pick(Tables()).name;
+        Say(u, "DEBUG", "RUNTIME",
+            Printed("Executing TER %.*s_CURRENCY inline:", Len(table), table.data()));
+        const std::string_view form = u.app->form;
+        Say(u, "DEBUG", "RUNTIME",
+            Printed("NER: %.*s_%.*s | %s | D%07d", Len(bsfn), bsfn.data(), Len(form), form.data(),
+                    m_rng.Percent(50) ? "false" : "true", m_rng.Between(7000000, 7999999)));
+        std::string in = "IN:";
+        for (int i = 1, n = m_rng.Between(6, 30); i <= n; ++i) {
+            switch (m_rng.Between(0, 2)) {
+                case 0:
+                    AppendF(in, " %d | SL[%d] |", i, m_rng.Between(1, 99));
+                    break;
+                case 1:
+                    AppendF(in, " %d | FC[%d] |", i, m_rng.Between(1, 499));
+                    break;
+                default:
+                    AppendF(in, " %d | LI[String] = %.*s |", i, Len(form), form.data());
+                    break;
+            }
+        }
+        in.back() = ' ';
+        Say(u, "DEBUG", "RUNTIME", std::move(in));
     }
 
     void Warning(JasUser& u) {
@@ -141,6 +171,27 @@ private:
             "\tat com.jdedwards.runtime.virtual.RunTimeBSFN.execute(RunTimeBSFN.java:233)"sv,
             "\tat com.jdedwards.runtime.engine.FormEngine.processEvent(FormEngine.java:1187)"sv,
         };
+        if (m_real) {
+            // The error's fields, each on a line of its own without a header.
+            Say(u, "SEVERE", "RUNTIME",
+                Printed("JASServiceException occured in the ERManager.getERModule() : | Unable "
+                        "to fetch ER, key = %.*s Error Message: , Error list: :",
+                        Len(form), form.data()),
+                true);
+            static constexpr std::array kFields = {
+                "mError: 431"sv,
+                "mSubText:"sv,
+                "mAlphaDescriptionTemplate: JAS_MSG431: Fetch serialized object failed. Please "
+                "contact your system administrator."sv,
+                "mGlossaryTextTemplate:"sv,
+                "mErrorLevel: 1"sv,
+                "mIdItem: -1"sv,
+                "mFileName: null"sv,
+                "mLineNumber: 0"sv,
+            };
+            for (const std::string_view field : kFields)
+                Say(u, {}, {}, std::string(field), true);
+        }
         for (std::size_t i = 0; i < kFrames.size(); ++i)
             Say(u, {}, {}, std::string(kFrames[i]), i + 1 < kFrames.size());
     }
@@ -168,17 +219,19 @@ private:
 
     Rng& m_rng;
     int m_markerPercent;
+    bool m_real;
 };
 
-void AppendLine(std::string& line, const Clock& clock, const JasUser& u, const JasLine& l) {
+void AppendLine(std::string& line, const Clock& clock, const JasUser& u, const JasLine& l,
+                bool lineColumn) {
     if (l.level.empty()) {
         line += l.message;
         return;
     }
-    AppendF(line, "22 Sep 2013 %02d:%02d:%02d,%03d [%-6.*s] %.*s - [%.*s]%*s", clock.Hour(),
-            clock.Minute(), clock.Second(), clock.Micro() / 1000, Len(l.level), l.level.data(),
-            Len(u.name), u.name.data(), Len(l.component), l.component.data(),
-            kComponentWidth - 2 - Len(l.component), "");
+    AppendF(line, "22 Sep 2013 %02d:%02d:%02d,%03d %s[%-6.*s] %.*s - [%.*s]%*s", clock.Hour(),
+            clock.Minute(), clock.Second(), clock.Micro() / 1000, lineColumn ? "[Line -1] " : "",
+            Len(l.level), l.level.data(), Len(u.name), u.name.data(), Len(l.component),
+            l.component.data(), kComponentWidth - 2 - Len(l.component), "");
     line += l.message;
 }
 
@@ -200,7 +253,7 @@ void WriteJasLog(LogWriter& out, std::uint64_t seed, std::uint64_t size,
         users.push_back({name, &rng.Pick(Applications()), {}, 0});
     }
     users.push_back({"", &Applications()[0], {}, 0});
-    JasStory story(rng, options.markerPercent);
+    JasStory story(rng, options);
     std::size_t current = 0;
     bool sticky = false;
     std::string line;
@@ -220,7 +273,7 @@ void WriteJasLog(LogWriter& out, std::uint64_t seed, std::uint64_t size,
         const JasLine l = std::move(u.queue.front());
         u.queue.pop_front();
         line.clear();
-        AppendLine(line, clock, u, l);
+        AppendLine(line, clock, u, l, options.realLines);
         if (!out.Emit(line)) return;
         sticky = l.sticky;
         if (u.queue.empty() && rng.Percent(3))

@@ -12,6 +12,11 @@ namespace sondar::gen {
 struct JasLogOptions {
     int users = 20;          // web users beside the system; past the 20 names, numbered ones
     int markerPercent = 85;  // statements written with "?" markers and "Param" lines
+    // As the web clients of some releases write: a "[Line -1]" column before the
+    // level, business-function calls with their "NER:" and long "IN:" parameter
+    // lines, "Executing TER" lines, and errors whose body runs on over lines
+    // without a header. Off, the log is what it always was, byte for byte.
+    bool realLines = false;
 };
 
 // Writes lines until the writer's budget is used up.

@@ -1,6 +1,7 @@
 #include "load/JasJob.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -28,13 +29,12 @@ void KeyOf(const JasHeader& h, std::string& key) {
 }
 
 // Settles the statement rules of the job's next line as if no statement waited
-// before the job: exact from the first statement on. Adds the bytes its
-// message needs to `textBytes`.
-void SettleLine(JasJob& job, JasParamState& state, std::string& scratch, std::size_t& textBytes) {
-    JasLine& line = job.lines.back();
+// before the job: exact from the first statement on.
+void SettleLine(JasJob& job, std::size_t i, JasParamState& state, std::string& scratch) {
+    JasLine& line = job.lines[i];
     JasJob::Settled& s = job.settled.emplace_back();
     if (line.shape == JasShape::Statement && job.firstStatement == kNoStatement)
-        job.firstStatement = job.lines.size() - 1;
+        job.firstStatement = i;
     const std::string_view own = JasMessageText(line, scratch);
     EntryKind kind;
     std::string_view message;
@@ -51,28 +51,36 @@ void SettleLine(JasJob& job, JasParamState& state, std::string& scratch, std::si
         }
         s.size = static_cast<std::uint32_t>(message.size());
     }
-    if (s.size > 0) textBytes += sizeof(std::uint32_t) + s.size;
 }
 
-// Stores the message of line i and makes its entry.
-CLogDetail& StoreLine(JasJob& job, std::size_t i) {
-    const JasLine& line = job.lines[i];
+// The message line i files, as settled.
+std::string_view MessageOf(const JasJob& job, std::size_t i) {
     const JasJob::Settled& s = job.settled[i];
-    CLogDetail& e = job.entries.emplace_back();
-    FillJasEntry(e, line);
-    std::string_view message;
     switch (s.text) {
-        case JasText::Own:
-            message = line.header.message;
-            break;
         case JasText::Trimmed:
-            message = line.trimmed;
-            break;
+            return job.lines[i].trimmed;
         case JasText::Kept:
-            message = std::string_view(job.completed).substr(s.at, s.size);
+            return std::string_view(job.completed).substr(s.at, s.size);
+        case JasText::Own:
             break;
     }
-    e.m_message = job.texts.Store(message);
+    return job.lines[i].header.message;
+}
+
+// How far ahead of the line being stored the store's slot, and then the text
+// in it, are fetched: most messages repeat one stored long before.
+constexpr std::size_t kSlotAhead = 8;
+constexpr std::size_t kTextAhead = 4;
+
+// Makes the entry of line i with its message; `hashes` are the messages' hashes.
+CLogDetail& StoreLine(JasJob& job, MessageStore& messages, const std::vector<std::size_t>& hashes,
+                      std::size_t i) {
+    const std::size_t n = hashes.size();
+    if (i + kSlotAhead < n) messages.Prefetch(hashes[i + kSlotAhead]);
+    if (i + kTextAhead < n) messages.PrefetchText(hashes[i + kTextAhead]);
+    CLogDetail& e = job.entries.emplace_back();
+    FillJasEntry(e, job.lines[i]);
+    e.m_message = messages.Store(MessageOf(job, i), hashes[i]);
     return e;
 }
 
@@ -156,22 +164,24 @@ void FindAll(JasDictionary::Shard<Map>* shards, std::mutex& pools, std::vector<Q
 }
 
 // The dictionary's header of the line's hash, asked of the dictionary only when not at hand.
-const JasDictionary::Header* FindHeader(JasJob& job, const JasLine& line) {
+const JasDictionary::Header* FindHeader(JasJob& job, JasReader& reader, const JasLine& line) {
     const std::uint64_t hash = line.headerHash;
-    const auto matches = [hash](const JasJob::KnownHeader& k) {
+    const auto matches = [hash](const JasReader::KnownHeader& k) {
         return k.header != nullptr && k.hash == hash;
     };
-    const auto find = [&] { return JasJob::KnownHeader{hash, &job.dictionary->Find(line.header)}; };
-    return job.knownHeaders.Get(hash, matches, find).header;
+    const auto find = [&] {
+        return JasReader::KnownHeader{hash, &job.dictionary->Find(line.header)};
+    };
+    return reader.knownHeaders.Get(hash, matches, find).header;
 }
 
 // Makes the entries with their messages and extra records. Each header of the
 // job and each table of its statements is found once, the tables together;
 // only lines with an event text or odd time fields are found one by one.
-void StoreEntries(JasJob& job, std::size_t textBytes) {
+void StoreEntries(JasJob& job, JasReader& reader) {
+    MessageStore& messages = reader.messages;
     JasDictionary& dictionary = *job.dictionary;
     const std::size_t n = job.lines.size();
-    job.texts = TextArena(std::max<std::size_t>(textBytes, 1));
     job.entries = {};
     job.entries.reserve(n);
     job.headers.assign(n, nullptr);
@@ -187,11 +197,17 @@ void StoreEntries(JasJob& job, std::size_t textBytes) {
     // Most lines repeat the header of a line just before them.
     const JasDictionary::Header* last = nullptr;
     std::uint64_t lastHash = 0;
+    std::vector<std::size_t>& hashes = job.hashes;
+    hashes.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        hashes[i] = MessageStore::HashOf(MessageOf(job, i));
+    for (std::size_t i = 0; i < kSlotAhead && i < n; ++i)
+        messages.Prefetch(hashes[i]);
     for (std::size_t i = 0; i < n; ++i) {
         const JasLine& line = job.lines[i];
-        CLogDetail& e = StoreLine(job, i);
+        CLogDetail& e = StoreLine(job, messages, hashes, i);
         if (last == nullptr || line.headerHash != lastHash) {
-            last = FindHeader(job, line);
+            last = FindHeader(job, reader, line);
             lastHash = line.headerHash;
         }
         // Two headers of one hash: the line's own is found below.
@@ -210,7 +226,8 @@ void StoreEntries(JasJob& job, std::size_t textBytes) {
         if (usual && eventText.empty() && table.empty()) {
             e.m_extra = last->plain;
         } else if (usual && eventText.empty()) {
-            const JasJob::KnownStatement& known = job.knownStatements.Peek(TableHash(last, table));
+            const JasReader::KnownStatement& known =
+                reader.knownStatements.Peek(TableHash(last, table));
             if (known.header == last && known.extra->m_sqlTable.view() == table) {
                 e.m_extra = known.extra;
             } else {
@@ -218,8 +235,8 @@ void StoreEntries(JasJob& job, std::size_t textBytes) {
                 if (added) statements.push_back({last, table});
                 tabled.emplace_back(i, it->second);
             }
-        } else if (const JasJob::KnownStatement& known =
-                       job.knownEvents.Peek(TableHash(last, eventText));
+        } else if (const JasReader::KnownStatement& known =
+                       reader.knownEvents.Peek(TableHash(last, eventText));
                    usual && known.header == last && known.extra->m_eventText.view() == eventText &&
                    known.extra->m_sqlTable.view() == table) {
             e.m_extra = known.extra;
@@ -229,7 +246,7 @@ void StoreEntries(JasJob& job, std::size_t textBytes) {
     }
     if (!statements.empty()) dictionary.Find(statements);
     for (const JasDictionary::StatementQuery& q : statements)
-        job.knownStatements.Put(TableHash(q.header, q.table), {q.header, q.found});
+        reader.knownStatements.Put(TableHash(q.header, q.table), {q.header, q.found});
     for (const auto& [i, q] : tabled)
         job.entries[i].m_extra = statements[q].found;
     for (const Special& x : special) {
@@ -238,7 +255,8 @@ void StoreEntries(JasJob& job, std::size_t textBytes) {
         if (header == nullptr) header = &dictionary.Find(line.header);
         const CLogExtra* extra = dictionary.Extra(*header, line, line.kind.eventText, x.table);
         job.entries[x.line].m_extra = extra;
-        if (x.usual) job.knownEvents.Put(TableHash(header, line.kind.eventText), {header, extra});
+        if (x.usual)
+            reader.knownEvents.Put(TableHash(header, line.kind.eventText), {header, extra});
     }
 }
 
@@ -284,28 +302,32 @@ bool SameHeader(const JasDictionary::Header& header, const JasHeader& line) {
            header.extra.m_jasComponent.view() == line.component;
 }
 
-void ReadJasJob(JasJob& job) {
+void ReadJasJob(JasJob& job, JasReader& reader) {
     try {
-        LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
+        const std::string_view all(job.bytes.data(), job.bytes.size());
+        LineReader lines(all);
+        // A zero byte ends a line's text: looked for once, not in every line.
+        const bool anyZero = std::memchr(all.data(), 0, all.size()) != nullptr;
         std::string_view raw;
-        job.lines.clear();
         job.settled.clear();
         job.completed.clear();
         job.firstStatement = kNoStatement;
         JasParamState state;
         std::string scratch;
-        std::size_t textBytes = 0;
-        // Each line is settled as it is read, while it is at hand.
-        while (reader.ReadLogLine(raw) != -1) {
-            if (ReadJasLine(raw, job.lines.emplace_back())) {
-                SettleLine(job, state, scratch, textBytes);
-            } else {
-                job.lines.pop_back();
+        // Each line is settled as it is read, while it is at hand. The lines of
+        // the job's last run are read into again rather than made anew.
+        std::size_t count = 0;
+        while (lines.ReadLogLine(raw) != -1) {
+            if (count == job.lines.size()) job.lines.emplace_back();
+            if (ReadJasLineText(anyZero ? LineText(raw) : raw, job.lines[count])) {
+                SettleLine(job, count, state, scratch);
+                ++count;
             }
         }
+        job.lines.resize(count);
         job.stateAfter = std::move(state);
         if (job.firstStatement == kNoStatement) job.firstStatement = job.lines.size();
-        StoreEntries(job, textBytes);
+        StoreEntries(job, reader);
     } catch (...) {
         job.error = std::current_exception();
     }

@@ -16,6 +16,7 @@
 #include "base/TextKeyTable.h"
 #include "base/TextStore.h"
 #include "load/LineJob.h"
+#include "load/MessageStore.h"
 #include "parse/JasLine.h"
 #include "parse/JasParser.h"
 
@@ -91,7 +92,6 @@ struct JasJob {
     std::vector<JasLine> lines;  // views into `bytes`
     std::vector<CLogDetail> entries;
     std::vector<const JasDictionary::Header*> headers;  // of each entry
-    TextArena texts;
     // Lines up to `firstStatement` were read as if no statement waited; the
     // statement state after the last line, when the job has a statement.
     std::size_t firstStatement = 0;
@@ -109,7 +109,15 @@ struct JasJob {
     };
     std::vector<Settled> settled;
     std::string completed;
-    // Kept from the job's earlier runs: headers and statement tables repeat through a log.
+    std::vector<std::size_t> hashes;  // of each line's message
+};
+
+// What one reading thread keeps from job to job: the messages it stored, and
+// the headers and records of the dictionary it found lately, since headers and
+// statement tables repeat through a log. Kept by the thread, not by the jobs,
+// which pass from thread to thread, so the tables stay in the thread's own cache.
+struct JasReader {
+    MessageStore messages;
     struct KnownHeader {
         std::uint64_t hash = 0;
         const JasDictionary::Header* header = nullptr;
@@ -118,12 +126,13 @@ struct JasJob {
         const JasDictionary::Header* header = nullptr;
         const CLogExtra* extra = nullptr;
     };
-    RecentCache<KnownHeader, 4096> knownHeaders;        // by the header's hash
-    RecentCache<KnownStatement, 8192> knownStatements;  // by header and table
-    RecentCache<KnownStatement, 4096> knownEvents;      // by header and event text
+    RecentCache<KnownHeader, 16384> knownHeaders;        // by the header's hash
+    RecentCache<KnownStatement, 65536> knownStatements;  // by header and table
+    RecentCache<KnownStatement, 4096> knownEvents;       // by header and event text
 };
 
-// Reads the job's lines into entries, their messages stored in storage sized exactly.
-void ReadJasJob(JasJob& job);
+// Reads the job's lines into entries, their messages stored by the reading
+// thread's store, which shares each with an equal message stored lately.
+void ReadJasJob(JasJob& job, JasReader& reader);
 
 }  // namespace sondar

@@ -19,7 +19,7 @@ namespace {
 struct Filing {
     LogLoad& load;
     JasDictionary& dictionary;
-    TextArena texts;  // the jobs' messages and those of lines settled here; the model's at the end
+    TextArena texts;  // the messages of lines settled here; the model's at the end
 };
 
 // A line read as if no statement waited, while one did: settled again with
@@ -50,7 +50,6 @@ void Resettle(Filing& f, JasJob& job, std::size_t i) {
 // is no longer needed once this returns.
 void Commit(Filing& f, JasJob& job, JasUserLanes& lanes, ProcessFiler& filer) {
     CLogModel& model = f.load.Model();
-    f.texts.Adopt(job.texts);
     job.first = job.entries.data();
     const std::size_t count = job.entries.size();
     const auto base = static_cast<std::uint32_t>(model.m_entries.size());
@@ -87,9 +86,11 @@ bool LoadJasLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, uns
     CLogModel& model = load.Model();
     JasDictionary dictionary(model);
     Filing filing{load, dictionary, {}};
-    using Pipeline = JobPipeline<JasJob, ReadJasJob>;
-    Pipeline pipeline(source, load.Options().jobBytes, workers,
-                      [&dictionary](JasJob& job) { job.dictionary = &dictionary; });
+    // However the load ends, the entries filed keep their messages.
+    auto keep = [&dictionary](JasReader& reader) { dictionary.Adopt(reader.messages.Arena()); };
+    JobPipeline<JasJob, ReadJasJob, JasReader> pipeline(
+        source, load.Options().jobBytes, workers,
+        [&dictionary](JasJob& job) { job.dictionary = &dictionary; }, keep);
     // Every JAS entry is of process 0 and thread 0: one filing thread for each half.
     ProcessFiler filer(2);
     JasUserLanes lanes(std::clamp(workers / 3, 1u, 4u), load.Settings());

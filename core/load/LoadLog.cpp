@@ -255,6 +255,7 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
     if (unpacked != nullptr && unpacked->Refused()) {
         return {LoadResult::Failed, nullptr, path + ": " + unpacked->Fault(), {}};
     }
+    if (unpacked != nullptr) outcome.unpackedBytes = unpacked->BytesOut();
     if (unpacked != nullptr && !unpacked->Fault().empty())
         outcome.warning = path + ": " + unpacked->Fault();
     else if (source->Changed())

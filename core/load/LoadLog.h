@@ -39,6 +39,8 @@ struct LoadOutcome {
     // holds less than the file had at the start: "PATH: changed while reading";
     // or when a packed file ended early: "PATH: damaged or cut short (reason)".
     std::string warning;
+    // The bytes a compressed log or an archive's entry unpacked to; 0 for a plain file.
+    std::uint64_t unpackedBytes = 0;
 };
 
 // Loads the log at `path` with the analysis settings of `options`, which the

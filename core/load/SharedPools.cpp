@@ -4,14 +4,40 @@
 #include "text/Hash.h"
 
 namespace sondar {
+namespace {
+
+// Tells the core this thread waits in a loop.
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// The pools are held for a lookup and now and then a store: a reader that
+// finds them taken tries again a while before it sleeps, as putting it to
+// sleep and waking it costs more than the wait. A log that names many
+// distinct tables sends every reader here often.
+void LockSoon(std::mutex& mutex) {
+    for (int i = 0; i < 200; ++i) {
+        if (mutex.try_lock()) return;
+        CpuRelax();
+    }
+    mutex.lock();
+}
+
+}  // namespace
 
 Text SharedPools::Intern(std::string_view s) {
-    std::lock_guard lock(m_mutex);
+    LockSoon(m_mutex);
+    std::lock_guard lock(m_mutex, std::adopt_lock);
     return m_model.Pool().Intern(s);
 }
 
 const CLogExtra* SharedPools::Intern(const CLogExtra& extra) {
-    std::lock_guard lock(m_mutex);
+    LockSoon(m_mutex);
+    std::lock_guard lock(m_mutex, std::adopt_lock);
     return m_model.Extras().Intern(extra);
 }
 

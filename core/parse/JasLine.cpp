@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <memory>
 
 #include "parse/JasParser.h"
 #include "parse/WordRules.h"
 #include "platform/LineReader.h"
+#include "text/Hash.h"
 #include "text/Scan.h"
 #include "text/Search.h"
 
@@ -56,10 +58,11 @@ Classification ClassifyJasText(std::string_view message) {
         return Kind(plain ? EntryKind::Plain : EntryKind::BsfnCall);
     }
     if (Classification c; ClassifyByFirstWord(first, message, c)) return c;
-    if (Contains(message, "Event Starts :")) return Kind(EntryKind::ErEventBegin);
-    if (Contains(message, "Event Ends:")) return Kind(EntryKind::ErEventEnd);
-    if (Contains(message, "at ER Line")) return Kind(EntryKind::JasErLine);
-    if (Contains(message, "Object Called:")) return Kind(EntryKind::JasObjectCall);
+    // Each looked for by its rarest character: most messages have no colon at all.
+    if (Contains(message, "Event Starts :", 13)) return Kind(EntryKind::ErEventBegin);
+    if (Contains(message, "Event Ends:", 10)) return Kind(EntryKind::ErEventEnd);
+    if (Contains(message, "at ER Line", 6)) return Kind(EntryKind::JasErLine);
+    if (Contains(message, "Object Called:", 13)) return Kind(EntryKind::JasObjectCall);
     if (first == "RT:") return ClassifyEventRule(message);
     return Kind(IsCacheMessage(message) ? EntryKind::CacheOperation : EntryKind::Plain);
 }
@@ -67,16 +70,11 @@ Classification ClassifyJasText(std::string_view message) {
 }  // namespace
 
 std::uint64_t HeaderHash(const JasHeader& h) {
-    std::uint64_t x = 0xCBF29CE484222325ULL;
-    const auto mix = [&x](std::string_view s) {
-        for (char c : s)
-            x = (x ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
-        x = (x ^ 0xFF) * 0x100000001B3ULL;  // so "ab","c" and "a","bc" differ
-    };
-    mix(h.level);
-    mix(h.user);
-    mix(h.component);
-    return x;
+    // Each text's hash takes in its length, so "ab","c" and "a","bc" differ.
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t x = HashText(h.level);
+    x = (x * kOdd) ^ HashText(h.user);
+    return (x * kOdd) ^ HashText(h.component);
 }
 
 bool ReadJasHeader(std::string_view line, JasHeader& h) {
@@ -164,8 +162,14 @@ void ReadJasMessage(std::string_view level, std::string_view message, JasLine& o
 }
 
 bool ReadJasLine(std::string_view raw, JasLine& out) {
-    out = JasLine{};
-    if (!ReadJasHeader(LineText(raw), out.header)) return false;
+    return ReadJasLineText(LineText(raw), out);
+}
+
+bool ReadJasLineText(std::string_view text, JasLine& out) {
+    // Made again in place: no fresh line to copy in.
+    std::destroy_at(&out);
+    std::construct_at(&out);
+    if (!ReadJasHeader(text, out.header)) return false;
     const JasHeader& h = out.header;
     ReadJasMessage(h.level, h.message, out);
     // Modular, as the millisecond field of a damaged line may be anything.

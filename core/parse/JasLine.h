@@ -73,6 +73,8 @@ struct JasLine {
 
 // False when the line makes no entry of its own (not a JAS line).
 bool ReadJasLine(std::string_view raw, JasLine& out);
+// The same for the text of a line already cut at its first zero byte (LineText).
+bool ReadJasLineText(std::string_view text, JasLine& out);
 // The classification half of ReadJasLine: sets the header's level and
 // message and every field but the rest of the header.
 void ReadJasMessage(std::string_view level, std::string_view message, JasLine& out);

@@ -170,6 +170,25 @@ struct UnpackSource::Reader {
     }
 };
 
+namespace {
+
+// A packed file on disk read through the library, to look into it.
+struct PackedFile {
+    std::unique_ptr<ByteSource> file;
+    std::atomic<std::uint64_t> read{0};
+    UnpackSource::Reader r;  // goes first: it reads from the two above
+
+    bool Open(const std::string& path, std::string& error) {
+        file = OpenShared(path, error);
+        if (!file) return false;
+        r.packed = file.get();
+        r.read = &read;
+        return r.Begin(error);
+    }
+};
+
+}  // namespace
+
 std::string_view PackingOf(std::string_view head) {
     for (const Magic& m : kMagics) {
         if (head.size() >= m.offset + m.bytes.size() &&
@@ -207,15 +226,10 @@ std::string StreamEntryName(const std::string& path) {
 
 bool HoldsEntriesInside(const std::string& path) {
     std::string error;
-    std::unique_ptr<ByteSource> file = OpenShared(path, error);
-    if (!file) return false;
-    std::atomic<std::uint64_t> read{0};
-    UnpackSource::Reader r;
-    r.packed = file.get();
-    r.read = &read;
+    PackedFile packed;
     archive_entry* e = nullptr;
-    return r.Begin(error) && !PackingOf(r.head).empty() && r.NextFile(e, error) == 1 &&
-           !IsStream(r.a);
+    return packed.Open(path, error) && !PackingOf(packed.r.head).empty() &&
+           packed.r.NextFile(e, error) == 1 && !IsStream(packed.r.a);
 }
 
 void LogsFirst(std::vector<ArchiveEntry>& entries) {
@@ -357,13 +371,10 @@ long UnpackSource::Read(char* buffer, std::size_t n) {
 bool ListArchive(const std::string& path, std::vector<ArchiveEntry>& entries, std::string& error,
                  const UnpackLimits& limits) {
     entries.clear();
-    std::unique_ptr<ByteSource> file = OpenShared(path, error);
-    if (!file) return false;
-    std::atomic<std::uint64_t> read{0};
-    UnpackSource::Reader r;
-    r.packed = file.get();
-    r.read = &read;
-    if (!r.Begin(error)) return false;
+    PackedFile packed;
+    if (!packed.Open(path, error)) return false;
+    UnpackSource::Reader& r = packed.r;
+    const std::atomic<std::uint64_t>& read = packed.read;
     std::vector<char> scratch(1 << 16);
     archive_entry* e = nullptr;
     for (int next; (next = r.NextFile(e, error)) != 0;) {

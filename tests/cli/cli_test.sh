@@ -587,6 +587,14 @@ case_archive() {
                 fail "$what: $log as $form gives another model"
             fi
         done
+        # A timeline gives each entry's line in the unpacked file.
+        run trace "$work/packed.xz"
+        expect_rc 0
+        expect_output "$(basename "$log" .log).trace.json"
+        run trace --pid 6180 "$log"
+        mv "$work/out" "$work/plain-trace.json"
+        run trace --pid 6180 "$work/packed.zip::log"
+        if cmp -s "$work/plain-trace.json" "$work/out"; then pass; else fail "$what: another trace"; fi
         # Read from a pipe, which cannot be rewound.
         run dump <(cat "$work/packed.pipe")
         expect_rc 0
@@ -615,6 +623,7 @@ case_archive() {
     run report --quiet "$work/mail.zip::server/jas.log"
     expect_rc 0
     expect_out_contains "$work/mail.zip::server/jas.log: 27 entries, 3 users"
+    expect_out_contains " MB/s"  # of the bytes unpacked: an entry has no size on disk
     run report "$work/mail.zip"
     expect_rc 1
     expect_message "Failed to open file."

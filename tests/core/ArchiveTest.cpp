@@ -109,6 +109,7 @@ TEST_F(ArchiveTest, EveryPackingGivesTheModelOfThePlainFile) {
                 ASSERT_EQ(outcome.result, LoadResult::Loaded) << outcome.error;
                 EXPECT_EQ(outcome.warning, "");
                 EXPECT_EQ(outcome.model->m_packing, c.packing);
+                EXPECT_EQ(outcome.unpackedBytes, fs::file_size(m_dir / log));
                 EXPECT_EQ(outcome.model->m_logPath, Path(packed));
                 outcome.model->m_logPath = Path(log);
                 outcome.model->m_packing.clear();
@@ -116,7 +117,9 @@ TEST_F(ArchiveTest, EveryPackingGivesTheModelOfThePlainFile) {
             }
         }
     }
-    EXPECT_EQ(Load(Path("kernel.log")).model->m_packing, "");
+    const LoadOutcome plain = Load(Path("kernel.log"));
+    EXPECT_EQ(plain.model->m_packing, "");
+    EXPECT_EQ(plain.unpackedBytes, 0u);
 }
 
 TEST_F(ArchiveTest, AnArchiveOfSeveralLogsOpensTheEntryNamed) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 
 #include "ModelSignature.h"
@@ -118,6 +120,31 @@ TEST(JasLoad, ThreadsBuildTheSameModelAsOneLineAtATime) {
             }
         }
     }
+}
+
+// The texts of a log that repeats a few messages word for word cost a few
+// copies of each, not one per line: each reading thread keeps one of each.
+TEST(JasLoad, RepeatedMessagesAreStoredOncePerReadingThread) {
+    const char* messages[] = {"P4210_W4210A, Event Starts : Row Exit",
+                              "Executing ER of P4210 at ER Line = 12",
+                              "Object Called: B1389648.F4211BeginDoc"};
+    const char* users[] = {"ALICE", "BOB", "CAROL"};
+    std::string log;
+    for (int i = 0; i < 3000; ++i)
+        log += std::string("22 Sep 2013 10:00:00,000 [DEBUG ] ") + users[i % 3 == 0 ? 1 : i % 2] +
+               " - [RUNTIME]  " + messages[i % 3] + "\n";
+    CSondarDoc doc;
+    doc.m_options.threads = 3;  // two reading threads
+    doc.m_options.jobBytes = 4096;
+    ASSERT_TRUE(test::LoadText(doc, log));
+    const CLogModel& model = doc.Model();
+    ASSERT_EQ(model.m_entries.size(), 3000u);
+    std::map<std::string, std::set<const void*>> storage;
+    for (const CLogDetail* e : model.m_entries)
+        storage[std::string(e->m_message.view())].insert(e->m_message.id());
+    ASSERT_EQ(storage.size(), 3u);
+    for (const auto& [message, copies] : storage)
+        EXPECT_LE(copies.size(), 2u) << message;
 }
 
 // Stops the load at its first report.
