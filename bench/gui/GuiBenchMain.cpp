@@ -11,6 +11,7 @@
 // (without --cli-seconds it is only printed). Exits 0 when every bound holds,
 // 1 when one is missed, 2 on an error.
 
+#include "BenchSupport.h"
 #include "documents/LogDocument.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
@@ -78,15 +79,6 @@ std::optional<Options> ParseArguments(const QStringList& arguments) {
     return options;
 }
 
-// Messages would open a box nobody closes here: they go to standard error.
-class CPrintingNotifier final : public INotifier {
-public:
-    void Notify(std::string_view text, std::string_view detail) override {
-        std::fprintf(stderr, "message: %.*s %.*s\n", int(text.size()), text.data(),
-                     int(detail.size()), detail.data());
-    }
-};
-
 class CVerdicts {
 public:
     void Line(const char* what, double seconds, double bound, const QString& about) {
@@ -109,22 +101,6 @@ private:
 
 double Seconds(const QElapsedTimer& clock) {
     return double(clock.nsecsElapsed()) / 1e9;
-}
-
-// Opens the log through the frame's router and runs the event loop until the
-// document is shown; the thread tree is then painted once.
-CLogDocument* OpenLog(CMainFrame& frame, const QString& path) {
-    std::optional<OpenOutcome> outcome;
-    QEventLoop loop;
-    frame.Router().Open(path, [&outcome, &loop](OpenOutcome o) {
-        outcome = o;
-        loop.quit();
-    });
-    if (!outcome) loop.exec();
-    if (outcome != OpenOutcome::Shown) return nullptr;
-    CLogDocument* document = frame.Router().Active();
-    if (document) document->Frame()->ThreadView()->viewport()->repaint();
-    return document;
 }
 
 // Selects a node of the thread tree as a click does; the detail view fills on

@@ -222,6 +222,8 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
     const std::size_t block =
         options.readBlockSize != 0 ? options.readBlockSize : LineReader::kDefaultBlock;
     LineReader reader(*source, block);
+    outcome.resume.previous = options.previous;
+    outcome.resume.plainFile = replay == nullptr && unpacked == nullptr;
     if (!DetectFormat(reader, model)) {
         if (unpacked != nullptr && (unpacked->Refused() || unpacked->BytesOut() == 0) &&
             !unpacked->Fault().empty()) {
@@ -253,13 +255,16 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
         ParseAll(load, reader, size);
     }
     if (unpacked != nullptr && unpacked->Refused()) {
-        return {LoadResult::Failed, nullptr, path + ": " + unpacked->Fault(), {}};
+        return {LoadResult::Failed, nullptr, path + ": " + unpacked->Fault(), {}, {}, {}};
     }
     if (unpacked != nullptr) outcome.unpackedBytes = unpacked->BytesOut();
     if (unpacked != nullptr && !unpacked->Fault().empty())
         outcome.warning = path + ": " + unpacked->Fault();
     else if (source->Changed())
         outcome.warning = path + ": " + std::string(kChangedWhileReading);
+    outcome.resume.whole = outcome.resume.plainFile && outcome.warning.empty() && !load.Stopped();
+    outcome.resume.size = size;
+    outcome.resume.jasParams = load.m_jasParams;
     source.reset();
     load.ForgetProcesses();
     PostPass(model);
@@ -274,11 +279,11 @@ LoadOutcome LoadLog(const std::string& path, const LoadOptions& options, ILoadPr
     try {
         return Load(path, options, progress, stop);
     } catch (const std::bad_alloc&) {
-        return {LoadResult::Failed, nullptr, path + ": not enough memory", {}};
+        return {LoadResult::Failed, nullptr, path + ": not enough memory", {}, {}, {}};
     } catch (const std::exception& e) {
-        return {LoadResult::Failed, nullptr, path + ": " + e.what(), {}};
+        return {LoadResult::Failed, nullptr, path + ": " + e.what(), {}, {}, {}};
     } catch (...) {
-        return {LoadResult::Failed, nullptr, path + ": the load failed", {}};
+        return {LoadResult::Failed, nullptr, path + ": the load failed", {}, {}, {}};
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/LoadProgress.h"
+#include "model/JasParamState.h"
 #include "model/LoadOptions.h"
 #include "model/LogModel.h"
 
@@ -41,6 +42,18 @@ struct LoadOutcome {
     std::string warning;
     // The bytes a compressed log or an archive's entry unpacked to; 0 for a plain file.
     std::uint64_t unpackedBytes = 0;
+    // Where a later read of what was appended carries on (see CFollowLog).
+    struct Resume {
+        // The bytes came straight from a regular file (not a pipe, not
+        // unpacked): only such a file can be followed.
+        bool plainFile = false;
+        // The model holds every line of that file up to `size`, read whole
+        // and not stopped: only then can a read of the rest continue it.
+        bool whole = false;
+        std::uint64_t size = 0;    // the file's size when the load began
+        JasParamState jasParams;   // the JAS statement still waiting for "Param" lines
+        DetectionFields previous;  // what the load's detection started from
+    } resume;
 };
 
 // Loads the log at `path` with the analysis settings of `options`, which the

@@ -29,7 +29,11 @@ bool CSondarDoc::TakeLoad(LoadOutcome outcome, const std::function<void()>& swap
         return false;
     }
     // Whoever still shows the old model keeps it until they let it go.
-    m_model = std::move(outcome.model);
+    m_follow.reset();
+    m_growable = std::move(outcome.model);
+    m_model = m_growable;
+    m_resume = std::move(outcome.resume);
+    m_formatKnown = outcome.result != LoadResult::UnknownFormat;
     m_loadWarning = std::move(outcome.warning);
     if (swapped) swapped();
     // A damaged packed file is news the user must hear; a file cut while it
@@ -41,6 +45,18 @@ bool CSondarDoc::TakeLoad(LoadOutcome outcome, const std::function<void()>& swap
         return false;
     }
     return true;
+}
+
+CFollowLog& CSondarDoc::Follow() {
+    if (!m_growable) {
+        // Nothing loaded yet: an empty model of no known format.
+        m_growable = std::make_shared<CLogModel>();
+        m_growable->m_logPath = m_logPath;
+        m_model = m_growable;
+    }
+    if (!m_follow)
+        m_follow = std::make_unique<CFollowLog>(m_growable, m_options, m_resume, m_formatKnown);
+    return *m_follow;
 }
 
 void CSondarDoc::OnClearDebugFile() {

@@ -10,6 +10,7 @@
 
 #include "base/LoadProgress.h"
 #include "base/Notifier.h"
+#include "load/FollowLog.h"
 #include "load/LoadLog.h"
 #include "model/LogModel.h"
 
@@ -43,6 +44,13 @@ public:
     // The shown model's load warning ("PATH: changed while reading"); empty
     // when the whole file as it was at the start was read.
     const std::string& LoadWarning() const { return m_loadWarning; }
+    // The follow of the shown model, made on first use: it files what is
+    // appended to the log into that model, on the thread the model is read
+    // on. It goes when another model is taken.
+    CFollowLog& Follow();
+    // Whether the shown model was read straight from a regular file, which
+    // alone can be followed (not a pipe, not a compressed log or an archive).
+    bool Followable() const { return m_resume.plainFile; }
 
     std::string m_logPath;
     // Analysis settings, process filter, process name, threads and the test
@@ -57,6 +65,10 @@ private:
     void Notify(std::string_view text, std::string_view detail);
 
     std::shared_ptr<const CLogModel> m_model;
+    std::shared_ptr<CLogModel> m_growable;  // the shown model, as its load made it
+    LoadOutcome::Resume m_resume;
+    bool m_formatKnown = false;
+    std::unique_ptr<CFollowLog> m_follow;
     std::string m_loadWarning;
 };
 

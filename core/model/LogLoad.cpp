@@ -39,6 +39,13 @@ void LogLoad::ForgetProcesses() {
     m_recentProcesses.Clear();
 }
 
+void LogLoad::KnowProcesses() {
+    ForgetProcesses();
+    const auto& processes = m_model.m_processes;
+    for (std::size_t i = 0; i < processes.size(); ++i)
+        m_processIndex.Add(processes[i]->m_pid, static_cast<std::uint32_t>(i));
+}
+
 CJASUser& LogLoad::FindOrCreateUser(std::string_view name) {
     const auto hash = reinterpret_cast<std::uintptr_t>(name.data()) >> 3;
     return *m_recentUsers.Get(

@@ -47,6 +47,9 @@ public:
     // Lets go of the lookup of processes once every entry is filed, before the
     // model builds its own.
     void ForgetProcesses();
+    // Looks up the processes the model already has, for a load that carries
+    // on filing into a model an earlier load built.
+    void KnowProcesses();
     // The JAS user of a name, created on first sight.
     CJASUser& FindOrCreateUser(std::string_view name);
 

@@ -23,6 +23,8 @@ constexpr std::array kCommands{
     CommandText{ID_PREV_PANE, "Previous Pane",
                 "Switch back to the previous window pane\nPrevious Pane", nullptr},
     CommandText{ID_ANALYZE, "Analyze", "Analyze File\nAnalyze", ":/toolbar/analyze.svg"},
+    CommandText{ID_FOLLOW, "Follow", "Read what is appended to the log as it grows\nFollow",
+                ":/toolbar/follow.svg"},
     CommandText{ID_CLEAR_DEBUG_FILE, "Clear Debug File", "Clear Debug File\nClear",
                 ":/toolbar/clear.svg"},
     CommandText{ID_OPEN_AS_TEXT, "Open as Text",

@@ -1,6 +1,7 @@
 #include "documents/LogDocument.h"
 
 #include "app/ProgramSettings.h"
+#include "documents/FollowJob.h"
 #include "documents/LoadJob.h"
 #include "model/LogModel.h"
 #include "models/Cp1252Text.h"
@@ -125,6 +126,7 @@ void CLogDocument::Retitle() {
 }
 
 CLogDocument::~CLogDocument() {
+    m_follow.reset();
     m_job.reset();  // stops the load and waits for its worker
     delete m_progress.data();
     delete m_frame.data();
@@ -249,10 +251,50 @@ void CLogDocument::OpenDone(std::shared_ptr<LoadOutcome> outcome) {
         return;
     }
     SetTitle(ShownPath());
+    StartFollow();
     emit Opened(OpenOutcome::Shown);
 }
 
+void CLogDocument::SetFollow(bool on) {
+    if (on == m_followOn || (on && !m_doc.Followable())) return;
+    m_followOn = on;
+    if (on) {
+        StartFollow();
+    } else {
+        StopFollow();
+    }
+    emit FollowChanged(on);
+}
+
+void CLogDocument::StopFollow() {
+    // It may be in its own signal: it goes once that has returned, filing nothing more.
+    if (!m_follow) return;
+    m_follow->Stop();
+    m_follow.release()->deleteLater();
+}
+
+void CLogDocument::StartFollow() {
+    StopFollow();
+    if (!m_followOn || Loading()) return;
+    m_follow = std::make_unique<CFollowJob>(m_doc.Follow());
+    CDetailView* detail = m_frame->DetailView();
+    connect(m_follow.get(), &CFollowJob::AboutToGrow, detail, &CDetailView::KeepPlace);
+    connect(m_follow.get(), &CFollowJob::Grew, this, [this](const FollowGrowth& growth) {
+        m_frame->ThreadView()->Grow(growth);
+        m_frame->DetailView()->Grow(growth);
+        emit ModelGrew(growth);
+    });
+    connect(m_follow.get(), &CFollowJob::RestartNeeded, this, [this](const QString& reason) {
+        StopFollow();
+        emit StatusNote(QStringLiteral("%1: %2; read afresh")
+                            .arg(QString::fromStdString(m_doc.m_logPath), reason));
+        Analyze();
+    });
+}
+
 bool CLogDocument::TakeLoad(LoadOutcome outcome) {
+    // A follow files into the model it was made for: the next one is made anew.
+    if (outcome.model) StopFollow();
     // The views follow the new model before a message about it comes up.
     return m_doc.TakeLoad(std::move(outcome), [this] { emit ModelChanged(m_doc.SharedModel()); });
 }
@@ -263,6 +305,10 @@ void CLogDocument::AnalyzeDone(std::shared_ptr<LoadOutcome> outcome) {
     TakeLoad(std::move(*outcome));
     // The title says whether the model shown is the whole file.
     if (wasCut || !m_doc.LoadWarning().empty()) SetTitle(ShownPath());
+    // A read the user stopped is not the whole file, and following it would
+    // read it again at once: Follow goes off with it.
+    if (m_cancelled && m_followOn) SetFollow(false);
+    StartFollow();
     m_frame->ThreadView()->setFocus();
     emit Analyzed();
 }

@@ -22,6 +22,7 @@ class QProgressDialog;
 namespace sondar::gui {
 
 class CChildFrame;
+class CFollowJob;
 class CLoadJob;
 class CProgramSettings;
 
@@ -57,6 +58,14 @@ public:
     void SetMessagePrompt(MessagePrompt prompt) { m_prompt = std::move(prompt); }
     void SetMarkerClock(MarkerClock clock) { m_clock = std::move(clock); }
 
+    // Follow: while on, what is appended to the log is read at most once a
+    // second and added to the model shown; a cut or replaced file is read afresh.
+    // Only a log read straight from a regular file can be followed.
+    void SetFollow(bool on);
+    bool Following() const { return m_followOn; }
+    // The running follow, while on and no load runs; null otherwise.
+    CFollowJob* FollowJob() const { return m_follow.get(); }
+
     CSondarDoc& Doc() { return m_doc; }
     const CSondarDoc& Doc() const { return m_doc; }
     // The model shown, never null.
@@ -77,6 +86,11 @@ signals:
     // and the detail view follow it; a failed load keeps the model and sends nothing.
     void ModelChanged(const std::shared_ptr<const sondar::CLogModel>& model);
     void TitleChanged(const QString& title);
+    // Lines appended to the log were added to the model shown (Follow).
+    void ModelGrew(const sondar::FollowGrowth& growth);
+    void FollowChanged(bool on);
+    // A word for the status bar about the followed file.
+    void StatusNote(const QString& text);
 
 private:
     using Done = void (CLogDocument::*)(std::shared_ptr<LoadOutcome>);
@@ -89,6 +103,9 @@ private:
     // when a model read from the file is shown.
     bool TakeLoad(LoadOutcome outcome);
     void Retitle();
+    // A follow of the model now shown, when Follow is on.
+    void StartFollow();
+    void StopFollow();
     // The log's path, and "(changed while reading)" after it when the file
     // was cut while the shown model was read.
     QString ShownPath() const;
@@ -99,6 +116,8 @@ private:
     QPointer<CChildFrame> m_frame;
     QPointer<QWidget> m_window;
     std::unique_ptr<CLoadJob> m_job;
+    std::unique_ptr<CFollowJob> m_follow;
+    bool m_followOn = false;
     QPointer<QProgressDialog> m_progress;
     QPointer<QProgressBar> m_bar;
     int m_progressDelayMs = kProgressShowsAfterMs;

@@ -68,6 +68,7 @@ CActions::CActions(QWidget& frame) : m_looks(new QActionGroup(&frame)) {
     for (int id : kWithoutHandler)
         m_actions.value(id)->setEnabled(false);
     m_actions.value(ID_VIEW_STATUS_BAR)->setCheckable(true);
+    m_actions.value(ID_FOLLOW)->setCheckable(true);
     m_actions.value(ID_VIEW_STATUS_BAR)->setChecked(true);
 }
 

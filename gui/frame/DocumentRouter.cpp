@@ -6,6 +6,7 @@
 #include "documents/DocumentArea.h"
 #include "documents/LogDocument.h"
 #include "frame/MainFrame.h"
+#include "load/FollowLog.h"
 #include "load/LoadLog.h"
 #include "model/FindEntries.h"
 #include "model/LogModel.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QUrl>
@@ -57,6 +59,9 @@ void CDocumentRouter::Connect() {
     on(ID_CLOSE_ALL, [this] { CloseAll(); });
     on(ID_ANALYZE, [this] {
         if (CLogDocument* document = Active()) document->Analyze();
+    });
+    connect(m_frame.Action(ID_FOLLOW), &QAction::toggled, this, [this](bool on) {
+        if (CLogDocument* document = Active()) document->SetFollow(on);
     });
     on(ID_CLEAR_DEBUG_FILE, [this] {
         if (CLogDocument* document = Active()) document->Doc().OnClearDebugFile();
@@ -238,6 +243,20 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
             *shown = text;
         };
         connect(document, &CLogDocument::Analyzed, this, warn);
+        connect(document, &CLogDocument::StatusNote, this,
+                [this](const QString& text) { m_frame.statusBar()->showMessage(text); });
+        connect(document, &CLogDocument::FollowChanged, this, [this, document] {
+            if (Active() == document) FitFollowToLog(document);
+        });
+        connect(document, &CLogDocument::Analyzed, this, [this, document] {
+            if (Active() == document) FitFollowToLog(document);
+        });
+        connect(document, &CLogDocument::ModelGrew, this,
+                [this, document](const FollowGrowth& growth) {
+                    if (Active() != document || !Touches(*document, growth)) return;
+                    m_frame.Panes().ForgetShown();
+                    UpdatePanes(document);
+                });
         warn();
         m_frame.Documents().AddDocument(document->Frame(), document->TabTitle(), document->Title());
         // Up to a third of the frame, so the durations that find the slow thread show.
@@ -290,6 +309,7 @@ void CDocumentRouter::ActiveChanged() {
     m_frame.SetDocumentKind(document ? DocumentKind::Log : DocumentKind::None);
     FitCommandsToLog(document);
     m_frame.SetDocumentTitle(document ? document->Title() : QString());
+    FitFollowToLog(document);
     if (document) UpdatePanes(document);
 }
 
@@ -384,6 +404,31 @@ void CDocumentRouter::GoToEntry(const CLogDetail& entry) {
         document->SelectEntry(entry);
         return;
     }
+}
+
+void CDocumentRouter::FitFollowToLog(const CLogDocument* document) {
+    QAction* follow = m_frame.Action(ID_FOLLOW);
+    if (!follow->property("plainToolTip").isValid())
+        follow->setProperty("plainToolTip", follow->toolTip());
+    const bool plain = !document || document->Doc().Followable();
+    const QSignalBlocker quiet(follow);
+    follow->setChecked(document && document->Following());
+    if (document) follow->setEnabled(plain);
+    follow->setToolTip(plain ? follow->property("plainToolTip").toString()
+                             : QStringLiteral("Follow: only a plain log file can be followed, not "
+                                              "a compressed log, an archive or a pipe"));
+}
+
+bool CDocumentRouter::Touches(const CLogDocument& document, const FollowGrowth& growth) {
+    // The Timing Gaps pane shows the whole log's gaps.
+    if (document.Model()->m_timingGaps.size() != growth.gapsBefore) return true;
+    const CThreadTreeModel::Node* node = document.Frame()->ThreadView()->Selected();
+    if (!node) return false;
+    const auto has = [](const auto& list, const auto* item) {
+        return item && std::find(list.begin(), list.end(), item) != list.end();
+    };
+    return has(growth.processes, node->As<CProcess>()) ||
+           has(growth.threads, node->As<CThread>()) || has(growth.users, node->As<CJASUser>());
 }
 
 void CDocumentRouter::UpdatePanes(CLogDocument* document) {

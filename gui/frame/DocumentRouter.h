@@ -17,6 +17,7 @@
 
 namespace sondar {
 class CLogModel;
+struct FollowGrowth;
 struct CLogDetail;
 class INotifier;
 }  // namespace sondar
@@ -70,6 +71,10 @@ private:
                const std::function<void(OpenOutcome)>& then);
     void ActiveChanged();
     void UpdatePanes(CLogDocument* document);
+    // Follow for a plain log file only: off, with the reason as its tip, on any other.
+    void FitFollowToLog(const CLogDocument* document);
+    // Whether what grew is on show in the panes for the document's selected node.
+    static bool Touches(const CLogDocument& document, const FollowGrowth& growth);
     void Find(const QString& text);
     void ManageWindows();
     // Empties the analysis panes and the Find list when they show a model

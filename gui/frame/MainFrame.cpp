@@ -30,16 +30,24 @@ namespace sondar::gui {
 
 namespace {
 
-constexpr int kStandardButtons[] = {
-    ID_FILE_OPEN,     ID_ANALYZE,       ID_CLEAR_DEBUG_FILE, ID_OPEN_AS_TEXT, 0,
-    ID_GLOBAL_TABLES, ID_CONVERT_DATES, ID_OPTIONS,          ID_JDE_SETTINGS, 0,
-    ID_APP_ABOUT};
+constexpr int kStandardButtons[] = {ID_FILE_OPEN,
+                                    ID_ANALYZE,
+                                    ID_FOLLOW,
+                                    ID_CLEAR_DEBUG_FILE,
+                                    ID_OPEN_AS_TEXT,
+                                    0,
+                                    ID_GLOBAL_TABLES,
+                                    ID_CONVERT_DATES,
+                                    ID_OPTIONS,
+                                    ID_JDE_SETTINGS,
+                                    0,
+                                    ID_APP_ABOUT};
 constexpr int kCacheButtons[] = {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA};
 
 // Commands of documents: off until one is active.
-constexpr int kDocumentCommands[] = {ID_FILE_CLOSE,   ID_ANALYZE,        ID_CLEAR_DEBUG_FILE,
-                                     ID_OPEN_AS_TEXT, ID_WINDOW_MANAGER, ID_CLOSE_ALL,
-                                     ID_NEXT_PANE,    ID_PREV_PANE,      ID_COMPARE_WITH};
+constexpr int kDocumentCommands[] = {
+    ID_FILE_CLOSE, ID_ANALYZE,   ID_CLEAR_DEBUG_FILE, ID_OPEN_AS_TEXT, ID_WINDOW_MANAGER,
+    ID_CLOSE_ALL,  ID_NEXT_PANE, ID_PREV_PANE,        ID_COMPARE_WITH, ID_FOLLOW};
 
 QString UserToolbarObjectName(int id) {
     return QStringLiteral("UserToolbar%1").arg(id);

@@ -25,7 +25,7 @@ CMenus::CMenus(QMainWindow& frame, CActions& actions, std::function<void(QMenu&)
     add(m_file, {ID_APP_EXIT});
 
     m_session = bar->addMenu(QStringLiteral("Session"));
-    add(m_session, {ID_ANALYZE, ID_CLEAR_DEBUG_FILE, ID_OPEN_AS_TEXT, ID_COMPARE_WITH});
+    add(m_session, {ID_ANALYZE, ID_FOLLOW, ID_CLEAR_DEBUG_FILE, ID_OPEN_AS_TEXT, ID_COMPARE_WITH});
     m_cache = bar->addMenu(QStringLiteral("Cache"));
     add(m_cache, {ID_DEFINE_STRUCTURE, ID_REFRESH_DATA});
 

@@ -1,9 +1,11 @@
 #include "models/ThreadTreeModel.h"
 
+#include "load/FollowLog.h"
 #include "model/LogModel.h"
 #include "resources/ImageStrips.h"
 #include "text/Cp1252.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sondar::gui {
@@ -46,6 +48,72 @@ void CThreadTreeModel::Build(std::shared_ptr<const CLogModel> model) {
         }
     }
     endResetModel();
+}
+
+int CThreadTreeModel::NodeOf(const TreeItem& item) const {
+    for (std::size_t i = 0; i < m_nodes.size(); ++i)
+        if (m_nodes[i].m_item == item) return int(i);
+    return -1;
+}
+
+void CThreadTreeModel::AddThreads(int p, const CProcess& process) {
+    const std::size_t shown = m_nodes[p].m_children.size();
+    if (process.m_threads.size() <= shown) return;
+    beginInsertRows(createIndex(m_nodes[p].m_row, 0, quintptr(p)), int(shown),
+                    int(process.m_threads.size()) - 1);
+    for (std::size_t i = shown; i < process.m_threads.size(); ++i) {
+        const int t = int(m_nodes.size());
+        m_nodes.push_back({process.m_threads[i].get(), p, int(i), {}});
+        m_nodes[p].m_children.push_back(t);
+    }
+    endInsertRows();
+}
+
+void CThreadTreeModel::Changed(int node) {
+    if (node < 0) return;
+    const QModelIndex at = createIndex(m_nodes[node].m_row, 0, quintptr(node));
+    emit dataChanged(at, at, {Qt::DisplayRole});
+}
+
+void CThreadTreeModel::Grow(const FollowGrowth& growth) {
+    if (!m_model) return;
+    if (m_model->m_format == 0) {
+        for (const CProcess* process : growth.processes) {
+            if (const int p = NodeOf(process); p >= 0) {
+                AddThreads(p, *process);
+                Changed(p);
+            }
+        }
+        const auto& processes = m_model->m_processes;
+        if (processes.size() > m_roots.size()) {
+            beginInsertRows({}, int(m_roots.size()), int(processes.size()) - 1);
+            for (std::size_t i = m_roots.size(); i < processes.size(); ++i) {
+                m_roots.push_back(int(m_nodes.size()));
+                m_nodes.push_back({processes[i].get(), -1, int(i), {}});
+            }
+            endInsertRows();
+            for (std::size_t i = growth.processesBefore; i < processes.size(); ++i)
+                AddThreads(m_roots[i], *processes[i]);
+        }
+        for (const CThread* thread : growth.threads)
+            Changed(NodeOf(thread));
+        return;
+    }
+    // JAS users are in name order: each new one goes in at its place.
+    for (std::size_t i = growth.usersBefore; i < m_model->m_usersByNumber.size(); ++i) {
+        const CJASUser* user = m_model->m_usersByNumber[i];
+        const auto at = std::lower_bound(
+            m_roots.begin(), m_roots.end(), user, [this](int node, const CJASUser* u) {
+                return m_nodes[node].As<CJASUser>()->m_name < u->m_name;
+            });
+        const int row = int(at - m_roots.begin());
+        beginInsertRows({}, row, row);
+        m_roots.insert(at, int(m_nodes.size()));
+        m_nodes.push_back({user, -1, row, {}});
+        for (std::size_t r = std::size_t(row) + 1; r < m_roots.size(); ++r)
+            m_nodes[m_roots[r]].m_row = int(r);
+        endInsertRows();
+    }
 }
 
 const CThreadTreeModel::Node* CThreadTreeModel::NodeAt(const QModelIndex& index) const {

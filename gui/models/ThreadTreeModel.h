@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace sondar {
+struct FollowGrowth;
 class CLogModel;
 class CProcess;
 class CThread;
@@ -49,6 +50,10 @@ public:
 
     // Rebuilds every node from the model (none for null), without a selection.
     void Build(std::shared_ptr<const CLogModel> model);
+    // Adds the nodes of the processes, threads and users the model gained,
+    // as inserted rows, and has the nodes that got entries drawn again.
+    // The growth is of the model the tree shows.
+    void Grow(const FollowGrowth& growth);
     // The model the nodes point into; null before the first build.
     const std::shared_ptr<const CLogModel>& Model() const { return m_model; }
 
@@ -65,6 +70,10 @@ public:
 
 private:
     QString Label(const Node& node) const;
+    // The node of a process, thread or user, or -1.
+    int NodeOf(const TreeItem& item) const;
+    void AddThreads(int processNode, const CProcess& process);
+    void Changed(int node);
 
     std::shared_ptr<const CLogModel> m_model;
     std::vector<Node> m_nodes;

@@ -90,6 +90,12 @@ void CPaneSet::ApplyDefaultLayout() {
     m_frame.resizeDocks({m_timeline}, {m_frame.width() * 2 / 5}, Qt::Horizontal);
 }
 
+void CPaneSet::ForgetShown() {
+    m_shownModel.reset();
+    m_shownItem.reset();
+    m_timeline->Forget();
+}
+
 void CPaneSet::UpdatePanes(const std::shared_ptr<const CLogModel>& model, const TreeItem* item) {
     m_find->AdaptColumns(model ? model->m_format : 0);
 

@@ -67,6 +67,9 @@ public:
     // thread tree (none: they are emptied). The node the panes show already
     // changes nothing, so their sorts, selections and expansions stay.
     void UpdatePanes(const std::shared_ptr<const CLogModel>& model, const TreeItem* item);
+    // The next UpdatePanes fills every pane again, even for the node shown:
+    // its model has grown.
+    void ForgetShown();
     // The log model whose rows the analysis panes show; null while they show none.
     const CLogModel* ShownModel() const { return m_shownModel.get(); }
 

@@ -120,17 +120,10 @@ std::unique_ptr<QMenu> CTimelinePane::MenuAt(QPoint viewportPoint) {
     menu->addSeparator();
     QAction* zoom = menu->addAction(QStringLiteral("Zoom to span"));
     zoom->setEnabled(span.has_value());
-    connect(zoom, &QAction::triggered, this, [this, span] {
-        const CSpan& s = m_view->Layout().Lanes()[std::size_t(span->lane)].Span(span->span);
-        m_view->Geometry().Show(double(s.m_start), double(s.m_end));
-        m_view->viewport()->update();
-    });
+    connect(zoom, &QAction::triggered, this, [this, span] { m_view->ZoomTo(*span); });
     QAction* all = menu->addAction(QStringLiteral("Show everything"));
     all->setEnabled(!m_view->Layout().empty());
-    connect(all, &QAction::triggered, this, [this] {
-        m_view->Geometry().ShowAll();
-        m_view->viewport()->update();
-    });
+    connect(all, &QAction::triggered, m_view, &CTimelineView::ShowAll);
     menu->addSeparator();
     QAction* save = menu->addAction(QStringLiteral("Save as Image..."));
     save->setEnabled(!m_view->Layout().empty());

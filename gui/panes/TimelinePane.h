@@ -34,6 +34,8 @@ public:
     // shown keeps its zoom, scroll and highlight.
     void Show(std::shared_ptr<const CLogModel> model, const TreeItem& item);
     void Clear();
+    // The next Show lays its node out again, even the node shown: its model grew.
+    void Forget() { m_item.reset(); }
     // The detail view selected an entry of `model`: its span is highlighted.
     void ShowEntry(const CLogModel& model, const CLogDetail* entry);
     const CLogModel* ShownModel() const;

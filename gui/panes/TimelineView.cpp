@@ -111,6 +111,18 @@ void CTimelineView::Select(std::optional<Selected> selected, bool bringIntoView)
     if (changed) emit SelectionChanged();
 }
 
+void CTimelineView::ZoomTo(Selected span) {
+    if (span.lane < 0 || std::size_t(span.lane) >= m_layout.Lanes().size()) return;
+    const CSpan& s = m_layout.Lanes()[std::size_t(span.lane)].Span(span.span);
+    m_geometry.Show(double(s.m_start), double(s.m_end));
+    Changed();
+}
+
+void CTimelineView::ShowAll() {
+    m_geometry.ShowAll();
+    Changed();
+}
+
 std::optional<std::pair<int, TimelineBlock>> CTimelineView::BlockAt(QPointF point) const {
     const CTimelineGeometry::Row row = m_geometry.RowAt(point.y());
     if (row.lane < 0 || row.depth < 0) return std::nullopt;
@@ -264,14 +276,13 @@ void CTimelineView::mouseReleaseEvent(QMouseEvent* event) {
 void CTimelineView::mouseDoubleClickEvent(QMouseEvent* event) {
     const auto hit = BlockAt(event->position());
     if (!hit) return;
-    const CTimelineLane& lane = m_layout.Lanes()[std::size_t(hit->first)];
-    const CSpan& first = lane.Span(hit->second.span);
     // A merged block zooms to the time its pixels cover.
-    if (hit->second.count > 1)
-        m_geometry.Show(m_geometry.Range().Time(hit->second.x0),
-                        m_geometry.Range().Time(hit->second.x1));
-    else
-        m_geometry.Show(double(first.m_start), double(first.m_end));
+    if (hit->second.count == 1) {
+        ZoomTo(Selected{hit->first, hit->second.span});
+        return;
+    }
+    m_geometry.Show(m_geometry.Range().Time(hit->second.x0),
+                    m_geometry.Range().Time(hit->second.x1));
     Changed();
 }
 
@@ -328,8 +339,7 @@ void CTimelineView::keyPressEvent(QKeyEvent* event) {
             Changed();
             break;
         case Qt::Key_Home:
-            m_geometry.ShowAll();
-            Changed();
+            ShowAll();
             break;
         case Qt::Key_Up:
         case Qt::Key_Down:
@@ -360,12 +370,7 @@ void CTimelineView::keyPressEvent(QKeyEvent* event) {
             break;
         case Qt::Key_Z:
             // Zoom to the selected span, as a double-click does.
-            if (m_selected) {
-                const CSpan& s =
-                    m_layout.Lanes()[std::size_t(m_selected->lane)].Span(m_selected->span);
-                m_geometry.Show(double(s.m_start), double(s.m_end));
-                Changed();
-            }
+            if (m_selected) ZoomTo(*m_selected);
             break;
         case Qt::Key_Escape:
             m_marked.reset();

@@ -48,6 +48,10 @@ public:
     void ShowEntry(const CLogDetail& entry);
     std::optional<Selected> Selection() const { return m_selected; }
     void Select(std::optional<Selected> selected, bool bringIntoView);
+    // Zooms to a span, a twentieth of its length free on each side.
+    void ZoomTo(Selected span);
+    // Shows the whole time of the lanes, as Home does.
+    void ShowAll();
     // The block under a point of the viewport, with its lane.
     std::optional<std::pair<int, TimelineBlock>> BlockAt(QPointF point) const;
     // The error, warning or marker drawn at a point of a lane's name row: its lane and position.

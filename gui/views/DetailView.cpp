@@ -1,6 +1,7 @@
 #include "views/DetailView.h"
 
 #include "app/Commands.h"
+#include "load/FollowLog.h"
 #include "model/LogModel.h"
 #include "models/ThreadTreeModel.h"
 #include "resources/ImageStrips.h"
@@ -60,7 +61,68 @@ void CDetailView::FillDetail(std::shared_ptr<const CLogModel> model, const TreeI
         tree = CCallTree::Build(source, user->m_entries);
     }
     m_detail->SetTree(std::move(model), std::move(tree));
+    m_shown = item;
     QApplication::restoreOverrideCursor();
+}
+
+void CDetailView::KeepPlace() {
+    m_place.reset();
+    if (!m_shown || m_detail->Tree().empty()) return;
+    const CCallTree& tree = m_detail->Tree();
+    Place place;
+    if (const std::uint32_t current = SelectedNode(); current != CCallTree::kNone)
+        place.current = tree.Entry(current);
+    const std::uint32_t top = m_detail->NodeOf(indexAt(QPoint(1, 1)));
+    if (top != CCallTree::kNone) place.top = tree.Entry(top);
+    for (std::uint32_t i = 0; i < tree.size(); ++i) {
+        if (tree.Node(i).m_childCount == 0 || tree.Node(i).m_kind != CallNodeKind::Entry) continue;
+        if (isExpanded(m_detail->IndexOf(i))) place.open.push_back(tree.Entry(i));
+    }
+    // At the end while the last row shows, whatever a scroll bar coming or
+    // going did to the range meanwhile.
+    QModelIndex last = m_detail->index(m_detail->rowCount() - 1, 0);
+    while (isExpanded(last) && m_detail->rowCount(last) > 0)
+        last = m_detail->index(m_detail->rowCount(last) - 1, 0, last);
+    const QRect lastRow = visualRect(last);
+    place.atEnd = lastRow.isValid() && lastRow.top() < viewport()->height();
+    place.horizontal = horizontalScrollBar()->value();
+    m_place = std::move(place);
+}
+
+void CDetailView::Grow(const FollowGrowth& growth) {
+    std::optional<Place> place = std::exchange(m_place, std::nullopt);
+    if (!m_shown || !place) return;
+    bool touched = false;
+    if (const CProcess* process = ItemAs<CProcess>(*m_shown))
+        touched = std::find(growth.processes.begin(), growth.processes.end(), process) !=
+                  growth.processes.end();
+    else if (const CThread* thread = ItemAs<CThread>(*m_shown))
+        touched =
+            std::find(growth.threads.begin(), growth.threads.end(), thread) != growth.threads.end();
+    else if (const CJASUser* user = ItemAs<CJASUser>(*m_shown))
+        touched = std::find(growth.users.begin(), growth.users.end(), user) != growth.users.end();
+    if (!touched) return;
+
+    setUpdatesEnabled(false);
+    const QSignalBlocker quiet(selectionModel());  // the entry shown in Raw Data stays
+    FillDetail(m_detail->Model(), *m_shown);
+    const CCallTree& tree = m_detail->Tree();
+    const auto indexOf = [&](const CLogDetail* entry) {
+        return entry ? m_detail->IndexOf(tree.Find(entry)) : QModelIndex();
+    };
+    for (const CLogDetail* entry : place->open)
+        if (const QModelIndex at = indexOf(entry); at.isValid()) expand(at);
+    if (const QModelIndex current = indexOf(place->current); current.isValid())
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    // The rows are laid out and the scroll bar's range set before they are scrolled.
+    doItemsLayout();
+    if (place->atEnd) {
+        scrollToBottom();
+    } else if (const QModelIndex top = indexOf(place->top); top.isValid()) {
+        scrollTo(top, PositionAtTop);
+    }
+    horizontalScrollBar()->setValue(place->horizontal);
+    setUpdatesEnabled(true);
 }
 
 void CDetailView::FitColumn(bool growOnly) {
@@ -78,6 +140,8 @@ void CDetailView::resizeEvent(QResizeEvent* event) {
 // One model reset empties the view; it paints again at once, so the window
 // never shows an unpainted area until the next fill.
 void CDetailView::ClearDetail() {
+    m_shown.reset();
+    m_place.reset();
     m_detail->Clear();
     setUpdatesEnabled(true);
 }

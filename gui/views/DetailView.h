@@ -8,6 +8,12 @@
 #include <QTreeView>
 
 #include <memory>
+#include <optional>
+#include <vector>
+
+namespace sondar {
+struct FollowGrowth;
+}
 
 namespace sondar::gui {
 
@@ -30,6 +36,14 @@ public:
     // Shows nothing, as for a new model before a node is chosen.
     void ClearDetail();
 
+    // Before lines are added to the shown model: notes the current entry, the
+    // open calls, the first row in view and whether the view is at its end,
+    // while the lists the tree reads are still where they were.
+    void KeepPlace();
+    // After: a node shown that got entries is filled again, the place noted
+    // restored, and a view that was at its end scrolls on to the new end.
+    void Grow(const FollowGrowth& growth);
+
 signals:
     void RawTextChanged(const QString& text);
 
@@ -44,6 +58,15 @@ private:
     void FitColumn(bool growOnly);
 
     CDetailModel* m_detail;
+    std::optional<TreeItem> m_shown;  // the node whose entries are on show
+    struct Place {
+        const CLogDetail* current = nullptr;
+        const CLogDetail* top = nullptr;
+        std::vector<const CLogDetail*> open;
+        bool atEnd = false;
+        int horizontal = 0;
+    };
+    std::optional<Place> m_place;
 };
 
 }  // namespace sondar::gui

@@ -90,6 +90,14 @@ void CThreadView::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(at);
 }
 
+void CThreadView::Grow(const FollowGrowth& growth) {
+    const int before = m_tree->rowCount();
+    m_tree->Grow(growth);
+    if (m_tree->Model() && m_tree->Model()->m_format == 0)
+        for (int row = before; row < m_tree->rowCount(); ++row)
+            expand(m_tree->index(row, 0));
+}
+
 void CThreadView::ShowModel(std::shared_ptr<const CLogModel> model) {
     setUpdatesEnabled(false);
     clearSelection();

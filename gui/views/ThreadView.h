@@ -22,6 +22,8 @@ public:
     // Drops the selection (the selection change is told), then shows the
     // model's processes and threads, all open, or its JAS users.
     void ShowModel(std::shared_ptr<const CLogModel> model);
+    // Adds what the shown model gained, keeping the selection; new processes open.
+    void Grow(const FollowGrowth& growth);
 
     // The selected node, or null.
     const CThreadTreeModel::Node* Selected() const;

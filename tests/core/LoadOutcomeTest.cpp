@@ -152,7 +152,8 @@ TEST_F(LoadOutcomeTest, TheDocumentKeepsItsModelWhenALoadFails) {
     doc.m_notifier = &notifier;
     ASSERT_TRUE(test::LoadText(doc, KHeaderLine()));
     const CLogModel* before = &doc.Model();
-    EXPECT_FALSE(doc.TakeLoad({LoadResult::Failed, nullptr, "x.log: not enough memory", {}}));
+    EXPECT_FALSE(
+        doc.TakeLoad({LoadResult::Failed, nullptr, "x.log: not enough memory", {}, {}, {}}));
     EXPECT_EQ(&doc.Model(), before);
     EXPECT_EQ(doc.Model().m_entries.size(), 1u);
     ASSERT_EQ(notifier.messages.size(), 1u);

@@ -183,8 +183,9 @@ void MainFrameTest::acceleratorsAndToolbar() {
         QVERIFY2(!action->icon().pixmap(kImageSize).isNull(), qPrintable(action->toolTip()));
         QVERIFY2(InMenus(*frame, action), qPrintable(action->toolTip()));
     }
-    QCOMPARE(buttons, QStringList({"Open", "Analyze", "Clear", "Open as Text", "-", "Global Tables",
-                                   "Convert Dates", "Options", "JDE Settings", "-", "About"}));
+    QCOMPARE(buttons, QStringList({"Open", "Analyze", "Follow", "Clear", "Open as Text", "-",
+                                   "Global Tables", "Convert Dates", "Options", "JDE Settings", "-",
+                                   "About"}));
     QCOMPARE(frame->StandardToolbar()->windowTitle(), QString("Standard"));
     QCOMPARE(frame->StandardToolbar()->iconSize(), QSize(16, 15));
     QCOMPARE(frame->CacheToolbar()->windowTitle(), QString("Cache Browser"));

@@ -131,9 +131,9 @@ void MenuCommandsTest::menusAsTheUserSeesThem_data() {
     QTest::newRow("File, the log closed again")
         << "closed" << QStringList{"&File"}
         << QStringList{"&Open...\tCtrl+O", "&Close (off)", "-", kRecentSample, "-", "E&xit"};
-    QTest::newRow("Session, a log open")
-        << "log" << QStringList{"Session"}
-        << QStringList{"Analyze", "Clear Debug File", "Open as Text", "Compare With..."};
+    QTest::newRow("Session, a log open") << "log" << QStringList{"Session"}
+                                         << QStringList{"Analyze", "Follow [ ]", "Clear Debug File",
+                                                        "Open as Text", "Compare With..."};
     for (const char* state : {"none", "log"})
         QTest::addRow("Tools, %s", state)
             << state << QStringList{"Tools"}
@@ -265,6 +265,7 @@ void MenuCommandsTest::savedToolbarButtonsStillNameTheirCommands() {
         {{"&File", "&Close"}, 57602},
         {{"&File", "E&xit"}, 57665},
         {{"Session", "Analyze"}, 32788},
+        {{"Session", "Follow"}, 32817},
         {{"Session", "Clear Debug File"}, 32789},
         {{"Session", "Open as Text"}, 32790},
         {{"Session", "Compare With..."}, 32816},

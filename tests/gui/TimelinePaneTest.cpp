@@ -103,6 +103,7 @@ private slots:
     void clickGoesToTheEntryAndKeepsTheZoom();
     void detailSelectionIsHighlightedAndScrolledIntoView();
     void emptiedOnCloseAndAnalyze();
+    void jasUserIsOneLane();
     void toolTipsSayWhatASpanIs();
     void contextMenuCopiesAndFindsCalls();
     void keyboardZoomsPansAndWalksSpans();
@@ -362,6 +363,30 @@ void TimelinePaneTest::emptiedOnCloseAndAnalyze() {
     QVERIFY(!t.view->Model());
 }
 
+void TimelinePaneTest::jasUserIsOneLane() {
+    test::CFrameFixture fixture;
+    CLogDocument* document = fixture.Open(test::kJasSample);
+    QVERIFY(document);
+    CThreadView& tree = *document->Frame()->ThreadView();
+    const QModelIndex jde = tree.model()->index(1, 0);  // DEMO, JDE, SYSTEM LEVEL
+    tree.selectionModel()->select(jde, QItemSelectionModel::ClearAndSelect);
+    CTimelinePane& pane = *fixture.frame->Panes().Timeline();
+    QCOMPARE(pane.HeaderText(), QString(" User: JDE"));
+    QCOMPARE(LaneNames(pane.View()->Layout()), QStringList({"JDE"}));
+    const CTimelineLane& lane = pane.View()->Layout().Lanes()[0];
+    QStringList names;
+    for (std::uint32_t s = 0; s < lane.Spans().Spans().size(); ++s)
+        names.append(SpanName(lane, s));
+    // The names the trace gives the same spans.
+    QCOMPARE(names,
+             QStringList(
+                 {"P4210_W4210A, Event Starts : Post Dialog is Initialized", "SELECT PRODDTA.F0101",
+                  "DecimalsTriggerGetbyCOCRCD", "UPDATE PRODDTA.F4211", "INSERT PRODDTA.F42UI11",
+                  "DELETE PRODDTA.F42UI11", "On Exit of Grid Record, Row 1 of GC Order Lines"}));
+    QCOMPARE(lane.Spans().Marks().size(), std::size_t(1));
+    QCOMPARE(lane.Spans().Marks()[0].m_kind, MarkKind::Warning);
+}
+
 void TimelinePaneTest::toolTipsSayWhatASpanIs() {
     Opened t;
     QVERIFY(t.document);
@@ -408,10 +433,22 @@ void TimelinePaneTest::contextMenuCopiesAndFindsCalls() {
     CFindPane& find = *t.fixture.frame->Panes().Find();
     QCOMPARE(find.Field()->text(), QString("Calling Business function OuterFn "));
     QCOMPARE(find.Hits().rowCount(), 1);
+    // "Zoom to span" and "Show everything".
+    menu->actions()[3]->trigger();
+    QCOMPARE(t.view->Geometry().Range().from, kTen + 100'000 - 25'000);
+    menu->actions()[4]->trigger();
+    QCOMPARE(t.view->Geometry().Range().from, kTen + 100'000);
     // A statement has no function to find.
+    t.view->Geometry().SetRange(kTen, kTen + 1'000'000);
     menu = t.pane->MenuAt(t.Middle(0, kStatement));
     QVERIFY(menu->actions()[0]->isEnabled());
     QVERIFY(!menu->actions()[1]->isEnabled());
+    // Nothing under the point and nothing selected: nothing to copy or zoom to.
+    t.view->Select(std::nullopt, false);
+    menu = t.pane->MenuAt(QPoint(2, int(t.view->Geometry().RowTop(0, 2) + 5)));
+    QVERIFY(!menu->actions()[0]->isEnabled());
+    QVERIFY(!menu->actions()[3]->isEnabled());
+    QVERIFY(menu->actions()[4]->isEnabled());
 }
 
 void TimelinePaneTest::keyboardZoomsPansAndWalksSpans() {

@@ -1,0 +1,324 @@
+#include "TestSupport.h"
+
+#include "app/Commands.h"
+#include "documents/FollowJob.h"
+#include "documents/LogDocument.h"
+#include "frame/DocumentRouter.h"
+#include "frame/MainFrame.h"
+#include "model/LogModel.h"
+#include "models/DetailModel.h"
+#include "models/ThreadTreeModel.h"
+#include "panes/PaneSet.h"
+#include "panes/TimelinePane.h"
+#include "panes/TimelineView.h"
+#include "resources/ImageStrips.h"
+#include "views/ChildFrame.h"
+#include "views/DetailView.h"
+#include "views/ThreadView.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QFile>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+
+#include <cstdlib>
+
+using namespace sondar;
+using namespace sondar::gui;
+
+class FollowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InitResources(); }
+    void offUntilTurnedOnForTheDocumentInFront();
+    void newEntriesThreadsAndProcessesArrive();
+    void theDetailViewKeepsItsPlace();
+    void newJasUsersComeInNameOrder();
+    void aClearedLogIsReadAfresh();
+    void aCancelledReadTurnsFollowOff();
+    void aCompressedLogIsNotFollowed();
+    void aLongWayBehindIsTakenInPieces();
+};
+
+namespace {
+
+using Fixture = test::CFrameFixture;
+constexpr int kWaitMs = 10000;
+
+QByteArray KLine(const char* time, int pid, int tid, const QByteArray& message) {
+    return QByteArray("Jan 05 ") + time + " - " + QByteArray::number(pid) + "/" +
+           QByteArray::number(tid) + " WRK:Main\t" + message + "\n";
+}
+QByteArray KStart() {
+    return KLine("09:00:00.000001", 1200, 3400, "Entering JDB_InitUser with commit mode 0.");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes, bool append = false) {
+    QFile file(path);
+    QVERIFY(file.open(append ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QStringList Labels(const QAbstractItemModel& model, const QModelIndex& parent = {}) {
+    QStringList labels;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        labels.append(index.data().toString().section(' ', 0, 2));
+        for (const QString& child : Labels(model, index))
+            labels.append("  " + child);
+    }
+    return labels;
+}
+
+void Select(CThreadView& tree, const TreeItem& item) {
+    tree.selectionModel()->select(tree.Tree().IndexOf(item),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+}  // namespace
+
+void FollowTest::offUntilTurnedOnForTheDocumentInFront() {
+    Fixture f;
+    const QString a = f.temp.Path("a.log");
+    const QString b = f.temp.Path("b.log");
+    WriteFile(a, KStart());
+    WriteFile(b, KStart());
+    CLogDocument* first = f.Open(a);
+    QVERIFY(first);
+    QAction* follow = f.frame->Action(ID_FOLLOW);
+    QVERIFY(follow->isCheckable());
+    QVERIFY(follow->isEnabled());
+    QVERIFY(!follow->isChecked());
+    QVERIFY(!first->Following());
+    follow->trigger();
+    QVERIFY(first->Following());
+    QVERIFY(first->FollowJob());
+
+    // The toggle shows the state of the document in front.
+    CLogDocument* second = f.Open(b);
+    QVERIFY(second);
+    QVERIFY(!follow->isChecked());
+    QVERIFY(first->Following());
+    follow->trigger();
+    follow->trigger();
+    QVERIFY(!second->Following());
+    QVERIFY(!second->FollowJob());
+    QVERIFY(first->Following());
+}
+
+void FollowTest::newEntriesThreadsAndProcessesArrive() {
+    Fixture f;
+    const QString path = f.temp.Path("live.log");
+    WriteFile(path, KStart() + KLine("09:00:01.000000", 1200, 3400, "SELECT * FROM PRODDTA.F0101"));
+    CLogDocument* document = f.Open(path);
+    QVERIFY(document);
+    CThreadView& tree = *document->Frame()->ThreadView();
+    QAbstractItemModelTester treeTester(&tree.Tree(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(Labels(tree.Tree()), QStringList({"Process - 1200", "  Thread - 3400"}));
+    Select(tree, document->Model()->m_processes[0]->m_threads[0].get());
+    // The Plain first line went when the next entry came.
+    QCOMPARE(document->Frame()->DetailView()->Detail().rowCount(), 1);
+
+    document->SetFollow(true);
+    QSignalSpy grew(document, &CLogDocument::ModelGrew);
+    WriteFile(path,
+              KLine("09:00:02.000000", 1200, 3400, "UPDATE PRODDTA.F0101 SET ABAT1 = 'C'") +
+                  KLine("09:00:02.500000", 1200, 3401, "SELECT * FROM PRODDTA.F4211") +
+                  KLine("09:00:03.000000", 1300, 10, "SELECT * FROM PRODDTA.F0006") +
+                  "Jan 05 09:00:04.000000 - 1300/11",  // waits for its line end
+              true);
+    QTRY_VERIFY_WITH_TIMEOUT(grew.count() >= 1, kWaitMs);
+    QCOMPARE(Labels(tree.Tree()),
+             QStringList({"Process - 1200", "  Thread - 3400", "  Thread - 3401", "Process - 1300",
+                          "  Thread - 10"}));
+    QVERIFY(tree.isExpanded(tree.Tree().index(1, 0)));  // a new process opens like the others
+    // The selection stays, and the thread's new entry is on show.
+    QVERIFY(tree.Selected() && tree.Selected()->As<CThread>());
+    QCOMPARE(tree.Selected()->As<CThread>()->m_tid, 3400u);
+    QCOMPARE(document->Frame()->DetailView()->Detail().rowCount(), 2);
+    QCOMPARE(tree.Tree().index(0, 0).data().toString(),
+             QStringLiteral("Process - 1200 (%1)")
+                 .arg(DurationText(document->Model()->m_processes[0]->m_start,
+                                   TimeOfDay(9, 0, 2, 500000))));
+
+    // The Timeline lays the selected thread out again, to its new end.
+    QCOMPARE(f.frame->Panes().Timeline()->View()->Layout().End(), TimeOfDay(9, 0, 2, 0));
+
+    WriteFile(path, "\tSELECT * FROM PRODDTA.F0911\n", true);
+    QTRY_COMPARE_WITH_TIMEOUT(Labels(tree.Tree()).size(), 6, kWaitMs);
+    QCOMPARE(Labels(tree.Tree()).back(), QString("  Thread - 11"));
+}
+
+void FollowTest::theDetailViewKeepsItsPlace() {
+    // A view at its end scrolls on with the entries that come; one the user
+    // scrolled up stays where it was, and the selected entry stays selected.
+    for (const bool atEnd : {true, false}) {
+        Fixture f;
+        const QString path = f.temp.Path("live.log");
+        QByteArray start = KStart();
+        for (int i = 0; i < 200; ++i)
+            start += KLine("09:00:01.000000", 1200, 3400,
+                           "SELECT * FROM PRODDTA.F" + QByteArray::number(i));
+        WriteFile(path, start);
+        CLogDocument* document = f.Open(path);
+        QVERIFY(document);
+        f.frame->show();
+        CDetailView& detail = *document->Frame()->DetailView();
+        Select(*document->Frame()->ThreadView(),
+               document->Model()->m_processes[0]->m_threads[0].get());
+        QAbstractItemModelTester tester(&detail.Detail(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int rows = detail.Detail().rowCount();
+        QCOMPARE(rows, 200);
+        const QModelIndex chosen = detail.Detail().index(atEnd ? rows - 1 : 50, 0);
+        detail.setCurrentIndex(chosen);
+        QScrollBar& bar = *detail.verticalScrollBar();
+        if (atEnd) {
+            detail.scrollToBottom();
+        } else {
+            detail.scrollTo(chosen, QAbstractItemView::PositionAtTop);
+        }
+        QVERIFY(bar.maximum() > 0);
+        const int value = bar.value();
+        const QString chosenText = chosen.data().toString();
+
+        document->SetFollow(true);
+        QSignalSpy grew(document, &CLogDocument::ModelGrew);
+        QByteArray more;
+        for (int i = 0; i < 100; ++i)
+            more +=
+                KLine("09:00:02.000000", 1200, 3400, "UPDATE PRODDTA.F" + QByteArray::number(i));
+        WriteFile(path, more, true);
+        QTRY_VERIFY_WITH_TIMEOUT(grew.count() >= 1, kWaitMs);
+        QCOMPARE(detail.Detail().rowCount(), 300);
+        QCOMPARE(detail.currentIndex().data().toString(), chosenText);
+        if (atEnd) {
+            QCOMPARE(bar.value(), bar.maximum());
+            QVERIFY(bar.value() > value);
+        } else {
+            QCOMPARE(bar.value(), value);
+        }
+    }
+}
+
+void FollowTest::newJasUsersComeInNameOrder() {
+    Fixture f;
+    const QString path = f.temp.Path("jas.log");
+    QFile sample(test::kJasSample);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    WriteFile(path, sample.readAll());
+    CLogDocument* document = f.Open(path);
+    QVERIFY(document);
+    CThreadTreeModel& tree = document->Frame()->ThreadView()->Tree();
+    QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QStringList users = Labels(tree);
+    QVERIFY(!users.contains("AAAFIRST"));
+    document->SetFollow(true);
+    QSignalSpy grew(document, &CLogDocument::ModelGrew);
+    WriteFile(path,
+              "22 Sep 2013 16:50:00,000 [APP   ] AAAFIRST - [RUNTIME]         P01012_W01012B, "
+              "Event Starts : Find\n"
+              "22 Sep 2013 16:50:01,000 [APP   ] ZZZLAST - [RUNTIME]         P01012_W01012B, "
+              "Event Starts : Find\n",
+              true);
+    QTRY_VERIFY_WITH_TIMEOUT(grew.count() >= 1, kWaitMs);
+    users << "AAAFIRST"
+          << "ZZZLAST";
+    users.sort();
+    QCOMPARE(Labels(tree), users);
+}
+
+void FollowTest::aClearedLogIsReadAfresh() {
+    Fixture f;
+    const QString path = f.temp.Path("live.log");
+    WriteFile(path, KStart() + KLine("09:00:01.000000", 1300, 10, "one"));
+    CLogDocument* document = f.Open(path);
+    QVERIFY(document);
+    document->SetFollow(true);
+    QSignalSpy analyzed(document, &CLogDocument::Analyzed);
+    WriteFile(path, KStart());
+    QTRY_VERIFY_WITH_TIMEOUT(analyzed.count() >= 1, kWaitMs);
+    QVERIFY(f.frame->statusBar()->currentMessage().contains("the log was cut; read afresh"));
+    QCOMPARE(Labels(document->Frame()->ThreadView()->Tree()),
+             QStringList({"Process - 1200", "  Thread - 3400"}));
+    // Following goes on with the new file.
+    QVERIFY(document->Following());
+    QTRY_VERIFY_WITH_TIMEOUT(document->FollowJob() != nullptr, kWaitMs);
+    QSignalSpy grew(document, &CLogDocument::ModelGrew);
+    WriteFile(path, KLine("09:00:05.000000", 1300, 10, "two"), true);
+    QTRY_VERIFY_WITH_TIMEOUT(grew.count() >= 1, kWaitMs);
+    QCOMPARE(document->Frame()->ThreadView()->Tree().rowCount(), 2);
+}
+
+void FollowTest::aCancelledReadTurnsFollowOff() {
+    Fixture f;
+    const QString path = f.temp.Path("live.log");
+    WriteFile(path, KStart());
+    CLogDocument* document = f.Open(path);
+    QVERIFY(document);
+    f.frame->Action(ID_FOLLOW)->trigger();
+    QVERIFY(document->Following());
+    QSignalSpy analyzed(document, &CLogDocument::Analyzed);
+    document->Analyze();
+    document->CancelLoad();
+    QTRY_VERIFY_WITH_TIMEOUT(analyzed.count() == 1, kWaitMs);
+    QVERIFY(!document->Following());
+    QVERIFY(!document->FollowJob());
+    QVERIFY(!f.frame->Action(ID_FOLLOW)->isChecked());
+}
+
+void FollowTest::aCompressedLogIsNotFollowed() {
+    Fixture f;
+    const QString plain = f.temp.Path("jde.log");
+    WriteFile(plain, KStart());
+    const QString packed = plain + ".gz";
+    QCOMPARE(
+        std::system(
+            QStringLiteral("gzip -c '%1' > '%2'").arg(plain, packed).toLocal8Bit().constData()),
+        0);
+    QAction* follow = f.frame->Action(ID_FOLLOW);
+    CLogDocument* plainDocument = f.Open(plain);
+    QVERIFY(plainDocument);
+    QVERIFY(follow->isEnabled());
+    const QString plainTip = follow->toolTip();
+
+    CLogDocument* document = f.Open(packed);
+    QVERIFY(document);
+    QVERIFY(!follow->isEnabled());
+    QVERIFY2(follow->toolTip().contains("compressed"), qPrintable(follow->toolTip()));
+    document->SetFollow(true);  // whoever asks
+    QVERIFY(!document->Following());
+    QVERIFY(!document->FollowJob());
+
+    f.frame->Router().Close(document);
+    QVERIFY(QTest::qWaitFor([&] { return f.frame->Router().Active() == plainDocument; }, 5000));
+    QVERIFY(follow->isEnabled());
+    QCOMPARE(follow->toolTip(), plainTip);
+}
+
+void FollowTest::aLongWayBehindIsTakenInPieces() {
+    // Each read takes at most 4 MiB, so no one filing holds the window up;
+    // the next piece follows at once, not a second later.
+    Fixture f;
+    const QString path = f.temp.Path("live.log");
+    WriteFile(path, KStart());
+    CLogDocument* document = f.Open(path);
+    QVERIFY(document);
+    document->SetFollow(true);
+    QSignalSpy grew(document, &CLogDocument::ModelGrew);
+    QByteArray more;
+    const int lines = 120000;  // about 9 MiB
+    for (int i = 0; i < lines; ++i)
+        more += KLine("09:00:01.000000", 1200, 3400 + i % 4, "SELECT * FROM PRODDTA.F0101");
+    QVERIFY(more.size() > 8 << 20);
+    WriteFile(path, more, true);
+    QTRY_COMPARE_WITH_TIMEOUT(document->Model()->m_entries.size(), std::size_t(lines) + 1, 20000);
+    QVERIFY(grew.count() >= 3);
+}
+
+QTEST_MAIN(FollowTest)
+#include "FollowTest.moc"
