@@ -9,6 +9,7 @@
 #include "models/DetailModel.h"
 #include "models/ThreadTreeModel.h"
 #include "panes/PaneSet.h"
+#include "panes/SQLPane.h"
 #include "panes/TimelinePane.h"
 #include "panes/TimelineView.h"
 #include "resources/ImageStrips.h"
@@ -19,6 +20,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -36,6 +38,7 @@ private slots:
     void offUntilTurnedOnForTheDocumentInFront();
     void newEntriesThreadsAndProcessesArrive();
     void theDetailViewKeepsItsPlace();
+    void thePanesKeepTheirPlace();
     void newJasUsersComeInNameOrder();
     void aClearedLogIsReadAfresh();
     void aCancelledReadTurnsFollowOff();
@@ -202,6 +205,85 @@ void FollowTest::theDetailViewKeepsItsPlace() {
         } else {
             QCOMPARE(bar.value(), value);
         }
+    }
+}
+
+QByteArray Selects(int table, int count, int second) {
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines +=
+            KLine(QByteArray("09:00:") + QByteArray::number(10 + second).rightJustified(2, '0') +
+                      "." + QByteArray::number(1000 + i * 10).rightJustified(6, '0'),
+                  1200, 3400, "SELECT * FROM PRODDTA.F" + QByteArray::number(4000 + table));
+    return lines;
+}
+
+// A step that grows the node shown keeps what the user made of the panes:
+// a list's sort, its current row (wherever the sort now puts it) and its
+// scroll; the Timeline's zoom, scroll and highlight; a Timeline showing
+// everything goes on showing everything, to the new end.
+void FollowTest::thePanesKeepTheirPlace() {
+    for (const bool zoomed : {true, false}) {
+        Fixture f;
+        const QString path = f.temp.Path("live.log");
+        QByteArray start = KStart();
+        for (int table = 0; table < 40; ++table)
+            start += Selects(table, 1 + table % 5, table);
+        WriteFile(path, start);
+        CLogDocument* document = f.Open(path);
+        QVERIFY(document);
+        f.frame->resize(1200, 900);
+        f.frame->show();
+        Select(*document->Frame()->ThreadView(),
+               document->Model()->m_processes[0]->m_threads[0].get());
+
+        QTreeView& sql = *f.frame->Panes().Sql()->Content();
+        QAbstractItemModelTester tester(sql.model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(sql.model()->rowCount(), 40);
+        sql.sortByColumn(1, Qt::DescendingOrder);
+        const QModelIndex chosen = sql.model()->index(20, 0);
+        const QString chosenTable = chosen.data().toString();
+        sql.setCurrentIndex(chosen);
+        QScrollBar& bar = *sql.verticalScrollBar();
+        QVERIFY(bar.maximum() > 3);
+        bar.setValue(3);
+
+        CTimelineView& timeline = *f.frame->Panes().Timeline()->View();
+        const double from = double(TimeOfDay(9, 0, 20, 0));
+        const double to = double(TimeOfDay(9, 0, 30, 0));
+        if (zoomed) timeline.Geometry().SetRange(from, to);
+        QVERIFY(!timeline.Layout().Lanes().empty());
+        timeline.Select(CTimelineView::Selected{0, 3}, false);
+        const CTimelineLane& lane = timeline.Layout().Lanes()[0];
+        const CLogDetail* highlighted = lane.Spans().Entries()[lane.Span(3).m_entry];
+
+        document->SetFollow(true);
+        QSignalSpy grew(document, &CLogDocument::ModelGrew);
+        // Table 0 gets the most selects of all and goes to the top.
+        WriteFile(path, Selects(0, 20, 45), true);
+        QTRY_VERIFY_WITH_TIMEOUT(grew.count() >= 1, kWaitMs);
+
+        QCOMPARE(sql.model()->index(0, 0).data().toString(), QStringLiteral("PRODDTA.F4000"));
+        QCOMPARE(sql.model()->index(0, 1).data().toString(), QStringLiteral("21"));
+        QCOMPARE(sql.header()->sortIndicatorSection(), 1);
+        QCOMPARE(sql.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(sql.currentIndex().data().toString(), chosenTable);
+        QVERIFY(sql.selectionModel()->isRowSelected(sql.currentIndex().row(), {}));
+        QCOMPARE(bar.value(), 3);
+
+        QCOMPARE(timeline.Layout().End(), TimeOfDay(9, 0, 55, 1190));
+        if (zoomed) {
+            QCOMPARE(timeline.Geometry().Range().from, from);
+            QCOMPARE(timeline.Geometry().Range().to, to);
+        } else {
+            QCOMPARE(timeline.Geometry().Range().to, double(TimeOfDay(9, 0, 55, 1190)));
+        }
+        QVERIFY(timeline.Selection().has_value());
+        const CTimelineLane& grown =
+            timeline.Layout().Lanes()[std::size_t(timeline.Selection()->lane)];
+        QCOMPARE(grown.Spans().Entries()[grown.Span(timeline.Selection()->span).m_entry],
+                 highlighted);
     }
 }
 
