@@ -5,6 +5,8 @@
 #include "documents/LogDocument.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
+#include "load/FollowLog.h"
+#include "load/SondarDoc.h"
 #include "model/LogModel.h"
 #include "models/DetailModel.h"
 #include "models/ThreadTreeModel.h"
@@ -21,12 +23,14 @@
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 
 #include <cstdlib>
+#include <set>
 
 using namespace sondar;
 using namespace sondar::gui;
@@ -39,6 +43,7 @@ private slots:
     void newEntriesThreadsAndProcessesArrive();
     void theDetailViewKeepsItsPlace();
     void thePanesKeepTheirPlace();
+    void theDetailViewGrowsAsAFreshFillShows();
     void newJasUsersComeInNameOrder();
     void aClearedLogIsReadAfresh();
     void aCancelledReadTurnsFollowOff();
@@ -284,6 +289,114 @@ void FollowTest::thePanesKeepTheirPlace() {
             timeline.Layout().Lanes()[std::size_t(timeline.Selection()->lane)];
         QCOMPARE(grown.Spans().Entries()[grown.Span(timeline.Selection()->span).m_entry],
                  highlighted);
+    }
+}
+
+// Grown in cuts (at line ends, inside lines, a line at a time), a thread's
+// detail view goes on from its open levels: after every step it shows exactly
+// what a fresh fill of the grown thread shows, and the rows that were open
+// stay open.
+void FollowTest::theDetailViewGrowsAsAFreshFillShows() {
+    QFile fixture(QStringLiteral(SONDAR_GUI_FIXTURES "/nested-calls.log"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    std::vector<int> ends;  // the offset after each line
+    for (int at = bytes.indexOf('\n'); at >= 0; at = bytes.indexOf('\n', at + 1))
+        ends.push_back(at + 1);
+    const int n = int(ends.size());
+    QCOMPARE(n, 19);
+    struct Case {
+        QString name;
+        std::vector<int> cuts;  // the first load reads to the first, each step to the next
+    };
+    std::vector<Case> cases;
+    for (int k = 1; k < n; ++k)
+        cases.push_back(
+            {QStringLiteral("%1 lines, then the rest").arg(k), {ends[k - 1], ends[n - 1]}});
+    cases.push_back({"a line at a time", ends});
+    cases.push_back({"inside lines",
+                     {ends[2] + 10, ends[4] + 3, ends[6] + 40, ends[9] + 5, ends[12] + 1,
+                      ends[15] + 60, ends[n - 1]}});
+    cases.push_back({"inside the parameters",
+                     {ends[4], ends[5] + 20, ends[7], ends[11] + 70, ends[13], ends[n - 1]}});
+
+    for (const Case& c : cases) {
+        for (const unsigned tid : {7u, 0u}) {
+            Fixture f;
+            const QString path = f.temp.Path("grown.log");
+            WriteFile(path, bytes.left(c.cuts[0]));
+            CLogDocument* document = f.Open(path);
+            QVERIFY2(document, qPrintable(c.name));
+            CDetailView& detail = *document->Frame()->DetailView();
+            QAbstractItemModelTester tester(&detail.Detail(),
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+            const auto thread = [&]() -> const CThread* {
+                for (const auto& process : document->Model()->m_processes)
+                    for (const auto& t : process->m_threads)
+                        if (t->m_tid == tid) return t.get();
+                return nullptr;
+            };
+            for (std::size_t step = 1; step < c.cuts.size(); ++step) {
+                const QByteArray more =
+                    bytes.mid(c.cuts[step - 1], c.cuts[step] - c.cuts[step - 1]);
+                if (!thread()) {
+                    // Not there yet: the first load reads further.
+                    WriteFile(path, more, true);
+                    continue;
+                }
+                if (!detail.Detail().Model()) {
+                    Select(*document->Frame()->ThreadView(), thread());
+                    detail.expandAll();
+                }
+                std::vector<const CLogDetail*> open;
+                for (std::uint32_t node = 0; node < detail.Detail().Tree().size(); ++node)
+                    if (detail.isExpanded(detail.Detail().IndexOf(node)))
+                        if (const CLogDetail* entry = detail.Detail().Tree().Entry(node))
+                            open.push_back(entry);
+
+                // What each row showed: a row that shows anything else after
+                // the step must have been told of it.
+                const auto shows = [&detail](std::uint32_t node) {
+                    const QModelIndex at = detail.Detail().IndexOf(node);
+                    return at.data().toString() +
+                           QString::number(at.data(Qt::DecorationRole).value<QPixmap>().cacheKey());
+                };
+                QStringList before;
+                for (std::uint32_t node = 0; node < detail.Detail().Tree().size(); ++node)
+                    before.append(shows(node));
+                QSignalSpy reset(&detail.Detail(), &QAbstractItemModel::modelReset);
+                QSignalSpy changed(&detail.Detail(), &QAbstractItemModel::dataChanged);
+
+                WriteFile(path, more, true);
+                detail.KeepPlace();
+                FollowGrowth growth;
+                QCOMPARE(document->Doc().Follow().Step(&growth), FollowChange::Grew);
+                document->Frame()->ThreadView()->Grow(growth);
+                detail.Grow(growth);
+
+                const CLogModel& model = *document->Model();
+                CDetailModel fresh;
+                fresh.SetTree(document->Model(), CCallTree::Build({model.m_format, model.m_hasUbe},
+                                                                  thread()->m_entries));
+                const QString where =
+                    QStringLiteral("%1, thread %2, step %3").arg(c.name).arg(tid).arg(step);
+                QCOMPARE(test::PrintedTree(detail.Detail()), test::PrintedTree(fresh));
+                if (QTest::currentTestFailed()) qWarning() << where;
+                if (reset.isEmpty()) {
+                    std::set<std::uint32_t> told;
+                    for (const QList<QVariant>& signal : changed)
+                        told.insert(detail.Detail().NodeOf(signal[0].value<QModelIndex>()));
+                    for (std::uint32_t node = 0; node < std::uint32_t(before.size()); ++node)
+                        if (shows(node) != before[int(node)])
+                            QVERIFY2(told.count(node),
+                                     qPrintable(where + ": " + before[int(node)]));
+                }
+                for (const CLogDetail* entry : open)
+                    QVERIFY2(detail.isExpanded(
+                                 detail.Detail().IndexOf(detail.Detail().Tree().Find(entry))),
+                             qPrintable(where));
+            }
+        }
     }
 }
 
