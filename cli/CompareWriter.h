@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "JsonWriter.h"
-#include "Output.h"
+#include "export/JsonWriter.h"
+#include "export/Output.h"
 #include "analysis/LogComparison.h"
 #include "model/CompareScope.h"
 

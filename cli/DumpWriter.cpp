@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "JsonWriter.h"
+#include "export/JsonWriter.h"
 #include "TextInput.h"
 #include "model/LogModel.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Output.h"
+#include "export/Output.h"
 #include "TextTable.h"
 #include "model/FindEntries.h"
 #include "model/LogModel.h"

@@ -1,6 +1,6 @@
 #include "PaneText.h"
 
-#include "Output.h"
+#include "export/Output.h"
 #include "analysis/ErrorType.h"
 
 namespace sondar::cli {

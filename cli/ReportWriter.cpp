@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CliOptions.h"
-#include "Output.h"
+#include "export/Output.h"
 #include "PaneText.h"
 #include "TextInput.h"
 #include "TextTable.h"

@@ -1,15 +1,20 @@
 #include "panes/TimelinePane.h"
 
+#include "base/Notifier.h"
+#include "export/Output.h"
+#include "export/TraceWriter.h"
 #include "model/LogModel.h"
 #include "panes/TimelineLegend.h"
 #include "panes/TimelineText.h"
 #include "panes/TimelineView.h"
+#include "platform/WholeFile.h"
 #include "text/Cp1252.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -133,7 +138,49 @@ std::unique_ptr<QMenu> CTimelinePane::MenuAt(QPoint viewportPoint) {
                                                           QStringLiteral("PNG images (*.png)"));
         if (!path.isEmpty()) SaveImage(path);
     });
+    QAction* trace = menu->addAction(QStringLiteral("Export Trace..."));
+    trace->setEnabled(m_item.has_value() && m_view->Model() != nullptr);
+    connect(trace, &QAction::triggered, this, [this] {
+        const QString path = AskTraceFile();
+        if (!path.isEmpty()) ExportTrace(path);
+    });
     return menu;
+}
+
+QString CTimelinePane::AskTraceFile() {
+    if (m_traceChooser) return m_traceChooser();
+    QFileDialog dialog(this, QStringLiteral("Export Trace"), QString(),
+                       QStringLiteral("Trace files (*.json)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    dialog.selectFile(QStringLiteral("trace.json"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+bool CTimelinePane::ExportTrace(const QString& path) const {
+    const std::shared_ptr<const CLogModel>& model = m_view->Model();
+    if (!model || !m_item) return false;
+    TraceNode node;
+    node.process = ItemAs<CProcess>(*m_item);
+    node.thread = ItemAs<CThread>(*m_item);
+    node.user = ItemAs<CJASUser>(*m_item);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string error;
+    bool ok = false;
+    if (auto file = platform::WholeFileWriter::Open(QFile::encodeName(path).toStdString(), error)) {
+        bool written = false;
+        {
+            Output out(file->Stream());  // flushed before the stream closes
+            WriteTrace(*model, out, {}, node);
+            written = out.Flush();
+        }
+        // A failed write leaves its error on the stream, which Commit reports.
+        ok = file->Commit(error) && written;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!ok && m_notifier) m_notifier->Notify("The trace could not be exported.", error);
+    return ok;
 }
 
 bool CTimelinePane::SaveImage(const QString& path) const {

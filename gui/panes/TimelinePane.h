@@ -3,11 +3,13 @@
 // lane per thread (or the user), under a ruler of the log's clock, with a
 // legend of its colours. A click goes to a span's entry in the detail view;
 // the detail view's selection is highlighted here. Its context menu copies a
-// span's name, finds the calls of its function, and saves the picture.
+// span's name, finds the calls of its function, saves the picture and
+// exports the node's trace (the JSON `sondar-cli trace` writes, for the node).
 
 #include "models/ThreadTreeModel.h"
 #include "panes/Pane.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +19,7 @@ class QMenu;
 
 namespace sondar {
 class CLogModel;
+class INotifier;
 struct CLogDetail;
 }  // namespace sondar
 
@@ -48,6 +51,15 @@ public:
     QAction* FocusAction() const { return m_focus; }
     // The picture in view as PNG; false when it cannot be written.
     bool SaveImage(const QString& path) const;
+    // The trace of the node shown, written whole or not at all; false (and
+    // the file and the reason told through the notifier) when it fails.
+    bool ExportTrace(const QString& path) const;
+
+    void SetNotifier(INotifier* notifier) { m_notifier = notifier; }
+    // Asks for the file "Export Trace..." writes; empty: cancelled.
+    void SetTraceFileChooser(std::function<QString()> chooser) {
+        m_traceChooser = std::move(chooser);
+    }
 
 signals:
     // A span was chosen: its entry goes to the detail view.
@@ -56,11 +68,15 @@ signals:
     void FindCalls(const QString& text);
 
 private:
+    QString AskTraceFile();
+
     CTimelineView* m_view;
     CTimelineLegend* m_legend;
     QLabel* m_header;
     QAction* m_focus;
     std::optional<TreeItem> m_item;
+    INotifier* m_notifier = nullptr;
+    std::function<QString()> m_traceChooser;
 };
 
 }  // namespace sondar::gui
