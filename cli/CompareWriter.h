@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "analysis/LogComparison.h"
 #include "export/JsonWriter.h"
 #include "export/Output.h"
-#include "analysis/LogComparison.h"
 #include "model/CompareScope.h"
 
 namespace sondar::cli {

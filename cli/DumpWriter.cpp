@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "export/JsonWriter.h"
 #include "TextInput.h"
+#include "export/JsonWriter.h"
 #include "model/LogModel.h"
 
 namespace sondar::cli {

@@ -10,7 +10,6 @@ class Output;
 
 namespace sondar::cli {
 
-
 // `text` is Windows-1252.
 void WriteFindHits(const CLogModel& doc, std::string_view text, Output& out);
 // For a search text that no log can hold: the same layout, without rows.

@@ -26,8 +26,8 @@ FileWindow::FileWindow(const MappedFile& file, std::size_t from, std::size_t to)
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     m_offset = from / page * page;
     m_length = std::min(file.Size(), to) - m_offset;
-    void* p = ::mmap(nullptr, m_length, PROT_READ, MAP_PRIVATE, file.m_fd,
-                     static_cast<off_t>(m_offset));
+    void* p =
+        ::mmap(nullptr, m_length, PROT_READ, MAP_PRIVATE, file.m_fd, static_cast<off_t>(m_offset));
     if (p != MAP_FAILED) m_data = static_cast<const char*>(p);
 }
 

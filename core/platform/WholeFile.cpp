@@ -154,7 +154,8 @@ bool WholeFileWriter::Commit(std::string& error) {
 bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error) {
     std::unique_ptr<WholeFileWriter> writer = WholeFileWriter::Open(path, error);
     if (!writer) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), writer->Stream()) != bytes.size()) {
+    if (!bytes.empty() &&
+        std::fwrite(bytes.data(), 1, bytes.size(), writer->Stream()) != bytes.size()) {
         error = Reason(path, errno != 0 ? errno : EIO);
         return false;  // the writer removes the temporary file
     }

@@ -9,9 +9,11 @@
 #include "models/ThreadTreeModel.h"
 #include "panes/Pane.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -32,6 +34,7 @@ class CTimelinePane final : public CPane {
     Q_OBJECT
 public:
     explicit CTimelinePane(QWidget* parent);
+    ~CTimelinePane() override;
 
     // Shows a node of `model` (its lanes are laid out now); the node already
     // shown keeps its zoom, scroll and highlight.
@@ -51,9 +54,13 @@ public:
     QAction* FocusAction() const { return m_focus; }
     // The picture in view as PNG; false when it cannot be written.
     bool SaveImage(const QString& path) const;
-    // The trace of the node shown, written whole or not at all; false (and
-    // the file and the reason told through the notifier) when it fails.
-    bool ExportTrace(const QString& path) const;
+    // Writes the trace of the node shown to `path`, whole or not at all. The
+    // file's lines are counted again on a worker (that reads the log file
+    // only); the JSON is then written on the UI thread, where alone the model
+    // is read. TraceExported tells the end; a failure is also told through
+    // the notifier, with the file and the reason. One export at a time.
+    void ExportTrace(const QString& path);
+    bool Exporting() const { return m_export != nullptr; }
 
     void SetNotifier(INotifier* notifier) { m_notifier = notifier; }
     // Asks for the file "Export Trace..." writes; empty: cancelled.
@@ -66,9 +73,12 @@ signals:
     void GoToEntry(const sondar::CLogDetail& entry);
     // "Find calls of this function": the Find pane searches for this text.
     void FindCalls(const QString& text);
+    void TraceExported(const QString& path, bool ok);
 
 private:
+    struct TraceExport;
     QString AskTraceFile();
+    void FinishExport(std::vector<std::uint32_t> lines);
 
     CTimelineView* m_view;
     CTimelineLegend* m_legend;
@@ -77,6 +87,7 @@ private:
     std::optional<TreeItem> m_item;
     INotifier* m_notifier = nullptr;
     std::function<QString()> m_traceChooser;
+    std::unique_ptr<TraceExport> m_export;
 };
 
 }  // namespace sondar::gui

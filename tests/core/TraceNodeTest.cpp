@@ -39,49 +39,52 @@ TEST(TraceNode, KernelProcessAndThread) {
     // counters are left out.
     EXPECT_EQ(
         TraceOf(model, {.process = &second}),
-        std::string("{\"traceEvents\": [\n"
-                    R"j(    {"name": "process_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 200, "args": {"name": "Process 200"}},)j"
-                    "\n"
-                    R"j(    {"name": "process_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 200, "args": {"sort_index": 1}},)j"
-                    "\n"
-                    R"j(    {"name": "thread_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 200, "tid": 7, "args": {"name": "WRK:Batch"}},)j"
-                    "\n"
-                    R"j(    {"name": "thread_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 200, "tid": 7, "args": {"sort_index": 0}},)j"
-                    "\n"
-                    R"j(    {"name": "Batch", "cat": "bsfn", "ph": "X", "ts": 36001500000, "dur": 400000, "pid": 200, "tid": 7, "args": {"line": 8, "entry": 7, "clock": "10:00:01.500000", "function": "Batch", "level": 1, "user": "JDE", "application": "R01", "version": "XJDE0001", "returnValue": 0}})j") +
+        std::string(
+            "{\"traceEvents\": [\n"
+            R"j(    {"name": "process_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 200, "args": {"name": "Process 200"}},)j"
+            "\n"
+            R"j(    {"name": "process_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 200, "args": {"sort_index": 1}},)j"
+            "\n"
+            R"j(    {"name": "thread_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 200, "tid": 7, "args": {"name": "WRK:Batch"}},)j"
+            "\n"
+            R"j(    {"name": "thread_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 200, "tid": 7, "args": {"sort_index": 0}},)j"
+            "\n"
+            R"j(    {"name": "Batch", "cat": "bsfn", "ph": "X", "ts": 36001500000, "dur": 400000, "pid": 200, "tid": 7, "args": {"line": 8, "entry": 7, "clock": "10:00:01.500000", "function": "Batch", "level": 1, "user": "JDE", "application": "R01", "version": "XJDE0001", "returnValue": 0}})j") +
             kEnd);
 
     // The second thread of the first process: its lane keeps sort index 1,
     // and the process' counters count its statement and error only, on its tid.
     EXPECT_EQ(
         TraceOf(model, {.thread = first.m_threads[1].get()}),
-        std::string("{\"traceEvents\": [\n"
-                    R"j(    {"name": "process_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "args": {"name": "Process 100"}},)j"
-                    "\n"
-                    R"j(    {"name": "process_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "args": {"sort_index": 0}},)j"
-                    "\n"
-                    R"j(    {"name": "thread_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "tid": 2, "args": {"name": "WRK:Other"}},)j"
-                    "\n"
-                    R"j(    {"name": "thread_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "tid": 2, "args": {"sort_index": 1}},)j"
-                    "\n"
-                    R"j(    {"name": "UPDATE PRODDTA.F4211", "cat": "sql", "ph": "X", "ts": 36001300000, "dur": 100000, "pid": 100, "tid": 2, "args": {"line": 6, "entry": 5, "clock": "10:00:01.300000", "statement": "UPDATE PRODDTA.F4211 SET SDNXTR = 560 WHERE ( SDDOCO = 1042 )", "table": "PRODDTA.F4211", "unclosed": true}},)j"
-                    "\n"
-                    R"j(    {"name": "Error", "cat": "error", "ph": "i", "ts": 36001400000, "s": "t", "pid": 100, "tid": 2, "args": {"line": 7, "entry": 6, "clock": "10:00:01.400000", "message": "ERROR: record locked"}},)j"
-                    "\n"
-                    R"j(    {"name": "SQL statements", "cat": "sql", "ph": "C", "ts": 36001000000, "pid": 100, "tid": 2, "args": {"per second": 1}},)j"
-                    "\n"
-                    R"j(    {"name": "SQL statements", "cat": "sql", "ph": "C", "ts": 36002000000, "pid": 100, "tid": 2, "args": {"per second": 0}},)j"
-                    "\n"
-                    R"j(    {"name": "Errors", "cat": "error", "ph": "C", "ts": 36001000000, "pid": 100, "tid": 2, "args": {"per second": 1}},)j"
-                    "\n"
-                    R"j(    {"name": "Errors", "cat": "error", "ph": "C", "ts": 36002000000, "pid": 100, "tid": 2, "args": {"per second": 0}})j") +
+        std::string(
+            "{\"traceEvents\": [\n"
+            R"j(    {"name": "process_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "args": {"name": "Process 100"}},)j"
+            "\n"
+            R"j(    {"name": "process_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "args": {"sort_index": 0}},)j"
+            "\n"
+            R"j(    {"name": "thread_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "tid": 2, "args": {"name": "WRK:Other"}},)j"
+            "\n"
+            R"j(    {"name": "thread_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "tid": 2, "args": {"sort_index": 1}},)j"
+            "\n"
+            R"j(    {"name": "UPDATE PRODDTA.F4211", "cat": "sql", "ph": "X", "ts": 36001300000, "dur": 100000, "pid": 100, "tid": 2, "args": {"line": 6, "entry": 5, "clock": "10:00:01.300000", "statement": "UPDATE PRODDTA.F4211 SET SDNXTR = 560 WHERE ( SDDOCO = 1042 )", "table": "PRODDTA.F4211", "unclosed": true}},)j"
+            "\n"
+            R"j(    {"name": "Error", "cat": "error", "ph": "i", "ts": 36001400000, "s": "t", "pid": 100, "tid": 2, "args": {"line": 7, "entry": 6, "clock": "10:00:01.400000", "message": "ERROR: record locked"}},)j"
+            "\n"
+            R"j(    {"name": "SQL statements", "cat": "sql", "ph": "C", "ts": 36001000000, "pid": 100, "tid": 2, "args": {"per second": 1}},)j"
+            "\n"
+            R"j(    {"name": "SQL statements", "cat": "sql", "ph": "C", "ts": 36002000000, "pid": 100, "tid": 2, "args": {"per second": 0}},)j"
+            "\n"
+            R"j(    {"name": "Errors", "cat": "error", "ph": "C", "ts": 36001000000, "pid": 100, "tid": 2, "args": {"per second": 1}},)j"
+            "\n"
+            R"j(    {"name": "Errors", "cat": "error", "ph": "C", "ts": 36002000000, "pid": 100, "tid": 2, "args": {"per second": 0}})j") +
             kEnd);
 
     // A process is the whole trace's part for it, counters over both threads included.
     const std::string whole = TraceOf(model, {});
     const std::string process = TraceOf(model, {.process = &first});
-    const std::size_t cut = whole.find(",\n    {\"name\": \"process_name\", \"cat\": \"__metadata\", "
-                                       "\"ph\": \"M\", \"ts\": 0, \"pid\": 200");
+    const std::size_t cut = whole.find(
+        ",\n    {\"name\": \"process_name\", \"cat\": \"__metadata\", "
+        "\"ph\": \"M\", \"ts\": 0, \"pid\": 200");
     ASSERT_NE(cut, std::string::npos);
     EXPECT_EQ(process, whole.substr(0, cut) + kEnd);
 }
@@ -95,16 +98,17 @@ TEST(TraceNode, JasUserKeepsItsThreadId) {
     ASSERT_NE(psft, nullptr);
     EXPECT_EQ(
         TraceOf(model, {.user = psft}),
-        std::string("{\"traceEvents\": [\n"
-                    R"j(    {"name": "process_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 1, "args": {"name": "JAS"}},)j"
-                    "\n"
-                    R"j(    {"name": "process_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 1, "args": {"sort_index": 0}},)j"
-                    "\n"
-                    R"j(    {"name": "thread_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 1, "tid": 3, "args": {"name": "PSFT"}},)j"
-                    "\n"
-                    R"j(    {"name": "thread_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 1, "tid": 3, "args": {"sort_index": 2}},)j"
-                    "\n"
-                    R"j(    {"name": "DecimalsTriggerGetbyCOCRCD", "cat": "bsfn", "ph": "X", "ts": 59893500000, "dur": 750000, "pid": 1, "tid": 3, "args": {"entry": 5, "clock": "16:38:13.500000", "function": "DecimalsTriggerGetbyCOCRCD", "message": "Object Called: B1100007.DecimalsTriggerGetbyCOCRCD"}})j") +
+        std::string(
+            "{\"traceEvents\": [\n"
+            R"j(    {"name": "process_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 1, "args": {"name": "JAS"}},)j"
+            "\n"
+            R"j(    {"name": "process_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 1, "args": {"sort_index": 0}},)j"
+            "\n"
+            R"j(    {"name": "thread_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 1, "tid": 3, "args": {"name": "PSFT"}},)j"
+            "\n"
+            R"j(    {"name": "thread_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 1, "tid": 3, "args": {"sort_index": 2}},)j"
+            "\n"
+            R"j(    {"name": "DecimalsTriggerGetbyCOCRCD", "cat": "bsfn", "ph": "X", "ts": 59893500000, "dur": 750000, "pid": 1, "tid": 3, "args": {"entry": 5, "clock": "16:38:13.500000", "function": "DecimalsTriggerGetbyCOCRCD", "message": "Object Called: B1100007.DecimalsTriggerGetbyCOCRCD"}})j") +
             kEnd);
 }
 

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -518,14 +519,24 @@ void TimelinePaneTest::keyboardZoomsPansAndWalksSpans() {
 
 namespace {
 
-// The menu's "Export Trace..." with the file the chooser gives.
-void ExportThrough(Opened& t, const QString& path) {
+// The menu's "Export Trace..." with the file the chooser gives, to its end.
+void ExportThrough(Opened& t, const QString& path, bool succeeds) {
     t.pane->SetTraceFileChooser([path] { return path; });
     std::unique_ptr<QMenu> menu = t.pane->MenuAt(QPoint(2, 2));
     QAction* trace = menu->actions().back();
     QCOMPARE(trace->text(), QString("Export Trace..."));
     QVERIFY(trace->isEnabled());
+    QSignalSpy done(t.pane, &CTimelinePane::TraceExported);
     trace->trigger();
+    if (done.isEmpty()) {
+        // The lines are being counted: one export at a time.
+        QVERIFY(t.pane->Exporting());
+        QVERIFY(!t.pane->MenuAt(QPoint(2, 2))->actions().back()->isEnabled());
+        QVERIFY(done.wait(10000));
+    }
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.front(), QVariantList({path, succeeds}));
+    QVERIFY(!t.pane->Exporting());
 }
 
 QByteArray Contents(const QString& path) {
@@ -543,8 +554,9 @@ void TimelinePaneTest::exportsTheNodesTrace() {
     t.Select(1);
     QTemporaryDir dir;
     const QString path = dir.filePath("thread2.json");
-    ExportThrough(t, path);
-    QVERIFY2(t.fixture.notifier.m_texts.isEmpty(), qPrintable(t.fixture.notifier.m_details.join('\n')));
+    ExportThrough(t, path, true);
+    QVERIFY2(t.fixture.notifier.m_texts.isEmpty(),
+             qPrintable(t.fixture.notifier.m_details.join('\n')));
     const QByteArray expected =
         "{\"traceEvents\": [\n"
         R"j(    {"name": "process_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "args": {"name": "Process 100"}},)j"
@@ -571,7 +583,7 @@ void TimelinePaneTest::exportsTheNodesTrace() {
 
     // The whole process: both lanes, the first one's events first.
     t.Select();
-    ExportThrough(t, path);
+    ExportThrough(t, path, true);
     const QByteArray process = Contents(path);
     QVERIFY(process.contains(R"j("name": "OuterFn")j"));
     QVERIFY(process.indexOf(R"j("name": "LateFn")j") < process.indexOf(R"j("name": "OtherFn")j"));
@@ -598,10 +610,9 @@ void TimelinePaneTest::failedExportLeavesNoFile() {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
     const QString locked = folder + "/trace.json";
-    ExportThrough(t, locked);
+    ExportThrough(t, locked, false);
     QCOMPARE(t.fixture.notifier.m_texts, QStringList({"The trace could not be exported."}));
-    QCOMPARE(t.fixture.notifier.m_details,
-             QStringList({locked + ": Permission denied"}));
+    QCOMPARE(t.fixture.notifier.m_details, QStringList({locked + ": Permission denied"}));
     QVERIFY(!QFile::exists(locked));
     if (folder != "/sys") {
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -615,7 +626,7 @@ void TimelinePaneTest::failedExportLeavesNoFile() {
         file.write("old");
     }
     QVERIFY(QFile::setPermissions(kept, QFile::ReadOwner));
-    ExportThrough(t, kept);
+    ExportThrough(t, kept, false);
     QCOMPARE(t.fixture.notifier.m_details.size(), 2);
     QCOMPARE(t.fixture.notifier.m_details.back(), kept + ": the file is read-only");
     QCOMPARE(Contents(kept), QByteArray("old"));
