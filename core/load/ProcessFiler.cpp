@@ -11,6 +11,10 @@ namespace {
 constexpr std::size_t kMostWaiting = 1 << 18;
 // Lanes kept when idle; beyond that an idle lane goes.
 constexpr std::size_t kLanesKept = 1024;
+// The reader waits, too, while this many processes have entries queued: a log
+// of one-line processes would otherwise hold a lane for each of the
+// kMostWaiting entries.
+constexpr std::size_t kMostLanes = 1 << 14;
 // How far ahead of the entry being filed its successors are fetched.
 constexpr std::size_t kAhead = 8;
 // A filing thread takes several stages at once while they hold fewer entries
@@ -65,7 +69,8 @@ void ProcessFiler::RetireIfIdle(Lane& lane) {
 }
 
 void ProcessFiler::WaitForRoom(std::unique_lock<std::mutex>& lock) {
-    m_idle.wait(lock, [&] { return m_waiting < kMostWaiting || m_error; });
+    m_idle.wait(
+        lock, [&] { return (m_waiting < kMostWaiting && m_lanes.size() < kMostLanes) || m_error; });
     // A filing thread failed: the load stops feeding them and fails too.
     if (m_error) std::rethrow_exception(m_error);
 }

@@ -48,6 +48,11 @@ CDetailView::CDetailView(const QFont& font, QWidget* parent)
 void CDetailView::FillDetail(std::shared_ptr<const CLogModel> model, const TreeItem& item) {
     if (!model) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetTree(std::move(model), item);
+    QApplication::restoreOverrideCursor();
+}
+
+void CDetailView::SetTree(std::shared_ptr<const CLogModel> model, const TreeItem& item) {
     const CallTreeSource source{model->m_format, model->m_hasUbe};
     CCallTree tree;
     if (const CProcess* process = ItemAs<CProcess>(item)) {
@@ -62,7 +67,6 @@ void CDetailView::FillDetail(std::shared_ptr<const CLogModel> model, const TreeI
     }
     m_detail->SetTree(std::move(model), std::move(tree));
     m_shown = item;
-    QApplication::restoreOverrideCursor();
 }
 
 void CDetailView::KeepPlace() {
@@ -105,7 +109,8 @@ void CDetailView::Grow(const FollowGrowth& growth) {
 
     setUpdatesEnabled(false);
     const QSignalBlocker quiet(selectionModel());  // the entry shown in Raw Data stays
-    FillDetail(m_detail->Model(), *m_shown);
+    // A few milliseconds each second: no wait cursor flickering along.
+    SetTree(m_detail->Model(), *m_shown);
     const CCallTree& tree = m_detail->Tree();
     const auto indexOf = [&](const CLogDetail* entry) {
         return entry ? m_detail->IndexOf(tree.Find(entry)) : QModelIndex();

@@ -53,6 +53,8 @@ protected:
 
 private:
     std::uint32_t SelectedNode() const;
+    // The call tree of a node of `model`, shown.
+    void SetTree(std::shared_ptr<const CLogModel> model, const TreeItem& item);
     // The one column is as wide as its longest label in view, so a long
     // statement scrolls sideways instead of being cut.
     void FitColumn(bool growOnly);

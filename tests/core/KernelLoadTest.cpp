@@ -129,6 +129,25 @@ TEST(KernelLoad, ManyProcessesGiveTheSameModelThreaded) {
     }
 }
 
+// More one-line processes than the filer keeps lanes for at once: the reader
+// waits for lanes to go and the filing threads take many at a time, with the
+// same model as a line-by-line read.
+TEST(KernelLoad, TensOfThousandsOfProcessesGiveTheSameModelThreaded) {
+    std::string log = test::KHeaderLine();
+    std::uint64_t micros = 9ULL * 3600 * 1'000'000;
+    for (unsigned round = 0; round < 2; ++round) {
+        for (unsigned p = 0; p < 20000; ++p) {
+            micros += 11;
+            log += test::KLine(test::ClockText(micros), 100000 + p, 1 + round,
+                               kMessages[(p + round) % std::size(kMessages)]);
+        }
+    }
+    const std::string expected = LoadSignature(log, 1, 1 << 20);
+    for (unsigned threads : {2u, 8u}) {
+        EXPECT_TRUE(LoadSignature(log, threads, 64 << 10) == expected) << "threads " << threads;
+    }
+}
+
 // Dates the entry cannot hold itself are kept whole, by either load, next to
 // the usual ones and to lines that carry an extra record of their own.
 TEST(KernelLoad, OddDatesAreKeptAsWritten) {
