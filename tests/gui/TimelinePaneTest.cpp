@@ -370,6 +370,35 @@ void TimelinePaneTest::emptiedOnCloseAndAnalyze() {
     QVERIFY(!t.view->Model());
 }
 
+namespace {
+
+// The menu's "Export Trace..." with the file the chooser gives, to its end.
+void ExportThrough(CTimelinePane* pane, const QString& path, bool succeeds) {
+    pane->SetTraceFileChooser([path] { return path; });
+    std::unique_ptr<QMenu> menu = pane->MenuAt(QPoint(2, 2));
+    QAction* trace = menu->actions().back();
+    QCOMPARE(trace->text(), QString("Export Trace..."));
+    QVERIFY(trace->isEnabled());
+    QSignalSpy done(pane, &CTimelinePane::TraceExported);
+    trace->trigger();
+    if (done.isEmpty()) {
+        // The lines are being counted: one export at a time.
+        QVERIFY(pane->Exporting());
+        QVERIFY(!pane->MenuAt(QPoint(2, 2))->actions().back()->isEnabled());
+        QVERIFY(done.wait(10000));
+    }
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.front(), QVariantList({path, succeeds}));
+    QVERIFY(!pane->Exporting());
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
 void TimelinePaneTest::jasUserIsOneLane() {
     test::CFrameFixture fixture;
     CLogDocument* document = fixture.Open(test::kJasSample);
@@ -392,6 +421,28 @@ void TimelinePaneTest::jasUserIsOneLane() {
                   "DELETE PRODDTA.F42UI11", "On Exit of Grid Record, Row 1 of GC Order Lines"}));
     QCOMPARE(lane.Spans().Marks().size(), std::size_t(1));
     QCOMPARE(lane.Spans().Marks()[0].m_kind, MarkKind::Warning);
+
+    // Its exported trace: the user's own lines of the whole log's trace, as
+    // `sondar-cli trace` writes it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("jde.json");
+    ExportThrough(&pane, path, true);
+    QFile whole(SONDAR_GUI_FIXTURES "/../../cli/expected/jas-sample.trace.json");
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QList<QByteArray> wholeLines;
+    for (const QByteArray& line : whole.readAll().split('\n'))
+        wholeLines.append(line.endsWith(',') ? line.chopped(1) : line);
+    int events = 0;
+    for (QByteArray line : Contents(path).split('\n')) {
+        if (line.endsWith(',')) line.chop(1);
+        QVERIFY2(line.contains(R"j("tid": 2,)j") || line.contains("process_") ||
+                     line.startsWith("{\"traceEvents") || line.startsWith("]") || line.isEmpty(),
+                 line.constData());
+        if (!line.contains(R"j("ph": "C")j"))  // the counters go on the first lane shown
+            QVERIFY2(wholeLines.contains(line), line.constData());
+        events += line.contains(R"j("ph": "X")j") ? 1 : 0;
+    }
+    QCOMPARE(events, 7);
 }
 
 void TimelinePaneTest::toolTipsSayWhatASpanIs() {
@@ -517,35 +568,6 @@ void TimelinePaneTest::keyboardZoomsPansAndWalksSpans() {
     QCOMPARE(g.Range().from, r.from);  // a mark is no pan
 }
 
-namespace {
-
-// The menu's "Export Trace..." with the file the chooser gives, to its end.
-void ExportThrough(Opened& t, const QString& path, bool succeeds) {
-    t.pane->SetTraceFileChooser([path] { return path; });
-    std::unique_ptr<QMenu> menu = t.pane->MenuAt(QPoint(2, 2));
-    QAction* trace = menu->actions().back();
-    QCOMPARE(trace->text(), QString("Export Trace..."));
-    QVERIFY(trace->isEnabled());
-    QSignalSpy done(t.pane, &CTimelinePane::TraceExported);
-    trace->trigger();
-    if (done.isEmpty()) {
-        // The lines are being counted: one export at a time.
-        QVERIFY(t.pane->Exporting());
-        QVERIFY(!t.pane->MenuAt(QPoint(2, 2))->actions().back()->isEnabled());
-        QVERIFY(done.wait(10000));
-    }
-    QCOMPARE(done.size(), 1);
-    QCOMPARE(done.front(), QVariantList({path, succeeds}));
-    QVERIFY(!t.pane->Exporting());
-}
-
-QByteArray Contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
-
 // Thread 2's part of `sondar-cli trace`: its events with the ids and lines
 // of the whole trace, and the process' counters over its one lane.
 void TimelinePaneTest::exportsTheNodesTrace() {
@@ -554,7 +576,7 @@ void TimelinePaneTest::exportsTheNodesTrace() {
     t.Select(1);
     QTemporaryDir dir;
     const QString path = dir.filePath("thread2.json");
-    ExportThrough(t, path, true);
+    ExportThrough(t.pane, path, true);
     QVERIFY2(t.fixture.notifier.m_texts.isEmpty(),
              qPrintable(t.fixture.notifier.m_details.join('\n')));
     const QByteArray expected =
@@ -583,7 +605,7 @@ void TimelinePaneTest::exportsTheNodesTrace() {
 
     // The whole process: both lanes, the first one's events first.
     t.Select();
-    ExportThrough(t, path, true);
+    ExportThrough(t.pane, path, true);
     const QByteArray process = Contents(path);
     QVERIFY(process.contains(R"j("name": "OuterFn")j"));
     QVERIFY(process.indexOf(R"j("name": "LateFn")j") < process.indexOf(R"j("name": "OtherFn")j"));
@@ -610,7 +632,7 @@ void TimelinePaneTest::failedExportLeavesNoFile() {
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
     const QString locked = folder + "/trace.json";
-    ExportThrough(t, locked, false);
+    ExportThrough(t.pane, locked, false);
     QCOMPARE(t.fixture.notifier.m_texts, QStringList({"The trace could not be exported."}));
     QCOMPARE(t.fixture.notifier.m_details, QStringList({locked + ": Permission denied"}));
     QVERIFY(!QFile::exists(locked));
@@ -626,7 +648,7 @@ void TimelinePaneTest::failedExportLeavesNoFile() {
         file.write("old");
     }
     QVERIFY(QFile::setPermissions(kept, QFile::ReadOwner));
-    ExportThrough(t, kept, false);
+    ExportThrough(t.pane, kept, false);
     QCOMPARE(t.fixture.notifier.m_details.size(), 2);
     QCOMPARE(t.fixture.notifier.m_details.back(), kept + ": the file is read-only");
     QCOMPARE(Contents(kept), QByteArray("old"));
