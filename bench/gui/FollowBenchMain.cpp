@@ -2,11 +2,14 @@
 // a second, in the desktop program, offscreen.
 //
 //   sondar-follow-bench [--rate LINES] [--seconds S] [--start BYTES] [--log PATH]
+//                       [--busy ENTRIES]
 //
 // Writes a kernel debug log of the generator's (BYTES of it, 4 MiB unless
 // given, before the program opens it), opens it, selects its busiest thread,
 // turns Follow on and appends LINES lines a second (10,000 unless given) for
 // S seconds (20) from a thread of its own, in a hundred writes a second.
+// With --busy the log is one thread of nested calls that holds ENTRIES
+// entries when it is opened, and every line appended is that thread's.
 // Then prints each figure with its bound and PASS or FAIL: the longest step's
 // work on the UI thread (filing, tree, detail view and panes; under 50 ms)
 // and the longest time from a line's write to its being in the model on show
@@ -21,6 +24,7 @@
 #include "model/LogModel.h"
 #include "resources/ImageStrips.h"
 #include "views/ChildFrame.h"
+#include "views/DetailView.h"
 #include "views/ThreadView.h"
 
 #include "KernelLog.h"
@@ -56,7 +60,37 @@ struct Options {
     double seconds = 20;
     std::uint64_t start = 4 << 20;
     QString log;
+    std::uint64_t busy = 0;
 };
+
+// One thread's nested calls, `lines` lines, a few microseconds apart.
+std::string BusyThread(std::uint64_t lines) {
+    static const char* const kMessages[] = {
+        "Calling Business function F4211Edit from Level 1 for JDE. Application Name [P4210], "
+        "Version [ZJDE0001] (BSFNLevel = 1)",
+        " IN->[  1] mnOrder                          [4711]",
+        " Calling Business function GetUDC from F4211Edit for JDE. Application Name [P4210], "
+        "Version [ZJDE0001] (BSFNLevel = 2)",
+        " SELECT * FROM PRODDTA.F0005 WHERE ( DRSY = '00' )",
+        " Exiting DBPerformRequest with Success",
+        " Return value is 0 for GetUDC. (BSFNLevel = 2)",
+        "Return value is 0 for F4211Edit. (BSFNLevel = 1)"};
+    std::string text =
+        "Sep 22 09:59:59.000000 - 100/7 WRK:Starting jdeCallObject              \tEntering "
+        "JDB_InitUser with (MANUAL commit mode)\n";
+    text.reserve(lines * 170);
+    char line[400];
+    for (std::uint64_t i = 0; i < lines; ++i) {
+        const std::uint64_t us = 36'000'000'000ULL + i * 3;
+        std::snprintf(
+            line, sizeof line,
+            "Sep 22 %02u:%02u:%02u.%06u - 100/7 WRK:Starting jdeCallObject              \t%s\n",
+            unsigned(us / 3'600'000'000ULL), unsigned(us / 60'000'000 % 60),
+            unsigned(us / 1'000'000 % 60), unsigned(us % 1'000'000), kMessages[i % 7]);
+        text += line;
+    }
+    return text;
+}
 
 std::optional<Options> ParseArguments(const QStringList& arguments) {
     Options options;
@@ -71,6 +105,8 @@ std::optional<Options> ParseArguments(const QStringList& arguments) {
             options.seconds = value.toDouble(&ok);
         } else if (a == "--start") {
             options.start = value.toULongLong(&ok);
+        } else if (a == "--busy") {
+            options.busy = value.toULongLong(&ok);
         } else if (a == "--log") {
             options.log = value;
             ok = true;
@@ -93,11 +129,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication application(argc, argv);
-    const std::optional<Options> options = ParseArguments(QCoreApplication::arguments());
+    std::optional<Options> options = ParseArguments(QCoreApplication::arguments());
     if (!options) {
         std::fputs(
             "usage: sondar-follow-bench [--rate LINES] [--seconds S] [--start BYTES] "
-            "[--log PATH]\n",
+            "[--log PATH] [--busy ENTRIES]\n",
             stderr);
         return 2;
     }
@@ -114,7 +150,13 @@ int main(int argc, char** argv) {
     // The lines to write: the start, then a second's worth after another.
     const auto lines = static_cast<std::size_t>(double(options->rate) * options->seconds);
     std::string text;
-    {
+    if (options->busy > 0) {
+        text = BusyThread(options->busy + lines + 1);
+        std::size_t at = 0;
+        for (std::uint64_t i = 1; i < options->busy; ++i)
+            at = text.find('\n', at) + 1;
+        options->start = at;
+    } else {
         gen::LogWriter out(text, options->start + lines * 200 + (8 << 20));
         gen::WriteKernelLog(out, 7, options->start + lines * 200 + (8 << 20));
     }
@@ -152,6 +194,7 @@ int main(int argc, char** argv) {
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
     std::vector<double> steps;
+    std::vector<double> detailSteps;  // the detail view's share of each step
     std::vector<double> lags;
     Clock::time_point stepStart;
     std::mutex mutex;
@@ -168,6 +211,7 @@ int main(int argc, char** argv) {
     QObject::connect(document, &CLogDocument::ModelGrew, document, [&] {
         const Clock::time_point now = Clock::now();
         steps.push_back(std::chrono::duration<double, std::milli>(now - stepStart).count());
+        detailSteps.push_back(document->Frame()->DetailView()->LastGrowMs());
         const std::uint64_t filed = document->Doc().Follow().Cursor().filed;
         std::lock_guard lock(mutex);
         for (; seen < written.size() && written[seen].end <= filed; ++seen)
@@ -212,6 +256,9 @@ int main(int argc, char** argv) {
     std::sort(steps.begin(), steps.end());
     const double longestStep = steps.empty() ? 0 : steps.back();
     const double medianStep = steps.empty() ? 0 : steps[steps.size() / 2];
+    std::sort(detailSteps.begin(), detailSteps.end());
+    const double longestDetail = detailSteps.empty() ? 0 : detailSteps.back();
+    const double medianDetail = detailSteps.empty() ? 0 : detailSteps[detailSteps.size() / 2];
     const double longestLag = lags.empty() ? 0 : *std::max_element(lags.begin(), lags.end());
     const bool stepOk = longestStep < kStepBoundMs;
     const bool lagOk = caughtUp && longestLag <= kLagBoundSeconds;
@@ -221,6 +268,8 @@ int main(int argc, char** argv) {
         lineEnds.size(), options->seconds, options->rate, steps.size(), busiest->m_entries.size());
     std::printf("%-22s %8.1f ms (median %.1f, bound %.0f)   %s\n", "UI-thread step", longestStep,
                 medianStep, kStepBoundMs, stepOk ? "PASS" : "FAIL");
+    std::printf("%-22s %8.1f ms (median %.1f)\n", "  of it the detail view", longestDetail,
+                medianDetail);
     std::printf("%-22s %8.2f s  (bound %.0f)%s   %s\n", "write to model on show", longestLag,
                 kLagBoundSeconds, caughtUp ? "" : ", never caught up", lagOk ? "PASS" : "FAIL");
     return stepOk && lagOk ? 0 : 1;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -35,7 +36,13 @@ CDetailView::CDetailView(const QFont& font, QWidget* parent)
     setHorizontalScrollMode(ScrollPerPixel);
     ShowCutTextTips(*this);
     connect(m_detail, &QAbstractItemModel::modelReset, this, [this] { FitColumn(false); });
-    connect(this, &QTreeView::expanded, this, [this] { FitColumn(true); });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (const CLogDetail* entry = OpenEntry(index)) m_open.insert(entry);
+        FitColumn(true);
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (const CLogDetail* entry = OpenEntry(index)) m_open.erase(entry);
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FitColumn(true); });
     setUniformRowHeights(true);
     setIconSize(kImageSize);
@@ -65,8 +72,21 @@ void CDetailView::SetTree(std::shared_ptr<const CLogModel> model, const TreeItem
     } else if (const CJASUser* user = ItemAs<CJASUser>(item)) {
         tree = CCallTree::Build(source, user->m_entries);
     }
+    // Another node's rows: none of them was opened yet.
+    if (!m_shown || !(*m_shown == item) || model != m_detail->Model()) m_open.clear();
     m_detail->SetTree(std::move(model), std::move(tree));
     m_shown = item;
+    // The same node filled again (it grew): the rows the user opened open again.
+    const CCallTree& shown = m_detail->Tree();
+    for (const CLogDetail* entry : std::vector<const CLogDetail*>(m_open.begin(), m_open.end()))
+        if (const QModelIndex at = m_detail->IndexOf(shown.Find(entry)); at.isValid()) expand(at);
+}
+
+const CLogDetail* CDetailView::OpenEntry(const QModelIndex& index) const {
+    const std::uint32_t node = m_detail->NodeOf(index);
+    if (node == CCallTree::kNone || m_detail->Tree().Node(node).m_kind != CallNodeKind::Entry)
+        return nullptr;
+    return m_detail->Tree().Entry(node);
 }
 
 void CDetailView::KeepPlace() {
@@ -78,12 +98,6 @@ void CDetailView::KeepPlace() {
         place.current = tree.Entry(current);
     const std::uint32_t top = m_detail->NodeOf(indexAt(QPoint(1, 1)));
     if (top != CCallTree::kNone) place.top = tree.Entry(top);
-    // A thread or a JAS user goes on from its open levels, its rows kept; the
-    // open rows are noted only for a tree that is built again (a process).
-    for (std::uint32_t i = 0; ItemAs<CProcess>(*m_shown) && i < tree.size(); ++i) {
-        if (tree.Node(i).m_childCount == 0 || tree.Node(i).m_kind != CallNodeKind::Entry) continue;
-        if (isExpanded(m_detail->IndexOf(i))) place.open.push_back(tree.Entry(i));
-    }
     // At the end while the last row shows, whatever a scroll bar coming or
     // going did to the range meanwhile.
     QModelIndex last = m_detail->index(m_detail->rowCount() - 1, 0);
@@ -109,6 +123,8 @@ void CDetailView::Grow(const FollowGrowth& growth) {
         touched = std::find(growth.users.begin(), growth.users.end(), user) != growth.users.end();
     if (!touched) return;
 
+    QElapsedTimer timer;
+    timer.start();
     setUpdatesEnabled(false);
     const QSignalBlocker quiet(selectionModel());  // the entry shown in Raw Data stays
     const CCallTree& tree = m_detail->Tree();
@@ -118,8 +134,6 @@ void CDetailView::Grow(const FollowGrowth& growth) {
     if (!Append(*m_shown)) {
         // A few milliseconds each second: no wait cursor flickering along.
         SetTree(m_detail->Model(), *m_shown);
-        for (const CLogDetail* entry : place->open)
-            if (const QModelIndex at = indexOf(entry); at.isValid()) expand(at);
         if (const QModelIndex current = indexOf(place->current); current.isValid())
             selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
     }
@@ -132,6 +146,7 @@ void CDetailView::Grow(const FollowGrowth& growth) {
     }
     horizontalScrollBar()->setValue(place->horizontal);
     setUpdatesEnabled(true);
+    m_lastGrowMs = double(timer.nsecsElapsed()) / 1e6;
 }
 
 bool CDetailView::Append(const TreeItem& item) {
@@ -160,6 +175,7 @@ void CDetailView::resizeEvent(QResizeEvent* event) {
 // never shows an unpainted area until the next fill.
 void CDetailView::ClearDetail() {
     m_shown.reset();
+    m_open.clear();
     m_place.reset();
     m_detail->Clear();
     setUpdatesEnabled(true);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace sondar {
@@ -43,6 +44,8 @@ public:
     // After: a node shown that got entries is filled again, the place noted
     // restored, and a view that was at its end scrolls on to the new end.
     void Grow(const FollowGrowth& growth);
+    // What the last Grow took on the UI thread, in milliseconds.
+    double LastGrowMs() const { return m_lastGrowMs; }
 
 signals:
     void RawTextChanged(const QString& text);
@@ -58,6 +61,8 @@ private:
     // The grown entries of the node shown, added to its tree; false when the
     // tree must be filled again.
     bool Append(const TreeItem& item);
+    // The entry of a row that opens a call, or null.
+    const CLogDetail* OpenEntry(const QModelIndex& index) const;
     // The one column is as wide as its longest label in view, so a long
     // statement scrolls sideways instead of being cut.
     void FitColumn(bool growOnly);
@@ -67,11 +72,14 @@ private:
     struct Place {
         const CLogDetail* current = nullptr;
         const CLogDetail* top = nullptr;
-        std::vector<const CLogDetail*> open;
         bool atEnd = false;
         int horizontal = 0;
     };
     std::optional<Place> m_place;
+    double m_lastGrowMs = 0;
+    // The entries of the rows the user opened in the node shown, so a tree
+    // filled again for a grown node opens them again.
+    std::unordered_set<const CLogDetail*> m_open;
 };
 
 }  // namespace sondar::gui

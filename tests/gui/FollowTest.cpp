@@ -30,6 +30,8 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <set>
 
 using namespace sondar;
@@ -84,6 +86,97 @@ QStringList Labels(const QAbstractItemModel& model, const QModelIndex& parent = 
 void Select(CThreadView& tree, const TreeItem& item) {
     tree.selectionModel()->select(tree.Tree().IndexOf(item),
                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// The node a test follows in a document's model, if it has come yet.
+using PickNode = std::function<std::optional<TreeItem>(const CLogModel&)>;
+
+const std::vector<CLogDetail*>& EntriesOf(const TreeItem& item) {
+    if (const CJASUser* const* user = std::get_if<const CJASUser*>(&item))
+        return (*user)->m_entries;
+    return std::get<const CThread*>(item)->m_entries;
+}
+
+// Opens `bytes` cut at the first of `cuts` and follows it to each next cut:
+// after every step the node's detail view shows exactly what a fresh fill of
+// the grown node shows, the rows that were open stay open, and every row that
+// shows anything else was told so.
+void GrowInCuts(const QByteArray& bytes, const std::vector<int>& cuts, const QString& name,
+                const PickNode& pick) {
+    Fixture f;
+    const QString path = f.temp.Path("grown.log");
+    WriteFile(path, bytes.left(cuts[0]));
+    CLogDocument* document = f.Open(path);
+    QVERIFY2(document, qPrintable(name));
+    CDetailView& detail = *document->Frame()->DetailView();
+    QAbstractItemModelTester tester(&detail.Detail(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (std::size_t step = 1; step < cuts.size(); ++step) {
+        const QByteArray more = bytes.mid(cuts[step - 1], cuts[step] - cuts[step - 1]);
+        const std::optional<TreeItem> node = pick(*document->Model());
+        if (!node) {
+            // Not there yet: the first load reads further.
+            WriteFile(path, more, true);
+            continue;
+        }
+        if (!detail.Detail().Model()) {
+            Select(*document->Frame()->ThreadView(), *node);
+            // One by one, as a user opens them.
+            for (std::uint32_t n = 0; n < detail.Detail().Tree().size(); ++n)
+                detail.expand(detail.Detail().IndexOf(n));
+        }
+        std::vector<const CLogDetail*> open;
+        // The calls and blocks open (a "PARMS IN" group has no entry of its own).
+        for (std::uint32_t n = 0; n < detail.Detail().Tree().size(); ++n)
+            if (detail.Detail().Tree().Node(n).m_kind == CallNodeKind::Entry &&
+                detail.Detail().Tree().Node(n).m_childCount > 0 &&
+                detail.isExpanded(detail.Detail().IndexOf(n)))
+                open.push_back(detail.Detail().Tree().Entry(n));
+        const auto shows = [&detail](std::uint32_t n) {
+            const QModelIndex at = detail.Detail().IndexOf(n);
+            return at.data().toString() +
+                   QString::number(at.data(Qt::DecorationRole).value<QPixmap>().cacheKey());
+        };
+        QStringList before;
+        for (std::uint32_t n = 0; n < detail.Detail().Tree().size(); ++n)
+            before.append(shows(n));
+        QSignalSpy reset(&detail.Detail(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&detail.Detail(), &QAbstractItemModel::dataChanged);
+
+        WriteFile(path, more, true);
+        detail.KeepPlace();
+        FollowGrowth growth;
+        QCOMPARE(document->Doc().Follow().Step(&growth), FollowChange::Grew);
+        document->Frame()->ThreadView()->Grow(growth);
+        detail.Grow(growth);
+
+        const CLogModel& model = *document->Model();
+        CDetailModel fresh;
+        fresh.SetTree(document->Model(),
+                      CCallTree::Build({model.m_format, model.m_hasUbe}, EntriesOf(*pick(model))));
+        const QString where = QStringLiteral("%1, step %2").arg(name).arg(step);
+        QCOMPARE(test::PrintedTree(detail.Detail()), test::PrintedTree(fresh));
+        if (QTest::currentTestFailed()) qWarning() << where;
+        for (const CLogDetail* entry : open)
+            QVERIFY2(detail.isExpanded(detail.Detail().IndexOf(detail.Detail().Tree().Find(entry))),
+                     qPrintable(where));
+        if (reset.isEmpty()) {
+            std::set<std::uint32_t> told;
+            for (const QList<QVariant>& signal : changed)
+                told.insert(detail.Detail().NodeOf(signal[0].value<QModelIndex>()));
+            for (std::uint32_t n = 0; n < std::uint32_t(before.size()); ++n)
+                if (shows(n) != before[int(n)])
+                    QVERIFY2(told.count(n), qPrintable(where + ": " + before[int(n)]));
+        }
+    }
+}
+
+// The offset after each line.
+std::vector<int> LineEnds(const QByteArray& bytes) {
+    std::vector<int> ends;
+    for (int at = bytes.indexOf('\n'); at >= 0; at = bytes.indexOf('\n', at + 1))
+        ends.push_back(at + 1);
+    return ends;
 }
 
 }  // namespace
@@ -293,16 +386,12 @@ void FollowTest::thePanesKeepTheirPlace() {
 }
 
 // Grown in cuts (at line ends, inside lines, a line at a time), a thread's
-// detail view goes on from its open levels: after every step it shows exactly
-// what a fresh fill of the grown thread shows, and the rows that were open
-// stay open.
+// or a JAS user's detail view goes on from its open levels.
 void FollowTest::theDetailViewGrowsAsAFreshFillShows() {
     QFile fixture(QStringLiteral(SONDAR_GUI_FIXTURES "/nested-calls.log"));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QByteArray bytes = fixture.readAll();
-    std::vector<int> ends;  // the offset after each line
-    for (int at = bytes.indexOf('\n'); at >= 0; at = bytes.indexOf('\n', at + 1))
-        ends.push_back(at + 1);
+    const std::vector<int> ends = LineEnds(bytes);
     const int n = int(ends.size());
     QCOMPARE(n, 19);
     struct Case {
@@ -319,84 +408,36 @@ void FollowTest::theDetailViewGrowsAsAFreshFillShows() {
                       ends[15] + 60, ends[n - 1]}});
     cases.push_back({"inside the parameters",
                      {ends[4], ends[5] + 20, ends[7], ends[11] + 70, ends[13], ends[n - 1]}});
-
     for (const Case& c : cases) {
         for (const unsigned tid : {7u, 0u}) {
-            Fixture f;
-            const QString path = f.temp.Path("grown.log");
-            WriteFile(path, bytes.left(c.cuts[0]));
-            CLogDocument* document = f.Open(path);
-            QVERIFY2(document, qPrintable(c.name));
-            CDetailView& detail = *document->Frame()->DetailView();
-            QAbstractItemModelTester tester(&detail.Detail(),
-                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
-            const auto thread = [&]() -> const CThread* {
-                for (const auto& process : document->Model()->m_processes)
-                    for (const auto& t : process->m_threads)
-                        if (t->m_tid == tid) return t.get();
-                return nullptr;
-            };
-            for (std::size_t step = 1; step < c.cuts.size(); ++step) {
-                const QByteArray more =
-                    bytes.mid(c.cuts[step - 1], c.cuts[step] - c.cuts[step - 1]);
-                if (!thread()) {
-                    // Not there yet: the first load reads further.
-                    WriteFile(path, more, true);
-                    continue;
-                }
-                if (!detail.Detail().Model()) {
-                    Select(*document->Frame()->ThreadView(), thread());
-                    detail.expandAll();
-                }
-                std::vector<const CLogDetail*> open;
-                for (std::uint32_t node = 0; node < detail.Detail().Tree().size(); ++node)
-                    if (detail.isExpanded(detail.Detail().IndexOf(node)))
-                        if (const CLogDetail* entry = detail.Detail().Tree().Entry(node))
-                            open.push_back(entry);
-
-                // What each row showed: a row that shows anything else after
-                // the step must have been told of it.
-                const auto shows = [&detail](std::uint32_t node) {
-                    const QModelIndex at = detail.Detail().IndexOf(node);
-                    return at.data().toString() +
-                           QString::number(at.data(Qt::DecorationRole).value<QPixmap>().cacheKey());
-                };
-                QStringList before;
-                for (std::uint32_t node = 0; node < detail.Detail().Tree().size(); ++node)
-                    before.append(shows(node));
-                QSignalSpy reset(&detail.Detail(), &QAbstractItemModel::modelReset);
-                QSignalSpy changed(&detail.Detail(), &QAbstractItemModel::dataChanged);
-
-                WriteFile(path, more, true);
-                detail.KeepPlace();
-                FollowGrowth growth;
-                QCOMPARE(document->Doc().Follow().Step(&growth), FollowChange::Grew);
-                document->Frame()->ThreadView()->Grow(growth);
-                detail.Grow(growth);
-
-                const CLogModel& model = *document->Model();
-                CDetailModel fresh;
-                fresh.SetTree(document->Model(), CCallTree::Build({model.m_format, model.m_hasUbe},
-                                                                  thread()->m_entries));
-                const QString where =
-                    QStringLiteral("%1, thread %2, step %3").arg(c.name).arg(tid).arg(step);
-                QCOMPARE(test::PrintedTree(detail.Detail()), test::PrintedTree(fresh));
-                if (QTest::currentTestFailed()) qWarning() << where;
-                if (reset.isEmpty()) {
-                    std::set<std::uint32_t> told;
-                    for (const QList<QVariant>& signal : changed)
-                        told.insert(detail.Detail().NodeOf(signal[0].value<QModelIndex>()));
-                    for (std::uint32_t node = 0; node < std::uint32_t(before.size()); ++node)
-                        if (shows(node) != before[int(node)])
-                            QVERIFY2(told.count(node),
-                                     qPrintable(where + ": " + before[int(node)]));
-                }
-                for (const CLogDetail* entry : open)
-                    QVERIFY2(detail.isExpanded(
-                                 detail.Detail().IndexOf(detail.Detail().Tree().Find(entry))),
-                             qPrintable(where));
-            }
+            GrowInCuts(bytes, c.cuts, QStringLiteral("%1, thread %2").arg(c.name).arg(tid),
+                       [tid](const CLogModel& model) -> std::optional<TreeItem> {
+                           for (const auto& process : model.m_processes)
+                               for (const auto& thread : process->m_threads)
+                                   if (thread->m_tid == tid) return TreeItem(thread.get());
+                           return std::nullopt;
+                       });
         }
+    }
+
+    // A JAS log a line at a time and in three pieces, for each of its users.
+    QFile jas(test::kJasSample);
+    QVERIFY(jas.open(QIODevice::ReadOnly));
+    const QByteArray jasBytes = jas.readAll();
+    const std::vector<int> jasEnds = LineEnds(jasBytes);
+    const int third = int(jasEnds.size()) / 3;
+    // A few lines first: a single line does not read as a log yet.
+    const std::vector<int> jasLines(jasEnds.begin() + 5, jasEnds.end());
+    for (const std::string user : {"JDE", "DEMO"}) {
+        const PickNode pick = [user](const CLogModel& model) -> std::optional<TreeItem> {
+            const auto it = model.m_jasUsers.find(user);
+            if (it == model.m_jasUsers.end()) return std::nullopt;
+            return TreeItem(it->second.get());
+        };
+        GrowInCuts(jasBytes, jasLines, QString::fromStdString("JAS a line at a time, " + user),
+                   pick);
+        GrowInCuts(jasBytes, {jasEnds[5], jasEnds[third] + 7, jasEnds[2 * third], jasEnds.back()},
+                   QString::fromStdString("JAS in pieces, " + user), pick);
     }
 }
 
