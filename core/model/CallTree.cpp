@@ -62,15 +62,20 @@ bool OpensLevel(EntryKind k) {
 }  // namespace
 
 // Walks the lists with the fill rule, making nodes in walk order (parents are
-// walk indexes), then lays them out parent by parent.
+// walk indexes), then lays them out parent by parent. Appending to a built
+// tree, it makes the nodes in the tree itself, each new child after its
+// parent's others.
 class CCallTree::Builder {
 public:
-    Builder(CCallTree& tree, const CallTreeSource& source) : m_tree(tree), m_source(source) {}
+    Builder(CCallTree& tree, const CallTreeSource& source, CallTreeGrowth* growth = nullptr)
+        : m_tree(tree), m_source(source), m_growth(growth) {}
 
-    void Fill(EntrySpan entries, std::uint32_t base);
-    void Layout();
+    // The entries of `entries` from `from` on; `base` is the list's first position.
+    void Fill(EntrySpan entries, std::uint32_t base, std::uint32_t from, FillState& state);
+    void Layout(FillState* state);
 
 private:
+    CCallNode& At(std::uint32_t node) { return m_growth ? m_tree.m_nodes[node] : m_walk[node]; }
     std::uint32_t Add(std::uint32_t parent, CallNodeKind kind, std::uint32_t entry,
                       std::uint8_t icon) {
         CCallNode n;
@@ -78,23 +83,52 @@ private:
         n.m_kind = kind;
         n.m_entry = entry;
         n.m_icon = icon;
+        if (m_growth) return AddToTree(n);
         m_walk.push_back(n);
         if (parent < kDropped) ++m_walk[parent].m_childCount;
         return static_cast<std::uint32_t>(m_walk.size() - 1);
     }
-    std::uint32_t Parent(std::uint32_t node) const {
-        return node == kNone ? kNone : m_walk[node].m_parent;
+    std::uint32_t AddToTree(CCallNode n);
+    void Changed(std::uint32_t node) {
+        if (m_growth && node < m_firstNew) m_growth->changed.push_back(node);
     }
+    std::uint32_t Parent(std::uint32_t node) { return node == kNone ? kNone : At(node).m_parent; }
     void Return(const CLogDetail& e, std::uint32_t p, std::uint8_t& icon);
 
     CCallTree& m_tree;
     CallTreeSource m_source;
+    CallTreeGrowth* m_growth;
+    std::uint32_t m_firstNew = static_cast<std::uint32_t>(m_tree.m_nodes.size());
     std::vector<CCallNode> m_walk;
 };
 
+std::uint32_t CCallTree::Builder::AddToTree(CCallNode n) {
+    std::vector<CCallNode>& nodes = m_tree.m_nodes;
+    const std::uint32_t id = static_cast<std::uint32_t>(nodes.size());
+    const std::uint32_t parent = n.m_parent;
+    const std::uint32_t count = parent == kNone ? m_tree.m_rootCount : nodes[parent].m_childCount;
+    Appended& list = m_tree.m_appended[parent];
+    if (list.children.empty()) list.builtCount = count;
+    // A parent made before this step shows the new child: it is announced.
+    if (parent == kNone || parent < m_firstNew) {
+        auto& grown = m_growth->grown;
+        const auto known = std::find_if(grown.begin(), grown.end(),
+                                        [parent](const auto& g) { return g.parent == parent; });
+        if (known == grown.end()) grown.push_back({parent, count});
+    }
+    list.children.push_back(id);
+    m_tree.m_rowOf.push_back(count);
+    if (parent == kNone)
+        ++m_tree.m_rootCount;
+    else
+        ++nodes[parent].m_childCount;
+    nodes.push_back(n);
+    return id;
+}
+
 void CCallTree::Builder::Return(const CLogDetail& e, std::uint32_t p, std::uint8_t& icon) {
     const int r = e.m_returnValue;
-    const bool below = p != kNone && m_walk[p].m_hasErrorBelow;
+    const bool below = p != kNone && At(p).m_hasErrorBelow;
     std::uint8_t callIcon = kIconStop;
     if (r == 0) {
         icon = kIconCheck;
@@ -106,87 +140,96 @@ void CCallTree::Builder::Return(const CLogDetail& e, std::uint32_t p, std::uint8
         icon = kIconStop;
     }
     if (p == kNone) return;
-    m_walk[p].m_icon = callIcon;
+    At(p).m_icon = callIcon;
+    Changed(p);
     if (r != 2) return;
     // A marked node's ancestors are marked already: each node is marked once.
-    for (std::uint32_t a = m_walk[p].m_parent; a != kNone && !m_walk[a].m_hasErrorBelow;
-         a = m_walk[a].m_parent) {
-        m_walk[a].m_hasErrorBelow = true;
+    for (std::uint32_t a = At(p).m_parent; a != kNone && !At(a).m_hasErrorBelow;
+         a = At(a).m_parent) {
+        At(a).m_hasErrorBelow = true;
     }
 }
 
-void CCallTree::Builder::Fill(EntrySpan entries, std::uint32_t base) {
-    const std::uint32_t ubeRoot =
-        m_source.hasUbe ? Add(kNone, CallNodeKind::Ube, kNone, kIconUbe) : kNone;
-    std::uint32_t ubeParent = ubeRoot;
-    std::uint32_t p = kNone;     // current parent; kNone is the root
-    std::uint32_t last = kNone;  // last inserted node
-    std::uint32_t openSql = kNone;
-    bool inParmsIn = false;
-    bool inParmsOut = false;
+void CCallTree::Builder::Fill(EntrySpan entries, std::uint32_t base, std::uint32_t from,
+                              FillState& s) {
+    if (!m_growth) {
+        s = FillState{};
+        s.ubeRoot = m_source.hasUbe ? Add(kNone, CallNodeKind::Ube, kNone, kIconUbe) : kNone;
+        s.ubeParent = s.ubeRoot;
+    }
     // A call before its return, an "On" message and a shown event-rule or SQL
     // end have no icon of their own: they keep the final icon of the entry
     // handled just before them in the same fill (0 for the first).
-    std::uint8_t icon = 0;
     const bool jas = m_source.format == 1;
 
-    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+    for (std::uint32_t i = from; i < entries.size(); ++i) {
         const CLogDetail& e = *entries[i];
         const std::uint32_t pos = base + i;
         const EntryKind k = e.m_kind;
         if (k == EntryKind::Plain) continue;
-        if (inParmsIn && k != EntryKind::ParamIn && k != EntryKind::UbeLine) {
-            p = Parent(p);
-            inParmsIn = false;
+        if (s.endPending != kNone) {
+            // The statement's next entry came (a Plain one in between counts too).
+            At(s.endPending).m_end = At(s.endPending).m_entry + 1;
+            s.endPending = kNone;
         }
-        if (inParmsOut && k != EntryKind::ParamOut && k != EntryKind::UbeLine) {
-            p = Parent(p);
-            inParmsOut = false;
+        if (s.inParmsIn && k != EntryKind::ParamIn && k != EntryKind::UbeLine) {
+            s.p = Parent(s.p);
+            s.inParmsIn = false;
         }
-        icon = OwnIcon(k, icon);
+        if (s.inParmsOut && k != EntryKind::ParamOut && k != EntryKind::UbeLine) {
+            s.p = Parent(s.p);
+            s.inParmsOut = false;
+        }
+        s.icon = OwnIcon(k, s.icon);
         if (k == EntryKind::BsfnReturn) {
-            Return(e, p, icon);
+            Return(e, s.p, s.icon);
         } else if (k == EntryKind::ParamIn) {
-            if (!inParmsIn) {
-                p = Add(p, CallNodeKind::ParmsIn, pos, kIconParmsIn);
-                inParmsIn = true;
+            if (!s.inParmsIn) {
+                s.p = Add(s.p, CallNodeKind::ParmsIn, pos, kIconParmsIn);
+                s.inParmsIn = true;
             }
-            icon = kIconParmsIn;
+            s.icon = kIconParmsIn;
         } else if (k == EntryKind::ParamOut) {
-            if (!inParmsOut) {
-                p = Add(p, CallNodeKind::ParmsOut, kNone, kIconParmsOut);
-                inParmsOut = true;
+            if (!s.inParmsOut) {
+                s.p = Add(s.p, CallNodeKind::ParmsOut, kNone, kIconParmsOut);
+                s.inParmsOut = true;
             }
-            icon = kIconParmsOut;
+            s.icon = kIconParmsOut;
         }
 
         const bool hiddenEnd =
             (k == EntryKind::ErEventEnd || k == EntryKind::SqlEnd) && !(e.m_gap > 0.0f);
         if (!hiddenEnd) {
-            const std::uint32_t parent = e.m_isUbe ? (e.m_ubeLevel == 2 ? ubeRoot : ubeParent) : p;
-            last = Add(parent, CallNodeKind::Entry, pos, icon);
-            if (jas && (k == EntryKind::SqlStatement || k == EntryKind::JasObjectCall) &&
-                i + 1 < entries.size()) {
-                m_walk[last].m_end = pos + 1;
+            const std::uint32_t parent =
+                e.m_isUbe ? (e.m_ubeLevel == 2 ? s.ubeRoot : s.ubeParent) : s.p;
+            s.last = Add(parent, CallNodeKind::Entry, pos, s.icon);
+            if (jas && (k == EntryKind::SqlStatement || k == EntryKind::JasObjectCall)) {
+                if (i + 1 < entries.size())
+                    At(s.last).m_end = pos + 1;
+                else
+                    s.endPending = s.last;
             }
         }
         if (k == EntryKind::SqlStatement && !jas) {
-            openSql = last;
-        } else if (k == EntryKind::SqlEnd && openSql != kNone) {
-            m_walk[openSql].m_end = pos;
-            openSql = kNone;
+            s.openSql = s.last;
+        } else if (k == EntryKind::SqlEnd && s.openSql != kNone) {
+            At(s.openSql).m_end = pos;
+            s.openSql = kNone;
         }
-        if ((k == EntryKind::BsfnReturn || k == EntryKind::ErEventEnd) && p != kNone) {
-            m_walk[p].m_end = pos;
-            p = Parent(p);
+        if ((k == EntryKind::BsfnReturn || k == EntryKind::ErEventEnd) && s.p != kNone) {
+            At(s.p).m_end = pos;
+            s.p = Parent(s.p);
         }
-        if (OpensLevel(k)) p = last;
-        if (e.m_isUbe && e.m_ubeLevel == 2) ubeParent = last;
+        if (OpensLevel(k)) s.p = s.last;
+        if (e.m_isUbe && e.m_ubeLevel == 2) s.ubeParent = s.last;
     }
-    if (ubeRoot != kNone && m_walk[ubeRoot].m_childCount == 0) m_walk[ubeRoot].m_parent = kDropped;
+    if (!m_growth && s.ubeRoot != kNone && m_walk[s.ubeRoot].m_childCount == 0) {
+        m_walk[s.ubeRoot].m_parent = kDropped;
+        s.ubeDropped = true;
+    }
 }
 
-void CCallTree::Builder::Layout() {
+void CCallTree::Builder::Layout(FillState* state) {
     // Bucket 0 holds the top-level nodes, bucket w + 1 the children of walk node w.
     const std::size_t n = m_walk.size();
     std::vector<std::uint32_t> start(n + 2, 0);
@@ -216,13 +259,83 @@ void CCallTree::Builder::Layout() {
         if (node.m_kind == CallNodeKind::Entry) m_tree.m_nodeAt[node.m_entry] = placed[w];
     }
     m_tree.m_rootCount = start[1];
+    m_tree.m_builtSize = static_cast<std::uint32_t>(out.size());
+    if (!state) return;
+    const auto place = [&placed](std::uint32_t& w) {
+        if (w != kNone) w = placed[w];
+    };
+    for (std::uint32_t* node : {&state->ubeRoot, &state->ubeParent, &state->p, &state->last,
+                                &state->openSql, &state->endPending})
+        place(*node);
 }
 
+namespace {
+
+bool Untimed(const CLogDetail& e) {
+    const EntryKind k = e.m_kind;
+    return (k == EntryKind::BsfnCall || k == EntryKind::SqlStatement ||
+            k == EntryKind::JasObjectCall) &&
+           !(e.m_duration > 0.0f);
+}
+
+// The entries filed of a list: a last Plain entry may yet go, or turn into a gap.
+std::uint32_t Done(CCallTree::EntrySpan entries) {
+    const std::size_t n = entries.size();
+    return static_cast<std::uint32_t>(n > 0 && entries[n - 1]->m_kind == EntryKind::Plain ? n - 1
+                                                                                          : n);
+}
+
+}  // namespace
+
 CCallTree CCallTree::Build(const CallTreeSource& source, EntrySpan entries) {
-    const EntrySpan lists[] = {entries};
-    CCallTree tree = BuildAppended(source, lists);
-    tree.m_threadPrefix = false;
+    CCallTree tree;
+    tree.m_format = source.format;
+    tree.m_source = source;
+    tree.m_appendable = true;
+    tree.m_lists.assign(1, entries);
+    tree.m_listStart.assign(1, 0);
+    tree.m_nodeAt.assign(entries.size(), kNone);
+    Builder builder(tree, source);
+    builder.Fill(entries, 0, 0, tree.m_state);
+    builder.Layout(&tree.m_state);
+    tree.m_done = Done(entries);
+    tree.m_lastDone = tree.m_done > 0 ? entries[tree.m_done - 1] : nullptr;
+    for (std::uint32_t i = 0; i < tree.size(); ++i)
+        if (const CLogDetail* e = tree.Entry(i);
+            e && tree.m_nodes[i].m_kind == CallNodeKind::Entry && Untimed(*e))
+            tree.m_untimed.push_back(i);
     return tree;
+}
+
+std::optional<CallTreeGrowth> CCallTree::Append(const CallTreeSource& source, EntrySpan entries) {
+    if (!m_appendable || !(source == m_source) || entries.size() < m_done) return std::nullopt;
+    if (m_done > 0 && entries[m_done - 1] != m_lastDone) return std::nullopt;
+    if (m_state.ubeDropped)
+        for (std::size_t i = m_done; i < entries.size(); ++i)
+            if (entries[i]->m_isUbe) return std::nullopt;
+    CallTreeGrowth growth;
+    m_lists[0] = entries;
+    const std::uint32_t first = size();
+    m_nodeAt.resize(entries.size(), kNone);
+    Builder builder(*this, source, &growth);
+    builder.Fill(entries, 0, m_done, m_state);
+    for (std::uint32_t i = first; i < size(); ++i) {
+        if (m_nodes[i].m_kind != CallNodeKind::Entry) continue;
+        m_nodeAt[m_nodes[i].m_entry] = i;
+        if (Untimed(*Entry(i))) m_untimed.push_back(i);
+    }
+    // Durations come later than their entries: a return, an SQL end, the next entry.
+    std::erase_if(m_untimed, [&](std::uint32_t node) {
+        if (Untimed(*Entry(node))) return false;
+        if (node < first) growth.changed.push_back(node);
+        return true;
+    });
+    std::sort(growth.changed.begin(), growth.changed.end());
+    growth.changed.erase(std::unique(growth.changed.begin(), growth.changed.end()),
+                         growth.changed.end());
+    m_done = Done(entries);
+    m_lastDone = m_done > 0 ? entries[m_done - 1] : nullptr;
+    return growth;
 }
 
 CCallTree CCallTree::BuildAppended(const CallTreeSource& source, std::span<const EntrySpan> lists) {
@@ -237,13 +350,15 @@ CCallTree CCallTree::BuildAppended(const CallTreeSource& source, std::span<const
     }
     tree.m_nodeAt.assign(total, kNone);
     Builder builder(tree, source);
+    FillState state;
     for (std::size_t l = 0; l < lists.size(); ++l)
-        builder.Fill(lists[l], tree.m_listStart[l]);
-    builder.Layout();
+        builder.Fill(lists[l], tree.m_listStart[l], 0, state);
+    builder.Layout(nullptr);
     return tree;
 }
 
 std::uint32_t CCallTree::Row(std::uint32_t i) const {
+    if (i >= m_builtSize) return m_rowOf[i - m_builtSize];
     const std::uint32_t parent = m_nodes[i].m_parent;
     return parent == kNone ? i : i - m_nodes[parent].m_firstChild;
 }
@@ -315,16 +430,15 @@ std::string CCallTree::Label(std::uint32_t i) const {
 
 std::string CCallTree::CopyParmsText(std::uint32_t i) const {
     // A node without children stands for its siblings: a parameter line for its group.
-    std::uint32_t first = m_nodes[i].m_firstChild;
+    std::uint32_t parent = i;
     std::uint32_t count = m_nodes[i].m_childCount;
     if (count == 0) {
-        const std::uint32_t parent = m_nodes[i].m_parent;
-        first = parent == kNone ? 0 : m_nodes[parent].m_firstChild;
+        parent = m_nodes[i].m_parent;
         count = parent == kNone ? m_rootCount : m_nodes[parent].m_childCount;
     }
     std::string text = "   ";
-    for (std::uint32_t c = first; c < first + count; ++c) {
-        if (const CLogDetail* e = Entry(c)) {
+    for (std::uint32_t row = 0; row < count; ++row) {
+        if (const CLogDetail* e = Entry(Child(parent, row))) {
             text += e->m_message.view();
             text += "   ";
         }

@@ -254,8 +254,7 @@ void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,
         connect(document, &CLogDocument::ModelGrew, this,
                 [this, document](const FollowGrowth& growth) {
                     if (Active() != document || !Touches(*document, growth)) return;
-                    m_frame.Panes().ForgetShown();
-                    UpdatePanes(document);
+                    UpdatePanes(document, true);
                 });
         warn();
         m_frame.Documents().AddDocument(document->Frame(), document->TabTitle(), document->Title());
@@ -431,13 +430,17 @@ bool CDocumentRouter::Touches(const CLogDocument& document, const FollowGrowth& 
            has(growth.threads, node->As<CThread>()) || has(growth.users, node->As<CJASUser>());
 }
 
-void CDocumentRouter::UpdatePanes(CLogDocument* document) {
+void CDocumentRouter::UpdatePanes(CLogDocument* document, bool grown) {
     // A node is of the model its tree holds; without one the panes only
     // take the document's log format.
     const CThreadView& tree = *document->Frame()->ThreadView();
     const CThreadTreeModel::Node* node = tree.Selected();
-    m_frame.Panes().UpdatePanes(node ? tree.Tree().Model() : document->Model(),
-                                node ? &node->m_item : nullptr);
+    const std::shared_ptr<const CLogModel>& model = node ? tree.Tree().Model() : document->Model();
+    const TreeItem* item = node ? &node->m_item : nullptr;
+    if (grown)
+        m_frame.Panes().RefreshShown(model, item);
+    else
+        m_frame.Panes().UpdatePanes(model, item);
 }
 
 }  // namespace sondar::gui

@@ -70,7 +70,8 @@ private:
     void Shown(CLogDocument* document, OpenOutcome outcome,
                const std::function<void(OpenOutcome)>& then);
     void ActiveChanged();
-    void UpdatePanes(CLogDocument* document);
+    // `grown`: the node shown is filled again and the panes keep the user's place.
+    void UpdatePanes(CLogDocument* document, bool grown = false);
     // Follow for a plain log file only: off, with the reason as its tip, on any other.
     void FitFollowToLog(const CLogDocument* document);
     // Whether what grew is on show in the panes for the document's selected node.

@@ -15,6 +15,34 @@ void CDetailModel::SetTree(std::shared_ptr<const CLogModel> model, CCallTree tre
     endResetModel();
 }
 
+bool CDetailModel::Append(const CallTreeSource& source, CCallTree::EntrySpan entries) {
+    std::optional<CallTreeGrowth> growth = m_tree.Append(source, entries);
+    if (!growth) return false;
+    // The tree has grown already; each parent shows its old count until its rows are told.
+    m_untold = growth->grown;
+    for (const CallTreeGrowth::Grown& grown : growth->grown) {
+        const std::uint32_t now = grown.parent == CCallTree::kNone
+                                      ? m_tree.RootCount()
+                                      : m_tree.Node(grown.parent).m_childCount;
+        beginInsertRows(IndexOf(grown.parent), int(grown.oldCount), int(now) - 1);
+        std::erase_if(m_untold, [&grown](const CallTreeGrowth::Grown& untold) {
+            return untold.parent == grown.parent;
+        });
+        endInsertRows();
+    }
+    for (const std::uint32_t node : growth->changed) {
+        const QModelIndex at = IndexOf(node);
+        emit dataChanged(at, at, {Qt::DisplayRole, Qt::DecorationRole});
+    }
+    return true;
+}
+
+std::uint32_t CDetailModel::ChildCount(std::uint32_t node) const {
+    for (const CallTreeGrowth::Grown& untold : m_untold)
+        if (untold.parent == node) return untold.oldCount;
+    return node == CCallTree::kNone ? m_tree.RootCount() : m_tree.Node(node).m_childCount;
+}
+
 std::uint32_t CDetailModel::NodeOf(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this || index.internalId() >= m_tree.size())
         return CCallTree::kNone;
@@ -28,9 +56,8 @@ QModelIndex CDetailModel::IndexOf(std::uint32_t node) const {
 
 QModelIndex CDetailModel::index(int row, int column, const QModelIndex& parent) const {
     if (column != 0 || row < 0 || row >= rowCount(parent)) return {};
-    const std::uint32_t node = parent.isValid()
-                                   ? m_tree.Node(NodeOf(parent)).m_firstChild + std::uint32_t(row)
-                                   : std::uint32_t(row);
+    const std::uint32_t node =
+        m_tree.Child(parent.isValid() ? NodeOf(parent) : CCallTree::kNone, std::uint32_t(row));
     return createIndex(row, 0, quintptr(node));
 }
 
@@ -41,10 +68,9 @@ QModelIndex CDetailModel::parent(const QModelIndex& child) const {
 }
 
 int CDetailModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid()) return int(m_tree.RootCount());
+    if (!parent.isValid()) return int(ChildCount(CCallTree::kNone));
     const std::uint32_t node = NodeOf(parent);
-    return parent.column() == 0 && node != CCallTree::kNone ? int(m_tree.Node(node).m_childCount)
-                                                            : 0;
+    return parent.column() == 0 && node != CCallTree::kNone ? int(ChildCount(node)) : 0;
 }
 
 int CDetailModel::columnCount(const QModelIndex&) const {

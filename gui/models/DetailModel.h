@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 
 #include <memory>
+#include <vector>
 
 namespace sondar {
 class CLogModel;
@@ -23,6 +24,11 @@ public:
     // A call tree over entries of `model` (null with an empty tree).
     void SetTree(std::shared_ptr<const CLogModel> model, CCallTree tree);
     void Clear() { SetTree(nullptr, {}); }
+    // The one list the tree was built from, grown at its end: the new rows are
+    // inserted under the nodes that get them and the rows that changed are
+    // told, so selection, expansion and scroll stay. False when the tree
+    // cannot go on from where it was: fill it afresh.
+    bool Append(const CallTreeSource& source, CCallTree::EntrySpan entries);
     const CCallTree& Tree() const { return m_tree; }
     // The log model the tree's entries belong to; null while it is empty.
     const std::shared_ptr<const CLogModel>& Model() const { return m_model; }
@@ -38,8 +44,13 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
+    std::uint32_t ChildCount(std::uint32_t node) const;
+
     std::shared_ptr<const CLogModel> m_model;
     CCallTree m_tree;
+    // While rows are announced: the nodes whose new children are not told yet,
+    // with the count they showed before.
+    std::vector<CallTreeGrowth::Grown> m_untold;
 };
 
 }  // namespace sondar::gui

@@ -97,6 +97,18 @@ void CPaneSet::ForgetShown() {
     m_timeline->Forget();
 }
 
+void CPaneSet::RefreshShown(const std::shared_ptr<const CLogModel>& model, const TreeItem* item) {
+    std::vector<CResultPane*> lists;
+    for (CPane* pane : m_all)
+        if (auto* list = qobject_cast<CResultPane*>(pane)) lists.push_back(list);
+    for (CResultPane* list : lists)
+        list->KeepPlace();
+    ForgetShown();
+    UpdatePanes(model, item);
+    for (CResultPane* list : lists)
+        list->RestorePlace();
+}
+
 void CPaneSet::UpdatePanes(const std::shared_ptr<const CLogModel>& model, const TreeItem* item) {
     m_find->AdaptColumns(model ? model->m_format : 0);
 

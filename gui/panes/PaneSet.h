@@ -70,6 +70,10 @@ public:
     // The next UpdatePanes fills every pane again, even for the node shown:
     // its model has grown.
     void ForgetShown();
+    // The node shown, its model grown: every pane is filled again and keeps
+    // the user's place (the current row, open rows and scroll of the lists,
+    // the Timeline's zoom and scroll); their sorts hold as after any fill.
+    void RefreshShown(const std::shared_ptr<const CLogModel>& model, const TreeItem* item);
     // The log model whose rows the analysis panes show; null while they show none.
     const CLogModel* ShownModel() const { return m_shownModel.get(); }
 

@@ -6,8 +6,11 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace sondar::gui {
 
@@ -55,6 +58,7 @@ CResultPane::CResultPane(const ResultPaneLayout& layout, const QFont& headerFont
     if (!layout.m_isTree) m_content->header()->setStretchLastSection(true);
     ShowCutTextTips(*m_content);
     m_goesToEntry = layout.m_goesToEntry;
+    m_isTree = layout.m_isTree;
     connect(m_content, &QTreeView::doubleClicked, this, &CResultPane::Activated);
     column->addWidget(m_content);
     setWidget(body);
@@ -70,6 +74,77 @@ void CResultPane::Filled() {
     if (header.sortIndicatorSection() >= 0)
         m_content->sortByColumn(header.sortIndicatorSection(), header.sortIndicatorOrder());
     if (m_content->model()->rowCount() > 0) FitColumns(*m_content, kWidestColumn, m_widths);
+}
+
+CResultPane::RowKey CResultPane::KeyOf(const QModelIndex& index) const {
+    RowKey key;
+    key.entry = EntryOfRow(index);
+    if (key.entry) return key;
+    for (QModelIndex at = index.siblingAtColumn(0); at.isValid(); at = at.parent())
+        key.path.prepend(at.data().toString());
+    return key;
+}
+
+QModelIndex CResultPane::Find(const RowKey& key) const {
+    const QAbstractItemModel& model = *m_content->model();
+    if (key.entry) {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex at = model.index(row, 0);
+            if (EntryOfRow(at) == key.entry) return at;
+        }
+        return {};
+    }
+    QModelIndex found;
+    for (const QString& text : key.path) {
+        QModelIndex next;
+        for (int row = 0; row < model.rowCount(found) && !next.isValid(); ++row)
+            if (model.index(row, 0, found).data().toString() == text)
+                next = model.index(row, 0, found);
+        if (!next.isValid()) return {};
+        found = next;
+    }
+    return found;
+}
+
+void CResultPane::KeepPlace() {
+    Place place;
+    if (const QModelIndex current = m_content->currentIndex(); current.isValid()) {
+        place.current = KeyOf(current);
+        place.hasCurrent = true;
+    }
+    if (m_isTree) {
+        // A tree's open rows, walked through the open ones only.
+        const QAbstractItemModel& model = *m_content->model();
+        std::vector<QModelIndex> todo{QModelIndex()};
+        while (!todo.empty()) {
+            const QModelIndex parent = todo.back();
+            todo.pop_back();
+            for (int row = 0; row < model.rowCount(parent); ++row) {
+                const QModelIndex at = model.index(row, 0, parent);
+                if (!m_content->isExpanded(at)) continue;
+                place.open.push_back(KeyOf(at).path);
+                todo.push_back(at);
+            }
+        }
+    }
+    place.vertical = m_content->verticalScrollBar()->value();
+    place.horizontal = m_content->horizontalScrollBar()->value();
+    m_place = std::move(place);
+}
+
+void CResultPane::RestorePlace() {
+    const std::optional<Place> place = std::exchange(m_place, std::nullopt);
+    if (!place) return;
+    for (const QStringList& path : place->open)
+        if (const QModelIndex at = Find(RowKey{nullptr, path}); at.isValid()) m_content->expand(at);
+    if (place->hasCurrent)
+        if (const QModelIndex at = Find(place->current); at.isValid())
+            m_content->selectionModel()->setCurrentIndex(
+                at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The rows are laid out and the bars' ranges set before they are scrolled.
+    m_content->doItemsLayout();
+    m_content->verticalScrollBar()->setValue(place->vertical);
+    m_content->horizontalScrollBar()->setValue(place->horizontal);
 }
 
 const CLogDetail* CResultPane::EntryOfRow(const QModelIndex&) const {

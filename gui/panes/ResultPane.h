@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QAbstractItemModel;
@@ -53,6 +54,14 @@ public:
     bool HasHeader() const { return m_header != nullptr; }
 
     QTreeView* Content() const { return m_content; }
+
+    // Before the node shown is filled again with grown rows: notes the current
+    // row by what it stands for (its entry, else its first column's texts from
+    // the top), the expanded rows of a tree and the scroll.
+    void KeepPlace();
+    // After: the row noted is current again wherever the sort put it, the
+    // rows noted open again, the scroll as it was. The sort holds by itself.
+    void RestorePlace();
     // The rows of a list pane; null for the tree.
     CResultModel* Rows() const { return m_rows; }
 
@@ -68,6 +77,20 @@ protected:
 
 private:
     void Activated(const QModelIndex& index);
+    // What a row stands for: its entry, or its first column's texts from the top.
+    struct RowKey {
+        const CLogDetail* entry = nullptr;
+        QStringList path;
+    };
+    RowKey KeyOf(const QModelIndex& index) const;
+    QModelIndex Find(const RowKey& key) const;
+    struct Place {
+        RowKey current;
+        bool hasCurrent = false;
+        std::vector<QStringList> open;
+        int vertical = 0;
+        int horizontal = 0;
+    };
 
     QLineEdit* m_header = nullptr;
     QTreeView* m_content = nullptr;
@@ -75,6 +98,8 @@ private:
     CResultModel* m_rows = nullptr;
     std::vector<int> m_widths;  // the columns' first widths, the least a fit gives them
     bool m_goesToEntry = false;
+    bool m_isTree = false;
+    std::optional<Place> m_place;
 };
 
 }  // namespace sondar::gui

@@ -45,6 +45,8 @@ public:
     // Moves the picture `dx` pixels to the right (earlier times come into view).
     void Pan(double dx);
     void ShowAll();
+    // The whole extent is in view (as after Home, or zoomed out beyond it).
+    bool ShowsAll() const { return m_range.from <= m_start && m_range.to >= m_end; }
     // A time span with a twentieth of its length free on each side.
     void Show(double start, double end);
 

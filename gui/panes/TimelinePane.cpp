@@ -25,6 +25,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace sondar::gui {
 
@@ -65,7 +66,9 @@ void CTimelinePane::Show(std::shared_ptr<const CLogModel> model, const TreeItem&
         Clear();
         return;
     }
-    if (model.get() == m_view->Model().get() && m_item == item) return;
+    const bool same = model.get() == m_view->Model().get() && m_item == item;
+    if (same && !std::exchange(m_grown, false)) return;
+    m_grown = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CTimelineLayout layout;
     QString header;
@@ -81,12 +84,16 @@ void CTimelinePane::Show(std::shared_ptr<const CLogModel> model, const TreeItem&
     }
     m_item = item;
     m_header->setText(header);
-    m_view->SetLayout(std::move(model), std::move(layout));
+    if (same)
+        m_view->Regrow(std::move(model), std::move(layout));
+    else
+        m_view->SetLayout(std::move(model), std::move(layout));
     QApplication::restoreOverrideCursor();
 }
 
 void CTimelinePane::Clear() {
     m_item.reset();
+    m_grown = false;
     m_header->clear();
     m_view->Clear();
 }

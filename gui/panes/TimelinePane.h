@@ -40,8 +40,9 @@ public:
     // shown keeps its zoom, scroll and highlight.
     void Show(std::shared_ptr<const CLogModel> model, const TreeItem& item);
     void Clear();
-    // The next Show lays its node out again, even the node shown: its model grew.
-    void Forget() { m_item.reset(); }
+    // The next Show lays its node out again, even the node shown: its model
+    // grew. The node shown keeps its zoom, scroll and highlight.
+    void Forget() { m_grown = true; }
     // The detail view selected an entry of `model`: its span is highlighted.
     void ShowEntry(const CLogModel& model, const CLogDetail* entry);
     const CLogModel* ShownModel() const;
@@ -85,6 +86,7 @@ private:
     QLabel* m_header;
     QAction* m_focus;
     std::optional<TreeItem> m_item;
+    bool m_grown = false;  // the model of the node shown has grown since it was laid out
     INotifier* m_notifier = nullptr;
     std::function<QString()> m_traceChooser;
     std::unique_ptr<TraceExport> m_export;

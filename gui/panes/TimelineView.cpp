@@ -54,6 +54,7 @@ void CTimelineView::SetLayout(std::shared_ptr<const CLogModel> model, CTimelineL
     m_model = std::move(model);
     m_layout = std::move(layout);
     m_selected.reset();
+    m_selectedEntry = nullptr;
     m_marked.reset();
     m_geometry.SetScrollY(0);
     UpdateMetrics();
@@ -61,6 +62,37 @@ void CTimelineView::SetLayout(std::shared_ptr<const CLogModel> model, CTimelineL
     UpdateScrollBar();
     Changed();
     emit SelectionChanged();
+}
+
+void CTimelineView::Regrow(std::shared_ptr<const CLogModel> model, CTimelineLayout layout) {
+    const bool all = m_geometry.ShowsAll();
+    const TimelineRange range = m_geometry.Range();
+    const double scrollY = m_geometry.ScrollY();
+    m_model = std::move(model);
+    m_layout = std::move(layout);
+    UpdateMetrics();
+    m_geometry.SetExtent(m_layout.Start(), m_layout.End());
+    if (!all) m_geometry.SetRange(range.from, range.to);
+    m_geometry.SetScrollY(scrollY);
+    const std::optional<Selected> before = m_selected;
+    // The highlight goes by its entry: the spans are numbered afresh.
+    m_selected = m_selectedEntry ? SpanOf(*m_selectedEntry) : std::nullopt;
+    if (!m_selected) m_selectedEntry = nullptr;
+    UpdateScrollBar();
+    Changed();
+    if (m_selected.has_value() != before.has_value()) emit SelectionChanged();
+}
+
+std::optional<CTimelineView::Selected> CTimelineView::SpanOf(const CLogDetail& entry) const {
+    const auto& lanes = m_layout.Lanes();
+    for (std::size_t l = 0; l < lanes.size(); ++l) {
+        const auto entries = lanes[l].Spans().Entries();
+        if (entry.m_position >= entries.size() || entries[entry.m_position] != &entry) continue;
+        const std::uint32_t span = lanes[l].SpanOfEntry(entry.m_position);
+        if (span != CSpan::kNone) return Selected{int(l), span};
+        break;
+    }
+    return std::nullopt;
 }
 
 void CTimelineView::Clear() {
@@ -82,18 +114,8 @@ void CTimelineView::Changed() {
 }
 
 void CTimelineView::ShowEntry(const CLogDetail& entry) {
-    const auto& lanes = m_layout.Lanes();
-    for (std::size_t l = 0; l < lanes.size(); ++l) {
-        const auto entries = lanes[l].Spans().Entries();
-        if (entry.m_position >= entries.size() || entries[entry.m_position] != &entry) continue;
-        const std::uint32_t span = lanes[l].SpanOfEntry(entry.m_position);
-        if (span != CSpan::kNone) {
-            Select(Selected{int(l), span}, true);
-            return;
-        }
-        break;
-    }
-    Select(std::nullopt, false);
+    const std::optional<Selected> span = SpanOf(entry);
+    Select(span, span.has_value());
 }
 
 void CTimelineView::Select(std::optional<Selected> selected, bool bringIntoView) {
@@ -101,6 +123,13 @@ void CTimelineView::Select(std::optional<Selected> selected, bool bringIntoView)
         selected.reset();
     const bool changed = selected != m_selected;
     m_selected = selected;
+    // Noted now: the lists the spans index may move in memory once the model grows.
+    m_selectedEntry = nullptr;
+    if (selected) {
+        const CTimelineLane& lane = m_layout.Lanes()[std::size_t(selected->lane)];
+        const std::uint32_t entry = lane.Span(selected->span).m_entry;
+        if (entry < lane.Spans().Entries().size()) m_selectedEntry = lane.Spans().Entries()[entry];
+    }
     if (selected && bringIntoView) {
         const CSpan& s = m_layout.Lanes()[std::size_t(selected->lane)].Span(selected->span);
         m_geometry.BringIntoView(selected->lane, int(s.m_depth), double(s.m_start),

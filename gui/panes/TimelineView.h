@@ -37,6 +37,10 @@ public:
     // Shows a node's lanes over the model their entries belong to; the view
     // holds the model while it shows them. The whole time is in view.
     void SetLayout(std::shared_ptr<const CLogModel> model, CTimelineLayout layout);
+    // The same node's lanes once its model grew: the range in view, the scroll
+    // and the highlighted span stay; a view showing everything goes on
+    // showing everything, to the new end.
+    void Regrow(std::shared_ptr<const CLogModel> model, CTimelineLayout layout);
     void Clear();
     const CTimelineLayout& Layout() const { return m_layout; }
     const std::shared_ptr<const CLogModel>& Model() const { return m_model; }
@@ -91,12 +95,15 @@ private:
     // parent, or down to its first child.
     void Step(int key);
     void SelectInLane(int lane);
+    // The span that holds an entry of the lists shown, if any.
+    std::optional<Selected> SpanOf(const CLogDetail& entry) const;
     void ZoomKey(double factor);
 
     std::shared_ptr<const CLogModel> m_model;
     CTimelineLayout m_layout;
     CTimelineGeometry m_geometry;
     std::optional<Selected> m_selected;
+    const CLogDetail* m_selectedEntry = nullptr;  // the entry of the span selected
     std::optional<std::pair<double, double>> m_marked;
     QPointF m_pressAt;
     QPointF m_lastAt;

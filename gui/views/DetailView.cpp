@@ -71,14 +71,16 @@ void CDetailView::SetTree(std::shared_ptr<const CLogModel> model, const TreeItem
 
 void CDetailView::KeepPlace() {
     m_place.reset();
-    if (!m_shown || m_detail->Tree().empty()) return;
+    if (!m_shown || !m_detail->Model()) return;
     const CCallTree& tree = m_detail->Tree();
     Place place;
     if (const std::uint32_t current = SelectedNode(); current != CCallTree::kNone)
         place.current = tree.Entry(current);
     const std::uint32_t top = m_detail->NodeOf(indexAt(QPoint(1, 1)));
     if (top != CCallTree::kNone) place.top = tree.Entry(top);
-    for (std::uint32_t i = 0; i < tree.size(); ++i) {
+    // A thread or a JAS user goes on from its open levels, its rows kept; the
+    // open rows are noted only for a tree that is built again (a process).
+    for (std::uint32_t i = 0; ItemAs<CProcess>(*m_shown) && i < tree.size(); ++i) {
         if (tree.Node(i).m_childCount == 0 || tree.Node(i).m_kind != CallNodeKind::Entry) continue;
         if (isExpanded(m_detail->IndexOf(i))) place.open.push_back(tree.Entry(i));
     }
@@ -88,7 +90,7 @@ void CDetailView::KeepPlace() {
     while (isExpanded(last) && m_detail->rowCount(last) > 0)
         last = m_detail->index(m_detail->rowCount(last) - 1, 0, last);
     const QRect lastRow = visualRect(last);
-    place.atEnd = lastRow.isValid() && lastRow.top() < viewport()->height();
+    place.atEnd = !last.isValid() || (lastRow.isValid() && lastRow.top() < viewport()->height());
     place.horizontal = horizontalScrollBar()->value();
     m_place = std::move(place);
 }
@@ -109,16 +111,18 @@ void CDetailView::Grow(const FollowGrowth& growth) {
 
     setUpdatesEnabled(false);
     const QSignalBlocker quiet(selectionModel());  // the entry shown in Raw Data stays
-    // A few milliseconds each second: no wait cursor flickering along.
-    SetTree(m_detail->Model(), *m_shown);
     const CCallTree& tree = m_detail->Tree();
     const auto indexOf = [&](const CLogDetail* entry) {
         return entry ? m_detail->IndexOf(tree.Find(entry)) : QModelIndex();
     };
-    for (const CLogDetail* entry : place->open)
-        if (const QModelIndex at = indexOf(entry); at.isValid()) expand(at);
-    if (const QModelIndex current = indexOf(place->current); current.isValid())
-        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    if (!Append(*m_shown)) {
+        // A few milliseconds each second: no wait cursor flickering along.
+        SetTree(m_detail->Model(), *m_shown);
+        for (const CLogDetail* entry : place->open)
+            if (const QModelIndex at = indexOf(entry); at.isValid()) expand(at);
+        if (const QModelIndex current = indexOf(place->current); current.isValid())
+            selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    }
     // The rows are laid out and the scroll bar's range set before they are scrolled.
     doItemsLayout();
     if (place->atEnd) {
@@ -128,6 +132,16 @@ void CDetailView::Grow(const FollowGrowth& growth) {
     }
     horizontalScrollBar()->setValue(place->horizontal);
     setUpdatesEnabled(true);
+}
+
+bool CDetailView::Append(const TreeItem& item) {
+    const CLogModel& model = *m_detail->Model();
+    const CallTreeSource source{model.m_format, model.m_hasUbe};
+    if (const CThread* thread = ItemAs<CThread>(item))
+        return m_detail->Append(source, thread->m_entries);
+    if (const CJASUser* user = ItemAs<CJASUser>(item))
+        return m_detail->Append(source, user->m_entries);
+    return false;
 }
 
 void CDetailView::FitColumn(bool growOnly) {

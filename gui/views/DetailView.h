@@ -55,6 +55,9 @@ private:
     std::uint32_t SelectedNode() const;
     // The call tree of a node of `model`, shown.
     void SetTree(std::shared_ptr<const CLogModel> model, const TreeItem& item);
+    // The grown entries of the node shown, added to its tree; false when the
+    // tree must be filled again.
+    bool Append(const TreeItem& item);
     // The one column is as wide as its longest label in view, so a long
     // statement scrolls sideways instead of being cut.
     void FitColumn(bool growOnly);

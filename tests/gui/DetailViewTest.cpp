@@ -47,21 +47,8 @@ private:
 
 namespace {
 
-// The tree as text: two blanks per level, the icon index in brackets, the label.
-QStringList Printed(const QAbstractItemModel& model, const QModelIndex& parent = {},
-                    int depth = 0) {
-    QStringList lines;
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        int icon = -1;
-        const qint64 key = index.data(Qt::DecorationRole).value<QPixmap>().cacheKey();
-        for (int i = 0; i < StripCount(Strip::Entries); ++i)
-            if (StripImage(Strip::Entries, i).cacheKey() == key) icon = i;
-        lines.append(QString(depth * 2, ' ') + QStringLiteral("[%1] ").arg(icon) +
-                     index.data().toString());
-        lines += Printed(model, index, depth + 1);
-    }
-    return lines;
+QStringList Printed(const QAbstractItemModel& model) {
+    return test::PrintedTree(model);
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include "documents/LogDocument.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
+#include "load/FollowLog.h"
+#include "load/SondarDoc.h"
 #include "model/LogModel.h"
 #include "models/DetailModel.h"
 #include "models/ThreadTreeModel.h"
 #include "panes/PaneSet.h"
+#include "panes/SQLPane.h"
 #include "panes/TimelinePane.h"
 #include "panes/TimelineView.h"
 #include "resources/ImageStrips.h"
@@ -19,12 +22,15 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFile>
+#include <QHeaderView>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 
 #include <cstdlib>
+#include <set>
 
 using namespace sondar;
 using namespace sondar::gui;
@@ -36,6 +42,8 @@ private slots:
     void offUntilTurnedOnForTheDocumentInFront();
     void newEntriesThreadsAndProcessesArrive();
     void theDetailViewKeepsItsPlace();
+    void thePanesKeepTheirPlace();
+    void theDetailViewGrowsAsAFreshFillShows();
     void newJasUsersComeInNameOrder();
     void aClearedLogIsReadAfresh();
     void aCancelledReadTurnsFollowOff();
@@ -201,6 +209,193 @@ void FollowTest::theDetailViewKeepsItsPlace() {
             QVERIFY(bar.value() > value);
         } else {
             QCOMPARE(bar.value(), value);
+        }
+    }
+}
+
+QByteArray Selects(int table, int count, int second) {
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines +=
+            KLine(QByteArray("09:00:") + QByteArray::number(10 + second).rightJustified(2, '0') +
+                      "." + QByteArray::number(1000 + i * 10).rightJustified(6, '0'),
+                  1200, 3400, "SELECT * FROM PRODDTA.F" + QByteArray::number(4000 + table));
+    return lines;
+}
+
+// A step that grows the node shown keeps what the user made of the panes:
+// a list's sort, its current row (wherever the sort now puts it) and its
+// scroll; the Timeline's zoom, scroll and highlight; a Timeline showing
+// everything goes on showing everything, to the new end.
+void FollowTest::thePanesKeepTheirPlace() {
+    for (const bool zoomed : {true, false}) {
+        Fixture f;
+        const QString path = f.temp.Path("live.log");
+        QByteArray start = KStart();
+        for (int table = 0; table < 40; ++table)
+            start += Selects(table, 1 + table % 5, table);
+        WriteFile(path, start);
+        CLogDocument* document = f.Open(path);
+        QVERIFY(document);
+        f.frame->resize(1200, 900);
+        f.frame->show();
+        Select(*document->Frame()->ThreadView(),
+               document->Model()->m_processes[0]->m_threads[0].get());
+
+        QTreeView& sql = *f.frame->Panes().Sql()->Content();
+        QAbstractItemModelTester tester(sql.model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(sql.model()->rowCount(), 40);
+        sql.sortByColumn(1, Qt::DescendingOrder);
+        const QModelIndex chosen = sql.model()->index(20, 0);
+        const QString chosenTable = chosen.data().toString();
+        sql.setCurrentIndex(chosen);
+        QScrollBar& bar = *sql.verticalScrollBar();
+        QVERIFY(bar.maximum() > 3);
+        bar.setValue(3);
+
+        CTimelineView& timeline = *f.frame->Panes().Timeline()->View();
+        const double from = double(TimeOfDay(9, 0, 20, 0));
+        const double to = double(TimeOfDay(9, 0, 30, 0));
+        if (zoomed) timeline.Geometry().SetRange(from, to);
+        QVERIFY(!timeline.Layout().Lanes().empty());
+        timeline.Select(CTimelineView::Selected{0, 3}, false);
+        const CTimelineLane& lane = timeline.Layout().Lanes()[0];
+        const CLogDetail* highlighted = lane.Spans().Entries()[lane.Span(3).m_entry];
+
+        document->SetFollow(true);
+        QSignalSpy grew(document, &CLogDocument::ModelGrew);
+        // Table 0 gets the most selects of all and goes to the top.
+        WriteFile(path, Selects(0, 20, 45), true);
+        QTRY_VERIFY_WITH_TIMEOUT(grew.count() >= 1, kWaitMs);
+
+        QCOMPARE(sql.model()->index(0, 0).data().toString(), QStringLiteral("PRODDTA.F4000"));
+        QCOMPARE(sql.model()->index(0, 1).data().toString(), QStringLiteral("21"));
+        QCOMPARE(sql.header()->sortIndicatorSection(), 1);
+        QCOMPARE(sql.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(sql.currentIndex().data().toString(), chosenTable);
+        QVERIFY(sql.selectionModel()->isRowSelected(sql.currentIndex().row(), {}));
+        QCOMPARE(bar.value(), 3);
+
+        QCOMPARE(timeline.Layout().End(), TimeOfDay(9, 0, 55, 1190));
+        if (zoomed) {
+            QCOMPARE(timeline.Geometry().Range().from, from);
+            QCOMPARE(timeline.Geometry().Range().to, to);
+        } else {
+            QCOMPARE(timeline.Geometry().Range().to, double(TimeOfDay(9, 0, 55, 1190)));
+        }
+        QVERIFY(timeline.Selection().has_value());
+        const CTimelineLane& grown =
+            timeline.Layout().Lanes()[std::size_t(timeline.Selection()->lane)];
+        QCOMPARE(grown.Spans().Entries()[grown.Span(timeline.Selection()->span).m_entry],
+                 highlighted);
+    }
+}
+
+// Grown in cuts (at line ends, inside lines, a line at a time), a thread's
+// detail view goes on from its open levels: after every step it shows exactly
+// what a fresh fill of the grown thread shows, and the rows that were open
+// stay open.
+void FollowTest::theDetailViewGrowsAsAFreshFillShows() {
+    QFile fixture(QStringLiteral(SONDAR_GUI_FIXTURES "/nested-calls.log"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = fixture.readAll();
+    std::vector<int> ends;  // the offset after each line
+    for (int at = bytes.indexOf('\n'); at >= 0; at = bytes.indexOf('\n', at + 1))
+        ends.push_back(at + 1);
+    const int n = int(ends.size());
+    QCOMPARE(n, 19);
+    struct Case {
+        QString name;
+        std::vector<int> cuts;  // the first load reads to the first, each step to the next
+    };
+    std::vector<Case> cases;
+    for (int k = 1; k < n; ++k)
+        cases.push_back(
+            {QStringLiteral("%1 lines, then the rest").arg(k), {ends[k - 1], ends[n - 1]}});
+    cases.push_back({"a line at a time", ends});
+    cases.push_back({"inside lines",
+                     {ends[2] + 10, ends[4] + 3, ends[6] + 40, ends[9] + 5, ends[12] + 1,
+                      ends[15] + 60, ends[n - 1]}});
+    cases.push_back({"inside the parameters",
+                     {ends[4], ends[5] + 20, ends[7], ends[11] + 70, ends[13], ends[n - 1]}});
+
+    for (const Case& c : cases) {
+        for (const unsigned tid : {7u, 0u}) {
+            Fixture f;
+            const QString path = f.temp.Path("grown.log");
+            WriteFile(path, bytes.left(c.cuts[0]));
+            CLogDocument* document = f.Open(path);
+            QVERIFY2(document, qPrintable(c.name));
+            CDetailView& detail = *document->Frame()->DetailView();
+            QAbstractItemModelTester tester(&detail.Detail(),
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+            const auto thread = [&]() -> const CThread* {
+                for (const auto& process : document->Model()->m_processes)
+                    for (const auto& t : process->m_threads)
+                        if (t->m_tid == tid) return t.get();
+                return nullptr;
+            };
+            for (std::size_t step = 1; step < c.cuts.size(); ++step) {
+                const QByteArray more =
+                    bytes.mid(c.cuts[step - 1], c.cuts[step] - c.cuts[step - 1]);
+                if (!thread()) {
+                    // Not there yet: the first load reads further.
+                    WriteFile(path, more, true);
+                    continue;
+                }
+                if (!detail.Detail().Model()) {
+                    Select(*document->Frame()->ThreadView(), thread());
+                    detail.expandAll();
+                }
+                std::vector<const CLogDetail*> open;
+                for (std::uint32_t node = 0; node < detail.Detail().Tree().size(); ++node)
+                    if (detail.isExpanded(detail.Detail().IndexOf(node)))
+                        if (const CLogDetail* entry = detail.Detail().Tree().Entry(node))
+                            open.push_back(entry);
+
+                // What each row showed: a row that shows anything else after
+                // the step must have been told of it.
+                const auto shows = [&detail](std::uint32_t node) {
+                    const QModelIndex at = detail.Detail().IndexOf(node);
+                    return at.data().toString() +
+                           QString::number(at.data(Qt::DecorationRole).value<QPixmap>().cacheKey());
+                };
+                QStringList before;
+                for (std::uint32_t node = 0; node < detail.Detail().Tree().size(); ++node)
+                    before.append(shows(node));
+                QSignalSpy reset(&detail.Detail(), &QAbstractItemModel::modelReset);
+                QSignalSpy changed(&detail.Detail(), &QAbstractItemModel::dataChanged);
+
+                WriteFile(path, more, true);
+                detail.KeepPlace();
+                FollowGrowth growth;
+                QCOMPARE(document->Doc().Follow().Step(&growth), FollowChange::Grew);
+                document->Frame()->ThreadView()->Grow(growth);
+                detail.Grow(growth);
+
+                const CLogModel& model = *document->Model();
+                CDetailModel fresh;
+                fresh.SetTree(document->Model(), CCallTree::Build({model.m_format, model.m_hasUbe},
+                                                                  thread()->m_entries));
+                const QString where =
+                    QStringLiteral("%1, thread %2, step %3").arg(c.name).arg(tid).arg(step);
+                QCOMPARE(test::PrintedTree(detail.Detail()), test::PrintedTree(fresh));
+                if (QTest::currentTestFailed()) qWarning() << where;
+                if (reset.isEmpty()) {
+                    std::set<std::uint32_t> told;
+                    for (const QList<QVariant>& signal : changed)
+                        told.insert(detail.Detail().NodeOf(signal[0].value<QModelIndex>()));
+                    for (std::uint32_t node = 0; node < std::uint32_t(before.size()); ++node)
+                        if (shows(node) != before[int(node)])
+                            QVERIFY2(told.count(node),
+                                     qPrintable(where + ": " + before[int(node)]));
+                }
+                for (const CLogDetail* entry : open)
+                    QVERIFY2(detail.isExpanded(
+                                 detail.Detail().IndexOf(detail.Detail().Tree().Find(entry))),
+                             qPrintable(where));
+            }
         }
     }
 }

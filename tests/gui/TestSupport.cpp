@@ -3,16 +3,33 @@
 #include "documents/OpenOutcome.h"
 #include "frame/DocumentRouter.h"
 #include "frame/MainFrame.h"
+#include "resources/ImageStrips.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QTest>
 
 #include <cstring>
 #include <optional>
 
 namespace sondar::gui::test {
+
+QStringList PrintedTree(const QAbstractItemModel& model, const QModelIndex& parent, int depth) {
+    QStringList lines;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        int icon = -1;
+        const qint64 key = index.data(Qt::DecorationRole).value<QPixmap>().cacheKey();
+        for (int i = 0; i < StripCount(Strip::Entries); ++i)
+            if (StripImage(Strip::Entries, i).cacheKey() == key) icon = i;
+        lines.append(QString(depth * 2, ' ') + QStringLiteral("[%1] ").arg(icon) +
+                     index.data().toString());
+        lines += PrintedTree(model, index, depth + 1);
+    }
+    return lines;
+}
 
 CTempSettings::CTempSettings() : m_previousDir(QDir::currentPath()) {
     QDir::setCurrent(m_dir.path());

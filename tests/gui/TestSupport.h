@@ -6,6 +6,7 @@
 #include "base/Notifier.h"
 #include "frame/SettingsStore.h"
 
+#include <QAbstractItemModel>
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -63,6 +64,11 @@ inline const QString kJasSample = QStringLiteral(SONDAR_SAMPLES "/jas-sample.log
 std::unique_ptr<CMainFrame> MakeFrame(CSettingsStore& store);
 // The same, shown.
 std::unique_ptr<CMainFrame> ShownFrame(CSettingsStore& store);
+
+// A tree model as text: two blanks per level, the icon index of the entry
+// image strip in brackets, the label.
+QStringList PrintedTree(const QAbstractItemModel& model, const QModelIndex& parent = {},
+                        int depth = 0);
 
 // A shown main frame on fresh settings, its messages recorded.
 struct CFrameFixture {
