@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "JsonWriter.h"
-#include "Output.h"
 #include "analysis/LogComparison.h"
+#include "export/JsonWriter.h"
+#include "export/Output.h"
 #include "model/CompareScope.h"
 
 namespace sondar::cli {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "JsonWriter.h"
 #include "TextInput.h"
+#include "export/JsonWriter.h"
 #include "model/LogModel.h"
 
 namespace sondar::cli {

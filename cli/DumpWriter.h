@@ -3,11 +3,10 @@
 
 namespace sondar {
 class CLogModel;
-}
+class JsonWriter;
+}  // namespace sondar
 
 namespace sondar::cli {
-
-class JsonWriter;
 
 void WriteDump(const CLogModel& doc, JsonWriter& json);
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Output.h"
 #include "TextTable.h"
+#include "export/Output.h"
 #include "model/FindEntries.h"
 #include "model/LogModel.h"
 

@@ -5,11 +5,10 @@
 
 namespace sondar {
 class CLogModel;
-}
+class Output;
+}  // namespace sondar
 
 namespace sondar::cli {
-
-class Output;
 
 // `text` is Windows-1252.
 void WriteFindHits(const CLogModel& doc, std::string_view text, Output& out);

@@ -1,7 +1,7 @@
 #include "PaneText.h"
 
-#include "Output.h"
 #include "analysis/ErrorType.h"
+#include "export/Output.h"
 
 namespace sondar::cli {
 

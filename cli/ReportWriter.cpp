@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "CliOptions.h"
-#include "Output.h"
 #include "PaneText.h"
 #include "TextInput.h"
 #include "TextTable.h"
+#include "export/Output.h"
 #include "model/LogModel.h"
 
 namespace sondar::cli {

@@ -7,11 +7,11 @@
 
 namespace sondar {
 class CLogModel;
-}
+class Output;
+}  // namespace sondar
 
 namespace sondar::cli {
 
-class Output;
 struct CliOptions;
 
 void WriteReport(const CLogModel& doc, const CliOptions& options, Output& out);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Output.h"
+#include "export/Output.h"
 
 namespace sondar::cli {
 

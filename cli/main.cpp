@@ -12,14 +12,14 @@
 #include "CompareCommand.h"
 #include "DumpWriter.h"
 #include "FindWriter.h"
-#include "JsonWriter.h"
-#include "LineNumbers.h"
 #include "Loading.h"
-#include "Output.h"
 #include "ReportWriter.h"
 #include "SondarVersion.h"
 #include "TextInput.h"
-#include "TraceWriter.h"
+#include "export/JsonWriter.h"
+#include "export/LineNumbers.h"
+#include "export/Output.h"
+#include "export/TraceWriter.h"
 #include "model/LogModel.h"
 #include "platform/Archive.h"
 
@@ -52,6 +52,7 @@ int List(const std::string& path) {
 }
 
 int Run(const sondar::cli::CliOptions& options) {
+    using namespace sondar;
     using namespace sondar::cli;
     LoadStats stats;
     // A trace gives each entry's line in the file: those are counted while the

@@ -8,8 +8,11 @@
 // and pan steps (default 400: zooming in at places across the view down to
 // the narrowest zoom, panning there, zooming out past the whole process,
 // panning, jumping to spans and back), each until painted, and prints the
-// slowest frame. It also prints the pane's memory per span. Each figure is
-// printed with its bound (0.3 s, 16 ms, 64 bytes) and PASS or FAIL. Exits 0
+// slowest frame. It also prints the pane's memory per span and the time
+// "Export Trace..." takes to write the node's trace, in all (the line count
+// on a worker included) and on the UI thread under the wait cursor. Each
+// figure is printed with its bound (0.3 s, 16 ms, 64 bytes, 0.3 s for the UI
+// thread's part) and PASS or FAIL. Exits 0
 // when every bound holds, 1 when one is missed, 2 on an error.
 
 #include "load/SondarDoc.h"
@@ -19,6 +22,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +43,7 @@ namespace {
 constexpr double kShowBound = 0.3;     // seconds
 constexpr double kFrameBound = 0.016;  // seconds
 constexpr double kSpanBound = 64;      // bytes
+constexpr double kExportBound = 0.3;   // seconds
 
 std::size_t EntriesOf(const CProcess& process) {
     std::size_t n = 0;
@@ -176,9 +184,48 @@ int main(int argc, char** argv) {
     const double perSpan =
         layout.SpanCount() ? double(layout.MemoryBytes()) / double(layout.SpanCount()) : 0;
 
+    const QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("trace.json"));
+    // The UI thread's longest stretch without a turn of its event loop: a
+    // heartbeat each millisecond notes the gaps between its ticks.
+    bool exportedOk = false;
+    QEventLoop wait;
+    QElapsedTimer ticks;
+    qint64 lastTick = 0;
+    qint64 blocked = 0;
+    const auto tick = [&] {
+        const qint64 now = ticks.nsecsElapsed();
+        blocked = std::max(blocked, now - lastTick);
+        lastTick = now;
+    };
+    QTimer heartbeat;
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, tick);
+    QObject::connect(&pane, &CTimelinePane::TraceExported, &wait, [&](const QString&, bool ok) {
+        tick();
+        exportedOk = ok;
+        wait.quit();
+    });
+    clock.restart();
+    ticks.start();
+    heartbeat.start();
+    pane.ExportTrace(trace);
+    if (pane.Exporting()) wait.exec();
+    tick();
+    heartbeat.stop();
+    if (!exportedOk) {
+        std::fprintf(stderr, "%s: the trace could not be exported\n", qPrintable(trace));
+        return 2;
+    }
+    const double exported = double(clock.nsecsElapsed()) / 1e9;
+    std::printf("trace of the busiest node: %lld bytes\n", QFileInfo(trace).size());
+
     bool pass = true;
     pass &= Report("show the busiest node", show, kShowBound, "s", 3);
     pass &= Report("slowest zoom or pan frame", slowest * 1000, kFrameBound * 1000, "ms", 2);
     pass &= Report("memory per span", perSpan, kSpanBound, "bytes", 1);
+    std::printf("%-44s %10.3f s\n", "export the busiest node's trace (not judged)", exported);
+    pass &= Report("export: the UI thread's longest block", double(blocked) / 1e9, kExportBound,
+                   "s", 3);
     return pass ? 0 : 1;
 }

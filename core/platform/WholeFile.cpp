@@ -26,18 +26,6 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
 // The folder part of a path, with its trailing slash; "" for a bare name.
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -74,9 +62,10 @@ bool FinalTarget(const std::string& path, std::string& target, std::string& erro
 
 }  // namespace
 
-bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error) {
+std::unique_ptr<WholeFileWriter> WholeFileWriter::Open(const std::string& path,
+                                                       std::string& error) {
     std::string target;
-    if (!FinalTarget(path, target, error)) return false;
+    if (!FinalTarget(path, target, error)) return nullptr;
 
     // Only stat: opening a FIFO or a device to look at it could block or act.
     struct stat existing {};
@@ -84,18 +73,18 @@ bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) {
         error = Reason(path, errno);
-        return false;
+        return nullptr;
     }
     if (exists) {
         if (!S_ISREG(existing.st_mode)) {
             error = path + ": not a regular file";
-            return false;
+            return nullptr;
         }
         // The mode, not access(): root may write anything, yet a file nobody
         // may write is read-only to the programs that share it.
         if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
             error = path + ": the file is read-only";
-            return false;
+            return nullptr;
         }
         mode = existing.st_mode & 07777;
     }
@@ -105,7 +94,7 @@ bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         error = Reason(path, errno);
-        return false;
+        return nullptr;
     }
     // The owner first: changing it may clear set-id bits, which fchmod then restores.
     if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
@@ -113,21 +102,64 @@ bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string
         // Not allowed to give the file away: keep at least its group if we may.
         [[maybe_unused]] const int ignored = ::fchown(fd, uid_t(-1), existing.st_gid);
     }
-    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    int code = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
+    std::FILE* stream = ::fdopen(fd, "wb");
+    if (stream == nullptr) {
+        error = Reason(path, errno);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<WholeFileWriter> writer(new WholeFileWriter);
+    writer->m_path = path;
+    writer->m_target = std::move(target);
+    writer->m_temp = std::move(temp);
+    writer->m_stream = stream;
+    writer->m_mode = mode;
+    return writer;
+}
+
+WholeFileWriter::~WholeFileWriter() {
+    if (m_stream == nullptr) return;
+    std::fclose(m_stream);
+    ::unlink(m_temp.c_str());
+}
+
+bool WholeFileWriter::Commit(std::string& error) {
+    if (m_stream == nullptr) {
+        error = Reason(m_path, EBADF);
+        return false;
+    }
+    errno = 0;
+    const int fd = ::fileno(m_stream);
+    bool ok = std::fflush(m_stream) == 0 && std::ferror(m_stream) == 0 &&
+              ::fchmod(fd, mode_t(m_mode)) == 0 && ::fsync(fd) == 0;
+    // A write that failed earlier may have left errno behind it.
+    int code = ok ? 0 : errno != 0 ? errno : EIO;
+    if (std::fclose(m_stream) != 0 && ok) {
         ok = false;
         code = errno;
     }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    m_stream = nullptr;
+    if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         ok = false;
         code = errno;
     }
     if (!ok) {
-        ::unlink(temp.c_str());
-        error = Reason(path, code);
+        ::unlink(m_temp.c_str());
+        error = Reason(m_path, code);
     }
     return ok;
+}
+
+bool WriteFileWhole(const std::string& path, std::string_view bytes, std::string& error) {
+    std::unique_ptr<WholeFileWriter> writer = WholeFileWriter::Open(path, error);
+    if (!writer) return false;
+    if (!bytes.empty() &&
+        std::fwrite(bytes.data(), 1, bytes.size(), writer->Stream()) != bytes.size()) {
+        error = Reason(path, errno != 0 ? errno : EIO);
+        return false;  // the writer removes the temporary file
+    }
+    return writer->Commit(error);
 }
 
 }  // namespace sondar::platform

@@ -60,6 +60,7 @@ CPaneSet::CPaneSet(QMainWindow& frame, const CProgramSettings& settings, INotifi
 void CPaneSet::SetNotifier(INotifier* notifier) {
     m_timingGaps->SetNotifier(notifier);
     m_processes->SetNotifier(notifier);
+    m_timeline->SetNotifier(notifier);
 }
 
 CPane* CPaneSet::ById(int paneId) const {

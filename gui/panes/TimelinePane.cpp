@@ -1,20 +1,30 @@
 #include "panes/TimelinePane.h"
 
+#include "base/Notifier.h"
+#include "export/LineNumbers.h"
+#include "export/Output.h"
+#include "export/TraceWriter.h"
 #include "model/LogModel.h"
 #include "panes/TimelineLegend.h"
 #include "panes/TimelineText.h"
 #include "panes/TimelineView.h"
+#include "platform/WholeFile.h"
 #include "text/Cp1252.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaObject>
 #include <QVBoxLayout>
+
+#include <string>
+#include <thread>
 
 namespace sondar::gui {
 
@@ -133,7 +143,110 @@ std::unique_ptr<QMenu> CTimelinePane::MenuAt(QPoint viewportPoint) {
                                                           QStringLiteral("PNG images (*.png)"));
         if (!path.isEmpty()) SaveImage(path);
     });
+    QAction* trace = menu->addAction(QStringLiteral("Export Trace..."));
+    trace->setEnabled(m_item.has_value() && m_view->Model() != nullptr && !m_export);
+    connect(trace, &QAction::triggered, this, [this] {
+        const QString path = AskTraceFile();
+        if (!path.isEmpty()) ExportTrace(path);
+    });
     return menu;
+}
+
+QString CTimelinePane::AskTraceFile() {
+    if (m_traceChooser) return m_traceChooser();
+    QFileDialog dialog(this, QStringLiteral("Export Trace"), QString(),
+                       QStringLiteral("Trace files (*.json)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    dialog.selectFile(QStringLiteral("trace.json"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+namespace {
+
+// The line of the file each entry came from, counted on a worker thread; the
+// result reaches the UI thread through a queued call. Deleting the job waits
+// for the worker, and nothing arrives late.
+class CEntryLinesJob final : public QObject {
+public:
+    using Done = std::function<void(std::vector<std::uint32_t>)>;
+    CEntryLinesJob(std::string path, std::uint32_t pidFilter, Done done) {
+        m_worker = std::thread([this, path = std::move(path), pidFilter, done = std::move(done)] {
+            auto lines = std::make_shared<std::vector<std::uint32_t>>(
+                StartKernelEntryLines(path, pidFilter).get());
+            // Queued to this object: dropped by Qt if the job is gone by then.
+            QMetaObject::invokeMethod(
+                this, [done, lines] { done(std::move(*lines)); }, Qt::QueuedConnection);
+        });
+    }
+    ~CEntryLinesJob() override {
+        if (m_worker.joinable()) m_worker.join();
+    }
+
+private:
+    std::thread m_worker;
+};
+
+}  // namespace
+
+struct CTimelinePane::TraceExport {
+    QString path;
+    std::shared_ptr<const CLogModel> model;
+    TraceNode node;
+    std::unique_ptr<platform::WholeFileWriter> file;
+    std::unique_ptr<CEntryLinesJob> lines;
+};
+
+CTimelinePane::~CTimelinePane() = default;
+
+void CTimelinePane::ExportTrace(const QString& path) {
+    const std::shared_ptr<const CLogModel>& model = m_view->Model();
+    if (!model || !m_item || m_export) {
+        emit TraceExported(path, false);
+        return;
+    }
+    auto job = std::make_unique<TraceExport>();
+    job->path = path;
+    job->model = model;
+    job->node.process = ItemAs<CProcess>(*m_item);
+    job->node.thread = ItemAs<CThread>(*m_item);
+    job->node.user = ItemAs<CJASUser>(*m_item);
+    // The target is checked and its temporary file made first, so a refusal comes at once.
+    std::string error;
+    job->file = platform::WholeFileWriter::Open(QFile::encodeName(path).toStdString(), error);
+    if (!job->file) {
+        if (m_notifier) m_notifier->Notify("The trace could not be exported.", error);
+        emit TraceExported(path, false);
+        return;
+    }
+    m_export = std::move(job);
+    if (model->m_format != 0) {  // a JAS log's trace gives no line numbers
+        FinishExport({});
+        return;
+    }
+    m_export->lines = std::make_unique<CEntryLinesJob>(
+        model->m_logPath, model->m_pidFilter,
+        [this](std::vector<std::uint32_t> lines) { FinishExport(std::move(lines)); });
+}
+
+void CTimelinePane::FinishExport(std::vector<std::uint32_t> lines) {
+    std::unique_ptr<TraceExport> job = std::move(m_export);
+    // Called from the job's own queued call: it goes once that has returned.
+    if (job->lines) job->lines.release()->deleteLater();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool written = false;
+    {
+        Output out(job->file->Stream());  // flushed before the stream closes
+        WriteTrace(*job->model, out, std::move(lines), job->node);
+        written = out.Flush();
+    }
+    // A failed write leaves its error on the stream, which Commit reports.
+    std::string error;
+    const bool ok = job->file->Commit(error) && written;
+    QApplication::restoreOverrideCursor();
+    if (!ok && m_notifier) m_notifier->Notify("The trace could not be exported.", error);
+    emit TraceExported(job->path, ok);
 }
 
 bool CTimelinePane::SaveImage(const QString& path) const {

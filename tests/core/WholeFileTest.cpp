@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,6 +76,48 @@ TEST_F(WholeFileTest, FailureNamesThePathAndLeavesTheOldFile) {
     EXPECT_FALSE(sondar::platform::WriteFileWhole(m_dir / "none" / "f.txt", "x", error));
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;
     EXPECT_EQ(Entries(), 1u);
+}
+
+// Bytes written a piece at a time reach the target only on Commit; a writer
+// dropped before that, or whose stream failed, leaves the old file and no
+// temporary file.
+TEST_F(WholeFileTest, StreamedWriteReplacesOnlyOnCommit) {
+    using sondar::platform::WholeFileWriter;
+    const fs::path file = m_dir / "trace.json";
+    std::string error;
+    ASSERT_TRUE(sondar::platform::WriteFileWhole(file, "old", error));
+    {
+        const auto writer = WholeFileWriter::Open(file, error);
+        ASSERT_TRUE(writer) << error;
+        std::fputs("dropped", writer->Stream());
+        std::fflush(writer->Stream());
+        EXPECT_EQ(Read(file), "old");
+        EXPECT_EQ(Entries(), 2u);
+    }
+    EXPECT_EQ(Read(file), "old");
+    EXPECT_EQ(Entries(), 1u);
+
+    {
+        const auto writer = WholeFileWriter::Open(file, error);
+        ASSERT_TRUE(writer) << error;
+        std::fputs("half", writer->Stream());
+        std::fgetc(writer->Stream());  // a read of a stream open for writing: its error is set
+        EXPECT_FALSE(writer->Commit(error));
+        EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
+    }
+    EXPECT_EQ(Read(file), "old");
+    EXPECT_EQ(Entries(), 1u);
+
+    const auto writer = WholeFileWriter::Open(file, error);
+    ASSERT_TRUE(writer) << error;
+    std::fputs("{\"traceEvents\": [", writer->Stream());
+    std::fputs("]}\n", writer->Stream());
+    ASSERT_TRUE(writer->Commit(error)) << error;
+    EXPECT_EQ(Read(file), "{\"traceEvents\": []}\n");
+    EXPECT_EQ(Entries(), 1u);
+    // Refused as a whole write is: a folder is no target.
+    EXPECT_FALSE(WholeFileWriter::Open(m_dir, error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 mode_t ModeOf(const fs::path& p) {

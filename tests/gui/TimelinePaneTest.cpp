@@ -20,12 +20,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace sondar;
 using namespace sondar::gui;
@@ -108,6 +113,8 @@ private slots:
     void contextMenuCopiesAndFindsCalls();
     void keyboardZoomsPansAndWalksSpans();
     void savesThePictureAndFollowsTheLook();
+    void exportsTheNodesTrace();
+    void failedExportLeavesNoFile();
     void rulerStepsAdaptToTheZoom();
     void lanesThatDoNotFitScroll();
 };
@@ -363,6 +370,35 @@ void TimelinePaneTest::emptiedOnCloseAndAnalyze() {
     QVERIFY(!t.view->Model());
 }
 
+namespace {
+
+// The menu's "Export Trace..." with the file the chooser gives, to its end.
+void ExportThrough(CTimelinePane* pane, const QString& path, bool succeeds) {
+    pane->SetTraceFileChooser([path] { return path; });
+    std::unique_ptr<QMenu> menu = pane->MenuAt(QPoint(2, 2));
+    QAction* trace = menu->actions().back();
+    QCOMPARE(trace->text(), QString("Export Trace..."));
+    QVERIFY(trace->isEnabled());
+    QSignalSpy done(pane, &CTimelinePane::TraceExported);
+    trace->trigger();
+    if (done.isEmpty()) {
+        // The lines are being counted: one export at a time.
+        QVERIFY(pane->Exporting());
+        QVERIFY(!pane->MenuAt(QPoint(2, 2))->actions().back()->isEnabled());
+        QVERIFY(done.wait(10000));
+    }
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done.front(), QVariantList({path, succeeds}));
+    QVERIFY(!pane->Exporting());
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
 void TimelinePaneTest::jasUserIsOneLane() {
     test::CFrameFixture fixture;
     CLogDocument* document = fixture.Open(test::kJasSample);
@@ -385,6 +421,28 @@ void TimelinePaneTest::jasUserIsOneLane() {
                   "DELETE PRODDTA.F42UI11", "On Exit of Grid Record, Row 1 of GC Order Lines"}));
     QCOMPARE(lane.Spans().Marks().size(), std::size_t(1));
     QCOMPARE(lane.Spans().Marks()[0].m_kind, MarkKind::Warning);
+
+    // Its exported trace: the user's own lines of the whole log's trace, as
+    // `sondar-cli trace` writes it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("jde.json");
+    ExportThrough(&pane, path, true);
+    QFile whole(SONDAR_GUI_FIXTURES "/../../cli/expected/jas-sample.trace.json");
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QList<QByteArray> wholeLines;
+    for (const QByteArray& line : whole.readAll().split('\n'))
+        wholeLines.append(line.endsWith(',') ? line.chopped(1) : line);
+    int events = 0;
+    for (QByteArray line : Contents(path).split('\n')) {
+        if (line.endsWith(',')) line.chop(1);
+        QVERIFY2(line.contains(R"j("tid": 2,)j") || line.contains("process_") ||
+                     line.startsWith("{\"traceEvents") || line.startsWith("]") || line.isEmpty(),
+                 line.constData());
+        if (!line.contains(R"j("ph": "C")j"))  // the counters go on the first lane shown
+            QVERIFY2(wholeLines.contains(line), line.constData());
+        events += line.contains(R"j("ph": "X")j") ? 1 : 0;
+    }
+    QCOMPARE(events, 7);
 }
 
 void TimelinePaneTest::toolTipsSayWhatASpanIs() {
@@ -426,7 +484,7 @@ void TimelinePaneTest::contextMenuCopiesAndFindsCalls() {
     for (QAction* action : menu->actions())
         texts.append(action->isSeparator() ? QString("-") : action->text());
     QCOMPARE(texts, QStringList({"Copy name", "Find calls of this function", "-", "Zoom to span",
-                                 "Show everything", "-", "Save as Image..."}));
+                                 "Show everything", "-", "Save as Image...", "Export Trace..."}));
     menu->actions()[0]->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QString("OuterFn"));
     menu->actions()[1]->trigger();
@@ -508,6 +566,93 @@ void TimelinePaneTest::keyboardZoomsPansAndWalksSpans() {
     QVERIFY2(std::abs(marked - 200'000) < 2 * (r.to - r.from) / r.width,
              qPrintable(QString::number(marked)));
     QCOMPARE(g.Range().from, r.from);  // a mark is no pan
+}
+
+// Thread 2's part of `sondar-cli trace`: its events with the ids and lines
+// of the whole trace, and the process' counters over its one lane.
+void TimelinePaneTest::exportsTheNodesTrace() {
+    Opened t;
+    QVERIFY(t.document);
+    t.Select(1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("thread2.json");
+    ExportThrough(t.pane, path, true);
+    QVERIFY2(t.fixture.notifier.m_texts.isEmpty(),
+             qPrintable(t.fixture.notifier.m_details.join('\n')));
+    const QByteArray expected =
+        "{\"traceEvents\": [\n"
+        R"j(    {"name": "process_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "args": {"name": "Process 100"}},)j"
+        "\n"
+        R"j(    {"name": "process_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "args": {"sort_index": 0}},)j"
+        "\n"
+        R"j(    {"name": "thread_name", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "tid": 2, "args": {"name": "WRK:Starting jdeCallObject"}},)j"
+        "\n"
+        R"j(    {"name": "thread_sort_index", "cat": "__metadata", "ph": "M", "ts": 0, "pid": 100, "tid": 2, "args": {"sort_index": 1}},)j"
+        "\n"
+        R"j(    {"name": "OtherFn", "cat": "bsfn", "ph": "X", "ts": 36000050000, "dur": 1000000, "pid": 100, "tid": 2, "args": {"line": 2, "entry": 1, "clock": "10:00:00.050000", "function": "OtherFn", "level": 1, "user": "JDE", "application": "P01012", "version": "ZJDE0001", "returnValue": 0}},)j"
+        "\n"
+        R"j(    {"name": "SELECT PRODDTA.F4211", "cat": "sql", "ph": "X", "ts": 36001100000, "dur": 100000, "pid": 100, "tid": 2, "args": {"line": 10, "entry": 9, "clock": "10:00:01.100000", "statement": "SELECT * FROM PRODDTA.F4211 WHERE ( SDDOCO = 1 )", "table": "PRODDTA.F4211", "clamped": true, "loggedDur": 200000}},)j"
+        "\n"
+        R"j(    {"name": "ClampFn", "cat": "bsfn", "ph": "X", "ts": 36001200000, "dur": 200000, "pid": 100, "tid": 2, "args": {"line": 11, "entry": 10, "clock": "10:00:01.200000", "function": "ClampFn", "level": 1, "user": "JDE", "application": "P01012", "version": "ZJDE0001", "returnValue": 0}},)j"
+        "\n"
+        R"j(    {"name": "SQL statements", "cat": "sql", "ph": "C", "ts": 36001000000, "pid": 100, "tid": 2, "args": {"per second": 1}},)j"
+        "\n"
+        R"j(    {"name": "SQL statements", "cat": "sql", "ph": "C", "ts": 36002000000, "pid": 100, "tid": 2, "args": {"per second": 0}})j"
+        "\n], \"displayTimeUnit\": \"ms\"}\n";
+    QCOMPARE(Contents(path), expected);
+    // Only the target is left in the folder.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"thread2.json"}));
+
+    // The whole process: both lanes, the first one's events first.
+    t.Select();
+    ExportThrough(t.pane, path, true);
+    const QByteArray process = Contents(path);
+    QVERIFY(process.contains(R"j("name": "OuterFn")j"));
+    QVERIFY(process.indexOf(R"j("name": "LateFn")j") < process.indexOf(R"j("name": "OtherFn")j"));
+
+    // Cancelled: nothing is written.
+    t.pane->SetTraceFileChooser([] { return QString(); });
+    t.pane->MenuAt(QPoint(2, 2))->actions().back()->trigger();
+    QCOMPARE(Contents(path), process);
+    QVERIFY(t.fixture.notifier.m_texts.isEmpty());
+}
+
+// A folder that cannot be written and a read-only file: the message names
+// the file and the reason, and nothing is left behind.
+void TimelinePaneTest::failedExportLeavesNoFile() {
+    Opened t;
+    QVERIFY(t.document);
+    t.Select(1);
+    QTemporaryDir dir;
+    // The owner may write any folder as root: /sys is read-only even then.
+    QString folder = QStringLiteral("/sys");
+    if (::geteuid() != 0) {
+        folder = dir.filePath("locked");
+        QVERIFY(QDir(dir.path()).mkdir("locked"));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QString locked = folder + "/trace.json";
+    ExportThrough(t.pane, locked, false);
+    QCOMPARE(t.fixture.notifier.m_texts, QStringList({"The trace could not be exported."}));
+    QCOMPARE(t.fixture.notifier.m_details, QStringList({locked + ": Permission denied"}));
+    QVERIFY(!QFile::exists(locked));
+    if (folder != "/sys") {
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    const QString kept = dir.filePath("kept.json");
+    {
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    QVERIFY(QFile::setPermissions(kept, QFile::ReadOwner));
+    ExportThrough(t.pane, kept, false);
+    QCOMPARE(t.fixture.notifier.m_details.size(), 2);
+    QCOMPARE(t.fixture.notifier.m_details.back(), kept + ": the file is read-only");
+    QCOMPARE(Contents(kept), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"kept.json"}));
 }
 
 void TimelinePaneTest::savesThePictureAndFollowsTheLook() {

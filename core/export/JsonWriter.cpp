@@ -1,4 +1,4 @@
-#include "JsonWriter.h"
+#include "export/JsonWriter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 
 #include "text/Cp1252.h"
 
-namespace sondar::cli {
+namespace sondar {
 
 void JsonWriter::BeforeValue() {
     if (m_afterKey) {
@@ -137,4 +137,4 @@ void JsonWriter::Null() {
     m_out.Append("null");
 }
 
-}  // namespace sondar::cli
+}  // namespace sondar

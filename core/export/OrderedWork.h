@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace sondar::cli {
+namespace sondar {
 
 // Calls make(i) for every i below `count` on up to `threads` threads, and
 // use(result) on the calling thread in the order of i, with at most `window`
@@ -92,4 +92,4 @@ void MakeInOrder(std::size_t count, unsigned threads, Make make, Use use, std::s
     }
 }
 
-}  // namespace sondar::cli
+}  // namespace sondar

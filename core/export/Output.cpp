@@ -1,10 +1,10 @@
-#include "Output.h"
+#include "export/Output.h"
 
 #include <cstdarg>
 
 #include "text/Cp1252.h"
 
-namespace sondar::cli {
+namespace sondar {
 namespace {
 
 void AppendV(std::string& out, const char* format, std::va_list args) {
@@ -82,4 +82,4 @@ std::string Printf(const char* format, ...) {
     return out;
 }
 
-}  // namespace sondar::cli
+}  // namespace sondar

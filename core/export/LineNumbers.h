@@ -11,7 +11,7 @@ namespace sondar {
 class CLogModel;
 }
 
-namespace sondar::cli {
+namespace sondar {
 
 // The line (1 for the first) of each line of the file that makes an entry
 // when it is read as a kernel debug log with this process filter; empty when
@@ -28,4 +28,4 @@ std::future<std::vector<std::uint32_t>> StartKernelEntryLines(const std::string&
 // log (an entry may take several lines), nor when the file changed meanwhile.
 bool LinesFit(const std::vector<std::uint32_t>& lines, const CLogModel& model);
 
-}  // namespace sondar::cli
+}  // namespace sondar

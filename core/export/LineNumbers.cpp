@@ -1,9 +1,4 @@
-#include "LineNumbers.h"
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "export/LineNumbers.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "OrderedWork.h"
+#include "export/OrderedWork.h"
 #include "model/LogModel.h"
 #include "parse/DetectFormat.h"
 #include "parse/KernelLine.h"
@@ -19,69 +14,14 @@
 #include "platform/Cores.h"
 #include "platform/File.h"
 #include "platform/LineReader.h"
+#include "platform/MappedFile.h"
 
-namespace sondar::cli {
+namespace sondar {
 namespace {
 
 // Pieces of the file read on their own; each holds the lines that start in it.
 constexpr std::size_t kPiece = 2 << 20;
 constexpr std::size_t kTail = 64 << 10;  // mapped beyond a piece for its last line
-
-// The log open for reading; each piece maps the part of the file it reads
-// and unmaps it when done, so the file never counts in full towards the
-// program's memory.
-class LogFile {
-public:
-    explicit LogFile(const char* path) {
-        m_fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_size > 0) {
-            m_size = static_cast<std::size_t>(st.st_size);
-        }
-    }
-    ~LogFile() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    LogFile(const LogFile&) = delete;
-    LogFile& operator=(const LogFile&) = delete;
-
-    std::size_t Size() const { return m_size; }
-    int Descriptor() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-    std::size_t m_size = 0;
-};
-
-// The bytes of the file from a page boundary on, up to `to` or its end,
-// mapped while it lives.
-class Mapping {
-public:
-    Mapping(const LogFile& file, std::size_t from, std::size_t to) {
-        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        m_offset = from / page * page;
-        m_length = std::min(file.Size(), to) - m_offset;
-        void* p = ::mmap(nullptr, m_length, PROT_READ, MAP_PRIVATE, file.Descriptor(),
-                         static_cast<off_t>(m_offset));
-        if (p != MAP_FAILED) m_data = static_cast<const char*>(p);
-    }
-    ~Mapping() {
-        if (m_data != nullptr) ::munmap(const_cast<char*>(m_data), m_length);
-    }
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
-
-    bool ok() const { return m_data != nullptr; }
-    // The mapped bytes; index 0 is the file's byte at Offset().
-    std::string_view Bytes() const { return {m_data, m_data != nullptr ? m_length : 0}; }
-    std::size_t Offset() const { return m_offset; }
-    bool ReachesEnd(const LogFile& file) const { return m_offset + m_length == file.Size(); }
-
-private:
-    const char* m_data = nullptr;
-    std::size_t m_offset = 0;
-    std::size_t m_length = 0;
-};
 
 // What one piece gives: for each line that makes an entry, the number of line
 // ends before it in the piece; and the line ends in the whole piece.
@@ -128,16 +68,16 @@ PieceLines CountLines(std::string_view text, KernelLineState state) {
     return result;
 }
 
-PieceLines ReadPiece(const LogFile& file, std::size_t piece, KernelLineState state) {
+PieceLines ReadPiece(const platform::MappedFile& file, std::size_t piece, KernelLineState state) {
     const std::size_t size = file.Size();
     const std::size_t from = std::min(size, piece * kPiece);
     const std::size_t to = std::min(size, from + kPiece);
     // Mostly the piece and a little more, where its last line ends; the rest
     // of the file when that line is longer.
     const std::size_t mapFrom = from == 0 ? 0 : from - 1;
-    std::optional<Mapping> mapping(std::in_place, file, mapFrom, to + kTail);
+    std::optional<platform::FileWindow> mapping(std::in_place, file, mapFrom, to + kTail);
     std::size_t end = mapping->ok() ? LineStartFrom(mapping->Bytes(), to - mapping->Offset()) : 0;
-    if (mapping->ok() && end == mapping->Bytes().size() && !mapping->ReachesEnd(file)) {
+    if (mapping->ok() && end == mapping->Bytes().size() && !mapping->ReachesEnd()) {
         mapping.emplace(file, mapFrom, size);
         end = mapping->ok() ? LineStartFrom(mapping->Bytes(), to - mapping->Offset()) : 0;
     }
@@ -209,7 +149,7 @@ bool PackedKernelLog(const std::string& path) {
 
 std::vector<std::uint32_t> KernelEntryLines(const std::string& path, std::uint32_t pidFilter,
                                             std::size_t expected) {
-    const LogFile file(path.c_str());
+    const platform::MappedFile file(path);
     const std::size_t size = file.Size();
     if (size == 0) return {};
     bool ok = true;
@@ -242,12 +182,11 @@ std::future<std::vector<std::uint32_t>> StartKernelEntryLines(const std::string&
     }
     // The format as the load will find it, from the same first lines.
     bool kernel = false;
-    struct stat st {};
     // A pipe is read once, by the load: only a regular file is opened again.
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        const LogFile file(path.c_str());
+    if (platform::IsRegularFile(path)) {
+        const platform::MappedFile file(path);
         if (file.Size() > 0) {
-            const Mapping start(file, 0, std::min<std::size_t>(file.Size(), 4 << 20));
+            const platform::FileWindow start(file, 0, std::min<std::size_t>(file.Size(), 4 << 20));
             if (start.ok()) {
                 LineReader reader(start.Bytes());
                 CLogModel probe;
@@ -265,4 +204,4 @@ bool LinesFit(const std::vector<std::uint32_t>& lines, const CLogModel& model) {
     return model.m_format == 0 && lines.size() == model.m_entries.size();
 }
 
-}  // namespace sondar::cli
+}  // namespace sondar

@@ -1,4 +1,4 @@
-#include "TraceWriter.h"
+#include "export/TraceWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,17 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "JsonWriter.h"
-#include "LineNumbers.h"
-#include "OrderedWork.h"
-#include "Output.h"
+#include "export/JsonWriter.h"
+#include "export/LineNumbers.h"
+#include "export/OrderedWork.h"
+#include "export/Output.h"
 #include "model/CallTree.h"
 #include "model/LogModel.h"
 #include "model/SpanModel.h"
 #include "platform/Cores.h"
 #include "text/Search.h"
 
-namespace sondar::cli {
+namespace sondar {
 namespace {
 
 constexpr std::uint32_t kJasPid = 1;
@@ -98,6 +98,9 @@ struct Lane {
     std::string threadName;
     CCallTree::EntrySpan entries;
     std::uint64_t start = 0;  // the time axis at the lane's clock entry
+    // What the lane shows, for a trace of one node.
+    const CProcess* ownerProcess = nullptr;
+    const void* owner = nullptr;  // the thread or the JAS user
 };
 
 struct Process {
@@ -390,8 +393,8 @@ Timeline KernelTimeline(const CLogModel& doc) {
             {pid, p, named ? doc.m_processName : "Process " + std::to_string(pid)});
         std::uint32_t sort = 0;
         for (const auto& thread : process->m_threads) {
-            t.lanes.push_back(
-                {pid, thread->m_tid, sort++, p, ThreadNameOf(*thread), thread->m_entries, 0});
+            t.lanes.push_back({pid, thread->m_tid, sort++, p, ThreadNameOf(*thread),
+                               thread->m_entries, 0, process.get(), thread.get()});
         }
     }
     return t;
@@ -403,7 +406,8 @@ Timeline JasTimeline(const CLogModel& doc) {
     t.processes.push_back({kJasPid, 0, "JAS"});
     for (const CJASUser* user : doc.m_usersByNumber) {
         const auto tid = static_cast<std::uint32_t>(t.lanes.size() + 1);
-        t.lanes.push_back({kJasPid, tid, tid - 1, 0, user->m_name, user->m_entries, 0});
+        t.lanes.push_back(
+            {kJasPid, tid, tid - 1, 0, user->m_name, user->m_entries, 0, nullptr, user});
     }
     return t;
 }
@@ -419,6 +423,14 @@ void PlaceLanes(const CLogModel& doc, std::vector<Lane>& lanes) {
     const std::vector<std::uint64_t> starts = TimelineTimesAt(doc.m_entries, indexes);
     for (std::size_t i = 0; i < lanes.size(); ++i)
         lanes[i].start = starts[i];
+}
+
+// Whether a lane belongs to the node a trace holds.
+bool InNode(const Lane& lane, const TraceNode& node) {
+    if (node.process != nullptr) return lane.ownerProcess == node.process;
+    if (node.thread != nullptr) return lane.owner == node.thread;
+    if (node.user != nullptr) return lane.owner == node.user;
+    return true;
 }
 
 // The counters of a process: the rate of each second with events and a zero
@@ -452,14 +464,17 @@ void WriteCounter(JsonWriter& json, Output& out, const Process& process, std::ui
 
 }  // namespace
 
-void WriteTrace(const CLogModel& doc, Output& out, std::vector<std::uint32_t> lines) {
+void WriteTrace(const CLogModel& doc, Output& out, std::vector<std::uint32_t> lines,
+                TraceNode node) {
     const CallTreeSource source{doc.m_format, doc.m_hasUbe};
     // Each entry's line in the file, read again unless that was done beside the load.
     if (doc.m_format == 0 && !LinesFit(lines, doc))
         lines = KernelEntryLines(doc.m_logPath, doc.m_pidFilter, doc.m_entries.size());
     if (!LinesFit(lines, doc)) lines.clear();
     Timeline timeline = doc.m_format == 1 ? JasTimeline(doc) : KernelTimeline(doc);
+    // Placed before the node is picked: a lane's times are those of the whole log.
     PlaceLanes(doc, timeline.lanes);
+    std::erase_if(timeline.lanes, [&](const Lane& l) { return !InNode(l, node); });
     const std::vector<Lane>& lanes = timeline.lanes;
 
     JsonWriter json(out);
@@ -532,4 +547,4 @@ void WriteTrace(const CLogModel& doc, Output& out, std::vector<std::uint32_t> li
     out.Append("\n], \"displayTimeUnit\": \"ms\"}\n");
 }
 
-}  // namespace sondar::cli
+}  // namespace sondar

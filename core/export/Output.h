@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-namespace sondar::cli {
+namespace sondar {
 
 class Output {
 public:
@@ -53,4 +53,4 @@ private:
 // printf into a std::string.
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace sondar::cli
+}  // namespace sondar

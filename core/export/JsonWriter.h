@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "Output.h"
+#include "export/Output.h"
 
-namespace sondar::cli {
+namespace sondar {
 
 class JsonWriter {
 public:
@@ -70,4 +70,4 @@ private:
     std::string m_scratch;  // decoded text, reused so a dump does not allocate per string
 };
 
-}  // namespace sondar::cli
+}  // namespace sondar
