@@ -33,28 +33,32 @@ std::vector<CLogDetail*>& GroupOf(LineJob& job, std::uint32_t pid, std::size_t& 
     return groups.back().entries;
 }
 
-// Stores each entry's message two lines after it was read: the store's slot
-// for it, and then the text in that slot, are fetched from memory meanwhile.
-// The messages are views into the job's bytes, which stay put.
+// Stores each entry's message a few lines after it was read: the store's slot
+// for it is fetched from memory first, then the text in that slot, while the
+// next lines are read. The messages are views into the job's bytes, which stay put.
 class StoreAhead {
 public:
     explicit StoreAhead(MessageStore& store) : m_store(store) {}
     void Push(CLogDetail& entry, std::string_view message) {
         const std::size_t hash = MessageStore::HashOf(message);
         m_store.Prefetch(hash);
-        if (m_count >= 1) m_store.PrefetchText(m_line[(m_count - 1) % 2].hash);
-        if (m_count >= 2) Store(m_line[m_count % 2]);
-        m_line[m_count % 2] = {&entry, message, hash};
+        if (m_count >= kTextAt) m_store.PrefetchText(m_line[(m_count - kTextAt) % kLines].hash);
+        if (m_count >= kLines) Store(m_line[m_count % kLines]);
+        m_line[m_count % kLines] = {&entry, message, hash};
         ++m_count;
     }
-    // Stores the last two.
+    // Stores the last ones, in the order they came.
     void Finish() {
-        for (std::size_t i = m_count >= 2 ? m_count - 2 : 0; i < m_count; ++i)
-            Store(m_line[i % 2]);
+        for (std::size_t i = m_count >= kLines ? m_count - kLines : 0; i < m_count; ++i)
+            Store(m_line[i % kLines]);
         m_count = 0;
     }
 
 private:
+    // The slot's text is fetched kTextAt lines after the slot, and stored
+    // kLines lines after the line.
+    static constexpr std::size_t kTextAt = 4;
+    static constexpr std::size_t kLines = 8;
     struct Line {
         CLogDetail* entry = nullptr;
         std::string_view message;
@@ -63,7 +67,7 @@ private:
     void Store(const Line& line) { line.entry->m_message = m_store.Store(line.message, line.hash); }
 
     MessageStore& m_store;
-    Line m_line[2];
+    Line m_line[kLines];
     std::size_t m_count = 0;
 };
 

@@ -9,6 +9,12 @@
 
 #include <dlfcn.h>
 
+// GCC 12 at -O3 takes the strings of the braced case tables below for maybe
+// uninitialised when their destructors are inlined; they are not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace {
 
 // The formatter as the program gets it: from the built library, by name.
