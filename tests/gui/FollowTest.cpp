@@ -233,9 +233,11 @@ void FollowTest::newEntriesThreadsAndProcessesArrive() {
                   "Jan 05 09:00:04.000000 - 1300/11",  // waits for its line end
               true);
     QTRY_VERIFY_WITH_TIMEOUT(grew.count() >= 1, kWaitMs);
-    QCOMPARE(Labels(tree.Tree()),
-             QStringList({"Process - 1200", "  Thread - 3400", "  Thread - 3401", "Process - 1300",
-                          "  Thread - 10"}));
+    // A read may meet the append half written: what is left comes with the next step.
+    QTRY_COMPARE_WITH_TIMEOUT(Labels(tree.Tree()),
+                              QStringList({"Process - 1200", "  Thread - 3400", "  Thread - 3401",
+                                           "Process - 1300", "  Thread - 10"}),
+                              kWaitMs);
     QVERIFY(tree.isExpanded(tree.Tree().index(1, 0)));  // a new process opens like the others
     // The selection stays, and the thread's new entry is on show.
     QVERIFY(tree.Selected() && tree.Selected()->As<CThread>());
@@ -295,7 +297,8 @@ void FollowTest::theDetailViewKeepsItsPlace() {
                 KLine("09:00:02.000000", 1200, 3400, "UPDATE PRODDTA.F" + QByteArray::number(i));
         WriteFile(path, more, true);
         QTRY_VERIFY_WITH_TIMEOUT(grew.count() >= 1, kWaitMs);
-        QCOMPARE(detail.Detail().rowCount(), 300);
+        // A read may meet the append half written: what is left comes with the next step.
+        QTRY_COMPARE_WITH_TIMEOUT(detail.Detail().rowCount(), 300, kWaitMs);
         QCOMPARE(detail.currentIndex().data().toString(), chosenText);
         if (atEnd) {
             QCOMPARE(bar.value(), bar.maximum());
@@ -361,9 +364,10 @@ void FollowTest::thePanesKeepTheirPlace() {
         // Table 0 gets the most selects of all and goes to the top.
         WriteFile(path, Selects(0, 20, 45), true);
         QTRY_VERIFY_WITH_TIMEOUT(grew.count() >= 1, kWaitMs);
-
+        // A read may meet the append half written: what is left comes with the next step.
+        QTRY_COMPARE_WITH_TIMEOUT(sql.model()->index(0, 1).data().toString(), QStringLiteral("21"),
+                                  kWaitMs);
         QCOMPARE(sql.model()->index(0, 0).data().toString(), QStringLiteral("PRODDTA.F4000"));
-        QCOMPARE(sql.model()->index(0, 1).data().toString(), QStringLiteral("21"));
         QCOMPARE(sql.header()->sortIndicatorSection(), 1);
         QCOMPARE(sql.header()->sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(sql.currentIndex().data().toString(), chosenTable);
@@ -465,7 +469,8 @@ void FollowTest::newJasUsersComeInNameOrder() {
     users << "AAAFIRST"
           << "ZZZLAST";
     users.sort();
-    QCOMPARE(Labels(tree), users);
+    // A read may meet the append half written: what is left comes with the next step.
+    QTRY_COMPARE_WITH_TIMEOUT(Labels(tree), users, kWaitMs);
 }
 
 void FollowTest::aClearedLogIsReadAfresh() {
@@ -476,9 +481,15 @@ void FollowTest::aClearedLogIsReadAfresh() {
     QVERIFY(document);
     document->SetFollow(true);
     QSignalSpy analyzed(document, &CLogDocument::Analyzed);
-    WriteFile(path, KStart());
+    // Cut back to its start in one step, as a clear of the debug file does: a
+    // rewrite would let the follow or the read afresh meet the file empty.
+    QVERIFY(QFile::resize(path, KStart().size()));
     QTRY_VERIFY_WITH_TIMEOUT(analyzed.count() >= 1, kWaitMs);
-    QVERIFY(f.frame->statusBar()->currentMessage().contains("the log was cut; read afresh"));
+    // The cut is seen either between two reads or by the read it happened under.
+    const QString note = f.frame->statusBar()->currentMessage();
+    QVERIFY2(note.endsWith(path + ": the log was cut; read afresh") ||
+                 note.endsWith(path + ": the log cannot be read: cut while read; read afresh"),
+             qPrintable(note));
     QCOMPARE(Labels(document->Frame()->ThreadView()->Tree()),
              QStringList({"Process - 1200", "  Thread - 3400"}));
     // Following goes on with the new file.
