@@ -100,6 +100,7 @@ public:
     LoadOptions m_options;
 };
 
+#ifdef SONDAR_HAVE_GEN
 // Cuts at random places, and at places that split what belongs together:
 // inside a line, right after a CR of a CR LF, inside a run of lines that
 // complete one statement (`marker` starts such a run).
@@ -118,7 +119,6 @@ std::vector<std::size_t> CutsOf(const std::string& text, std::uint64_t seed,
     return cuts;
 }
 
-#ifdef SONDAR_HAVE_GEN
 TEST_F(FollowLogTest, GeneratedLogsGrownInCutsGiveTheModelOfAWholeLoad) {
     struct Case {
         bool jas;
