@@ -109,6 +109,14 @@ private:
     std::size_t m_pos = 0;
 };
 
+// A load that failed: no model, and what went wrong, naming the file.
+LoadOutcome FailedLoad(std::string error) {
+    LoadOutcome outcome;
+    outcome.result = LoadResult::Failed;
+    outcome.error = std::move(error);
+    return outcome;
+}
+
 // Threads beside the calling one that parse lines; 0 reads on the calling thread.
 unsigned LoadWorkers(unsigned threads, std::uint64_t fileSize) {
     if (threads == 1) return 0;
@@ -255,7 +263,7 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
         ParseAll(load, reader, size);
     }
     if (unpacked != nullptr && unpacked->Refused()) {
-        return {LoadResult::Failed, nullptr, path + ": " + unpacked->Fault(), {}, {}, {}};
+        return FailedLoad(path + ": " + unpacked->Fault());
     }
     if (unpacked != nullptr) outcome.unpackedBytes = unpacked->BytesOut();
     if (unpacked != nullptr && !unpacked->Fault().empty())
@@ -279,11 +287,11 @@ LoadOutcome LoadLog(const std::string& path, const LoadOptions& options, ILoadPr
     try {
         return Load(path, options, progress, stop);
     } catch (const std::bad_alloc&) {
-        return {LoadResult::Failed, nullptr, path + ": not enough memory", {}, {}, {}};
+        return FailedLoad(path + ": not enough memory");
     } catch (const std::exception& e) {
-        return {LoadResult::Failed, nullptr, path + ": " + e.what(), {}, {}, {}};
+        return FailedLoad(path + ": " + e.what());
     } catch (...) {
-        return {LoadResult::Failed, nullptr, path + ": the load failed", {}, {}, {}};
+        return FailedLoad(path + ": the load failed");
     }
 }
 
