@@ -150,7 +150,8 @@ void ProcessFiler::FileProcessHalf(Lane& lane, std::vector<Batch>& batches) {
                 process.m_bsfnAnalysis.Make(process.Settings()).m_deferred = &batch.durations;
                 FileInProcessAnalyses(process, e, batch.keys.back());
             } else {
-                FileInProcessAnalyses(process, e, {});
+                CBSFNAnalysis::Key none;
+                FileInProcessAnalyses(process, e, none);
             }
         }
     }
