@@ -15,6 +15,7 @@
 #include "base/TextStore.h"
 #include "load/MessageStore.h"
 #include "load/SharedPools.h"
+#include "model/EntryList.h"
 #include "parse/KernelLine.h"
 
 namespace sondar {
@@ -58,7 +59,7 @@ struct LineJob {
     KernelLineState result;               // the state after them
     bool styleSeen = false;               // a line had a separator
     std::vector<std::string_view> lines;  // the raw lines in `bytes`
-    std::vector<CLogDetail> entries;
+    EntryVector entries;
     std::vector<ProcessGroup> groups;  // in order of each process' first line
     // Past this many groups, each process' group is found by its pid here.
     static constexpr std::size_t kWalkedGroups = 16;
