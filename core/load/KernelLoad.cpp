@@ -62,7 +62,7 @@ void FinishFiling(CLogModel& model, ProcessFiler& filer) {
 
 bool LoadKernelLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, unsigned workers) {
     CLogModel& model = load.Model();
-    ProcessFiler filer(std::clamp(workers / 2, 1u, 4u));
+    ProcessFiler filer(std::clamp(workers / 2, 1u, 4u), load.Options().processFiling);
     SharedPools pools(model);
     KernelLineState base = KernelStateOf(model);
     base.hasUbe = false;
