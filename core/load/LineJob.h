@@ -15,6 +15,7 @@
 #include "base/TextStore.h"
 #include "load/MessageStore.h"
 #include "load/SharedPools.h"
+#include "model/EntryList.h"
 #include "parse/KernelLine.h"
 
 namespace sondar {
@@ -59,7 +60,7 @@ struct LineJob {
     bool styleSeen = false;               // a line had a separator
     std::vector<std::string_view> lines;  // the raw lines in `bytes`
     std::vector<std::size_t> ubeMarks;    // where in `bytes` each "--UBE--" starts
-    std::vector<CLogDetail> entries;
+    EntryVector entries;
     std::vector<ProcessGroup> groups;  // in order of each process' first line
     // Past this many groups, each process' group is found by its pid here.
     static constexpr std::size_t kWalkedGroups = 16;
