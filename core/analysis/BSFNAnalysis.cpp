@@ -86,24 +86,37 @@ std::string_view CBSFNAnalysis::ObjectCallName(std::string_view message) {
 CBSFNAnalysis::CBSFNAnalysis(const AnalysisSettings& settings)
     : m_functions(17), m_threshold(settings.m_threshold) {}
 
-CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name, std::size_t hash) {
+bool CBSFNAnalysis::Matches(Slot& slot, std::string_view name, std::size_t hash,
+                            const CBSFN* source) {
+    if (slot.hash != hash) return false;
+    if (source != nullptr && slot.source != nullptr) {
+        // Two records of the other analysis have two names.
+        return slot.source == source;
+    }
+    if (slot.function->m_name != name) return false;
+    if (source != nullptr) slot.source = source;  // found by it from now on
+    return true;
+}
+
+CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name, std::size_t hash,
+                                                  const CBSFN* source) {
     if (!m_slots.empty()) {
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot& slot = m_slots[i];
+            Slot& slot = m_slots[i];
             if (slot.function == nullptr) break;
-            if (slot.hash == hash && slot.function->m_name == name) return *slot.function;
+            if (Matches(slot, name, hash, source)) return *slot.function;
         }
     } else {
         for (std::size_t i = 0; i < m_functions.size(); ++i) {
-            const Slot& slot = m_inline[i];
-            if (slot.hash == hash && slot.function->m_name == name) return *slot.function;
+            Slot& slot = m_inline[i];
+            if (Matches(slot, name, hash, source)) return *slot.function;
         }
     }
     // The map's nodes keep their addresses, so the index may point at them.
     CBSFN& created =
         m_functions.try_emplace(std::string(name), this, std::string(name)).first->second;
-    Index(&created, hash);
+    Index(&created, hash, source);
     return created;
 }
 
@@ -115,10 +128,10 @@ void CBSFNAnalysis::Insert(const Slot& slot) {
     m_slots[i] = slot;
 }
 
-void CBSFNAnalysis::Index(CBSFN* function, std::size_t hash) {
+void CBSFNAnalysis::Index(CBSFN* function, std::size_t hash, const CBSFN* source) {
     // `function` is the newest of m_functions.
     if (m_slots.empty() && m_functions.size() <= kInlineFunctions) {
-        m_inline[m_functions.size() - 1] = {hash, function};
+        m_inline[m_functions.size() - 1] = {hash, function, source};
         return;
     }
     // At most half full, so probes stay short and always end at a free slot.
@@ -130,7 +143,7 @@ void CBSFNAnalysis::Index(CBSFN* function, std::size_t hash) {
             if (s.function != nullptr) Insert(s);
         }
     }
-    Insert({hash, function});
+    Insert({hash, function, source});
 }
 
 CBSFNAnalysis::Key CBSFNAnalysis::KeyOf(const CLogDetail& entry) {
@@ -152,12 +165,18 @@ void CBSFNAnalysis::AddEntry(CLogDetail* entry) {
     AddEntry(entry, KeyOf(*entry));
 }
 
-void CBSFNAnalysis::AddEntry(CLogDetail* entry, const Key& key) {
+const CBSFNAnalysis::CBSFN* CBSFNAnalysis::AddEntry(CLogDetail* entry, const Key& key) {
     if (entry->m_kind == EntryKind::BsfnCall) {
-        FindOrCreate(key.name, key.hash).Open(entry, key.level);
-    } else if (entry->m_kind == EntryKind::BsfnReturn) {
-        FindOrCreate(key.name, key.hash).CloseInstances(*entry, key.level);
+        CBSFN& function = FindOrCreate(key.name, key.hash, key.processFunction);
+        function.Open(entry, key.level);
+        return &function;
     }
+    if (entry->m_kind == EntryKind::BsfnReturn) {
+        CBSFN& function = FindOrCreate(key.name, key.hash, key.processFunction);
+        function.CloseInstances(*entry, key.level);
+        return &function;
+    }
+    return nullptr;
 }
 
 void CBSFNAnalysis::AddObjectCall(CLogDetail* entry) {

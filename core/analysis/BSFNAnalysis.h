@@ -70,10 +70,16 @@ public:
         std::string_view name;
         std::int32_t level = 0;
         std::size_t hash = 0;  // of the name, taken once for every analysis that files it
+        // The process' record of the function, once the process' analysis filed
+        // the entry: its threads' analyses find their own record by it, without
+        // reading the name again.
+        const CBSFN* processFunction = nullptr;
     };
     static Key KeyOf(const CLogDetail& entry);
-    // AddEntry with the key read already (a process and its thread both take the entry).
-    void AddEntry(CLogDetail* entry, const Key& key);
+    // AddEntry with the key read already (a process and its thread both take the
+    // entry); returns the function's record, null for an entry of another kind.
+    // Keys that carry a processFunction must all come from one other analysis.
+    const CBSFN* AddEntry(CLogDetail* entry, const Key& key);
     // JAS logs: an object call opens an instance at level 1 ...
     void AddObjectCall(CLogDetail* entry);
     // ... which the user's next entry closes.
@@ -113,17 +119,20 @@ public:
     static std::string_view ObjectCallName(std::string_view message);
 
 private:
-    CBSFN& FindOrCreate(std::string_view name, std::size_t hash);
-    void Index(CBSFN* function, std::size_t hash);
+    CBSFN& FindOrCreate(std::string_view name, std::size_t hash, const CBSFN* source = nullptr);
+    void Index(CBSFN* function, std::size_t hash, const CBSFN* source);
     float m_threshold;  // seconds
     // m_functions by name hash, open addressing: a lookup costs no hashing of
     // its own and no walk through the map's nodes. The first functions stand in
     // the object (most threads call one or two, and a log may have a million
     // threads); the table is made when one more comes.
+    // `source` is the other analysis' record of the same function, when known.
     struct Slot {
         std::size_t hash = 0;
         CBSFN* function = nullptr;  // null: free
+        const CBSFN* source = nullptr;
     };
+    bool Matches(Slot& slot, std::string_view name, std::size_t hash, const CBSFN* source);
     static constexpr std::size_t kInlineFunctions = 2;
     std::vector<Slot> m_slots;
     Slot m_inline[kInlineFunctions];  // the functions, while m_slots is empty

@@ -1,8 +1,10 @@
 #include "analysis/CacheAnalysis.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "text/Cp1252.h"
+#include "text/Hash.h"
 #include "text/Search.h"
 
 namespace sondar {
@@ -96,14 +98,21 @@ CacheCalls FindCacheCalls(std::string_view message) {
 
 }  // namespace
 
-std::string_view CCacheAnalysis::Bracketed(std::string_view message, std::string_view marker) {
+namespace {
+
+// The text of a bracketed value whose marker was found at `at`, up to the next "]".
+std::string_view BracketedAt(std::string_view message, std::size_t at, std::size_t markerSize) {
     // Without the marker the value starts at its length less one, as if found at -1.
-    const auto at = message.find(marker);
-    const std::size_t start =
-        (at == std::string_view::npos ? std::size_t{0} - 1 : at) + marker.size();
+    const std::size_t start = (at == std::string_view::npos ? std::size_t{0} - 1 : at) + markerSize;
     const auto close = message.find(']', start);
     if (close == std::string_view::npos) return {};
     return message.substr(start, close - start);
+}
+
+}  // namespace
+
+std::string_view CCacheAnalysis::Bracketed(std::string_view message, std::string_view marker) {
+    return BracketedAt(message, message.find(marker), marker.size());
 }
 
 void CCacheAnalysis::AddEntry(CLogDetail* entry) {
@@ -118,7 +127,8 @@ void CCacheAnalysis::AddEntry(CLogDetail* entry) {
 
 // The line after an API call names the cache the call worked on.
 void CCacheAnalysis::Complete(const CLogDetail& entry, std::string_view message) {
-    if (!Contains(message, kInstanceMarker)) {
+    const std::size_t instanceAt = message.find(kInstanceMarker);
+    if (instanceAt == std::string_view::npos) {
         if (m_pendingKind != 6) return;  // dropped: no cache named
         if (CCache* cache = CacheWithOpenCursor(m_pendingCursor)) {
             cache->AddOperation(m_pendingEntry, 6,
@@ -127,7 +137,7 @@ void CCacheAnalysis::Complete(const CLogDetail& entry, std::string_view message)
         return;
     }
     const std::string_view handle = Bracketed(message, kCacheMarker);
-    const std::string_view instance = Bracketed(message, kInstanceMarker);
+    const std::string_view instance = BracketedAt(message, instanceAt, kInstanceMarker.size());
     CCache* cache = FindCache(handle);
     if (cache == nullptr) cache = &AppendCache(handle, handle, instance, entry.m_pid);
     if (cache->m_instance.empty()) cache->m_instance = instance;
@@ -208,6 +218,16 @@ const std::string& CCacheAnalysis::Folded(std::string_view handle) {
     return m_folded;
 }
 
+// The slot of the handle, or the free slot where it would go.
+CCacheAnalysis::Latest* CCacheAnalysis::LatestSlot(std::string_view handle, std::size_t hash) {
+    const std::size_t mask = m_latest.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Latest& slot = m_latest[i];
+        if (slot.cache == kNoCache) return &slot;
+        if (slot.hash == hash && EqualsNoCase(m_caches[slot.cache]->m_handle, handle)) return &slot;
+    }
+}
+
 CCacheAnalysis::CCache& CCacheAnalysis::AppendCache(std::string_view name, std::string_view handle,
                                                     std::string_view instance,
                                                     std::uint32_t processId) {
@@ -218,15 +238,36 @@ CCacheAnalysis::CCache& CCacheAnalysis::AppendCache(std::string_view name, std::
     cache->m_processId = processId;
     cache->m_owner = this;
     cache->m_index = static_cast<std::uint32_t>(m_caches.size());
-    m_latestByHandle.insert_or_assign(Folded(handle), cache->m_index);
     m_caches.push_back(std::move(cache));
+    m_lastKnown = false;
+    if (2 * (m_handles + 1) > m_latest.size()) {
+        std::vector<Latest> old(std::max<std::size_t>(16, 2 * m_latest.size()));
+        old.swap(m_latest);
+        const std::size_t mask = m_latest.size() - 1;
+        for (const Latest& s : old) {
+            if (s.cache == kNoCache) continue;
+            std::size_t i = s.hash & mask;
+            while (m_latest[i].cache != kNoCache)
+                i = (i + 1) & mask;
+            m_latest[i] = s;
+        }
+    }
+    const std::size_t hash = HashText(Folded(handle));
+    Latest* slot = LatestSlot(handle, hash);
+    if (slot->cache == kNoCache) ++m_handles;
+    *slot = {hash, m_caches.back()->m_index};
     return *m_caches.back();
 }
 
 // The last created cache whose handle equals this one ignoring case.
 CCacheAnalysis::CCache* CCacheAnalysis::FindCache(std::string_view handle) {
-    const auto it = m_latestByHandle.find(Folded(handle));
-    return it == m_latestByHandle.end() ? nullptr : m_caches[it->second].get();
+    if (!m_lastKnown || handle != m_lastHandle) {
+        m_lastFound = kNoCache;
+        if (!m_latest.empty()) m_lastFound = LatestSlot(handle, HashText(Folded(handle)))->cache;
+        m_lastHandle.assign(handle);
+        m_lastKnown = true;
+    }
+    return m_lastFound == kNoCache ? nullptr : m_caches[m_lastFound].get();
 }
 
 // The last created cache holding an open cursor with exactly this handle.

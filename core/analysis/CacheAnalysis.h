@@ -98,8 +98,23 @@ private:
     void Announce(CLogDetail* entry, std::string_view message);
     const std::string& Folded(std::string_view handle);
 
-    std::unordered_map<std::string, std::uint32_t> m_latestByHandle;  // by upper-case handle
-    HandleMap<std::set<std::uint32_t>> m_openCursorCaches;            // caches with an open cursor
+    // The latest cache of each handle ignoring case, open addressing by the
+    // hash of the upper-cased handle: a slot holds the hash and the cache's
+    // position, the handle is the cache's own. At most half the slots are used.
+    struct Latest {
+        std::size_t hash = 0;
+        std::uint32_t cache = kNoCache;  // kNoCache: free
+    };
+    static constexpr std::uint32_t kNoCache = 0xFFFFFFFF;
+    std::vector<Latest> m_latest;
+    std::size_t m_handles = 0;  // slots used
+    Latest* LatestSlot(std::string_view handle, std::size_t hash);
+    // The last handle FindCache was asked for and its answer, good until a cache is made:
+    // an operation's lines most often name the cache of the one before.
+    std::string m_lastHandle;
+    std::uint32_t m_lastFound = kNoCache;
+    bool m_lastKnown = false;
+    HandleMap<std::set<std::uint32_t>> m_openCursorCaches;  // caches with an open cursor
     std::string m_folded;
     // Operation labels: one store for the whole analysis instead of a string each.
     TextArena m_labels{64 << 10};

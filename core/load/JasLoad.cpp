@@ -92,7 +92,7 @@ bool LoadJasLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, uns
         source, load.Options().jobBytes, workers,
         [&dictionary](JasJob& job) { job.dictionary = &dictionary; }, keep);
     // Every JAS entry is of process 0 and thread 0: one filing thread for each half.
-    ProcessFiler filer(2);
+    ProcessFiler filer(2, load.Options().processFiling);
     JasUserLanes lanes(std::clamp(workers / 3, 1u, 4u), load.Settings());
     const std::uint64_t step = load.Options().progressStep;
     std::uint64_t nextReport = step;

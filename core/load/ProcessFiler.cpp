@@ -36,7 +36,8 @@ bool IsBsfn(EntryKind k) {
 
 }  // namespace
 
-ProcessFiler::ProcessFiler(unsigned threads) : m_threadCount(std::max(threads, 1u)) {
+ProcessFiler::ProcessFiler(unsigned threads, ProcessFiling filing)
+    : m_filing(filing), m_threadCount(std::max(threads, 1u)) {
     for (std::size_t i = 0; i < m_threadCount; ++i)
         m_threads.emplace_back([this] { Run(); });
 }
@@ -150,7 +151,8 @@ void ProcessFiler::FileProcessHalf(Lane& lane, std::vector<Batch>& batches) {
                 process.m_bsfnAnalysis.Make(process.Settings()).m_deferred = &batch.durations;
                 FileInProcessAnalyses(process, e, batch.keys.back());
             } else {
-                FileInProcessAnalyses(process, e, {});
+                CBSFNAnalysis::Key none;
+                FileInProcessAnalyses(process, e, none);
             }
         }
     }
@@ -176,6 +178,19 @@ void ProcessFiler::FileThreadHalf(Lane& lane, std::vector<Batch>& batches) {
     }
 }
 
+void ProcessFiler::FileWhole(Lane& lane, std::vector<Batch>& batches) {
+    CProcess& process = *lane.process;
+    for (Batch& batch : batches) {
+        const std::size_t n = batch.entries.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(batch.entries[i + kAhead]);
+            CLogDetail* e = batch.entries[i];
+            e->m_index = batch.base + static_cast<std::uint32_t>(e - batch.first);
+            FileInProcess(process, e, lane.gaps);
+        }
+    }
+}
+
 void ProcessFiler::Take(std::vector<Taken>& taken) {
     // Stages are shared out: a thread takes no more than its part of those ready.
     const std::size_t part = std::max<std::size_t>(1, m_ready.size() / m_threadCount);
@@ -191,12 +206,23 @@ void ProcessFiler::Take(std::vector<Taken>& taken) {
         t.batches.swap(stage.queued);
         entries += CountOf(t.batches);
     }
+    // Filing a process whole touches each entry once instead of twice, on one
+    // thread. Its halves are filed apart only when the filing is behind and no
+    // other stage waits, so that a second thread can take the thread half.
+    if (m_filing == ProcessFiling::Halves) return;
+    const bool behind = m_waiting >= kMostWaiting / 2;
+    if (m_filing == ProcessFiling::AsTheLoadGoes && behind && m_ready.empty()) return;
+    for (Taken& t : taken) {
+        const Stage& threads = t.work.lane->halves[static_cast<int>(Half::Threads)];
+        t.whole = t.work.half == Half::Process && threads.queued.empty() && !threads.ready &&
+                  !threads.busy;
+    }
 }
 
 void ProcessFiler::Finish(Taken& t) {
     Lane& lane = *t.work.lane;
     lane.halves[static_cast<int>(t.work.half)].busy = false;
-    if (t.work.half == Half::Process && !t.failed) {
+    if (t.work.half == Half::Process && !t.whole && !t.failed) {
         auto& next = lane.halves[static_cast<int>(Half::Threads)].queued;
         if (next.empty()) {
             next.swap(t.batches);  // most often: no allocation at all
@@ -226,7 +252,9 @@ void ProcessFiler::Run() {
         }
         for (Taken& t : taken) {
             try {
-                if (t.work.half == Half::Process) {
+                if (t.whole) {
+                    FileWhole(*t.work.lane, t.batches);
+                } else if (t.work.half == Half::Process) {
                     FileProcessHalf(*t.work.lane, t.batches);
                 } else {
                     FileThreadHalf(*t.work.lane, t.batches);

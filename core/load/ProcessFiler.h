@@ -18,6 +18,7 @@
 
 #include "analysis/BSFNAnalysis.h"
 #include "base/LogDetail.h"
+#include "model/LoadOptions.h"
 
 namespace sondar {
 
@@ -25,7 +26,7 @@ class CProcess;
 
 class ProcessFiler {
 public:
-    explicit ProcessFiler(unsigned threads);
+    ProcessFiler(unsigned threads, ProcessFiling filing);
     ~ProcessFiler();
     ProcessFiler(const ProcessFiler&) = delete;
     ProcessFiler& operator=(const ProcessFiler&) = delete;
@@ -74,10 +75,13 @@ private:
         Lane* lane;
         Half half;
     };
-    // A stage taken from m_ready with what was queued in it.
+    // A stage taken from m_ready with what was queued in it. A process half
+    // taken while its thread half has nothing to do may be filed whole, both
+    // halves entry by entry, as a line-by-line read files it.
     struct Taken {
         Work work;
         std::vector<Batch> batches;
+        bool whole = false;
         bool failed = false;
     };
     void Run();
@@ -91,6 +95,7 @@ private:
     void RetireIfIdle(Lane& lane);          // with the lock held
     void FileProcessHalf(Lane& lane, std::vector<Batch>& batches);
     void FileThreadHalf(Lane& lane, std::vector<Batch>& batches);
+    void FileWhole(Lane& lane, std::vector<Batch>& batches);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;  // work or stop for the filing threads
@@ -104,6 +109,7 @@ private:
     std::size_t m_waiting = 0;  // entries queued and not yet filed
     bool m_stop = false;
     std::exception_ptr m_error;
+    ProcessFiling m_filing;
     std::size_t m_threadCount;
     std::vector<std::thread> m_threads;
 };

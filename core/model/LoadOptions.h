@@ -25,6 +25,12 @@ struct DetectionFields {
     bool hasUbe = false;
 };
 
+// How the filing threads of a threaded load file a process' entries: in two
+// halves (its analyses, then its threads) that two threads can take, whole on
+// one thread, or as the load goes (whole, unless the filing is behind and
+// has nothing else for a second thread).
+enum class ProcessFiling { AsTheLoadGoes, Halves, Whole };
+
 struct LoadOptions {
     // Opens a log for shared reading; null with `error` set when it cannot.
     using FileOpener =
@@ -50,6 +56,8 @@ struct LoadOptions {
     std::size_t readBlockSize = 0;
     // Bytes of lines a reading thread takes at a time; tests shrink it.
     std::size_t jobBytes = 1 << 20;
+    // Tests pick each way of filing in turn; they all build the same model.
+    ProcessFiling processFiling = ProcessFiling::AsTheLoadGoes;
     // What a packed log may unpack to before it is refused; tests lower them.
     platform::UnpackLimits unpackLimits;
     // Bytes read between two progress reports.

@@ -83,12 +83,12 @@ bool DispatchEntry(LogLoad& load, CLogDetail* e) {
 }
 
 void FileInProcess(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& gaps) {
-    const CBSFNAnalysis::Key key = CBSFNAnalysis::KeyOf(*e);  // read once for both halves
+    CBSFNAnalysis::Key key = CBSFNAnalysis::KeyOf(*e);  // read once for both halves
     FileInProcessAnalyses(process, e, key);
     FileInThread(process, e, key, gaps);
 }
 
-void FileInProcessAnalyses(CProcess& process, CLogDetail* e, const CBSFNAnalysis::Key& key) {
+void FileInProcessAnalyses(CProcess& process, CLogDetail* e, CBSFNAnalysis::Key& key) {
     const AnalysisSettings& settings = process.Settings();
     const EntryKind k = e->m_kind;
     if (IsError(k)) {
@@ -98,7 +98,7 @@ void FileInProcessAnalyses(CProcess& process, CLogDetail* e, const CBSFNAnalysis
     } else if (k == EntryKind::CacheOperation) {
         if (settings.m_cacheAnalysis) process.m_cacheAnalysis.Make().AddEntry(e);
     } else if (IsBsfn(k)) {
-        process.m_bsfnAnalysis.Make(settings).AddEntry(e, key);
+        key.processFunction = process.m_bsfnAnalysis.Make(settings).AddEntry(e, key);
     }
     // A business function returning a warning or an error is an error entry too.
     if (e->m_returnValue >= 1) process.m_errors.Make().push_back(e);

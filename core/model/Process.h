@@ -74,8 +74,9 @@ void FileInProcess(CProcess& process, CLogDetail* entry, std::vector<CLogDetail*
 // then the entry's thread with its analyses. They share nothing but the entry
 // and the process' list of long statements (only the second adds to that), so
 // a process can have its two halves filed on two threads, the first ahead.
-// `key` is the entry's CBSFNAnalysis::KeyOf when it is a call or return.
-void FileInProcessAnalyses(CProcess& process, CLogDetail* entry, const CBSFNAnalysis::Key& key);
+// `key` is the entry's CBSFNAnalysis::KeyOf when it is a call or return; the
+// first half adds the process' record of the function to it for the second.
+void FileInProcessAnalyses(CProcess& process, CLogDetail* entry, CBSFNAnalysis::Key& key);
 void FileInThread(CProcess& process, CLogDetail* entry, const CBSFNAnalysis::Key& key,
                   std::vector<CLogDetail*>& gaps);
 

@@ -99,11 +99,13 @@ std::string AwkwardJasLog(std::uint64_t seed, bool unterminatedEnd) {
     return log;
 }
 
-std::string LoadSignature(const std::string& log, unsigned threads, std::size_t jobBytes) {
+std::string LoadSignature(const std::string& log, unsigned threads, std::size_t jobBytes,
+                          ProcessFiling filing = ProcessFiling::AsTheLoadGoes) {
     CSondarDoc doc;
     doc.m_options.analysis.m_threshold = 0.3f;
     doc.m_options.threads = threads;
     doc.m_options.jobBytes = jobBytes;
+    doc.m_options.processFiling = filing;
     EXPECT_TRUE(test::LoadText(doc, log, 777));
     EXPECT_EQ(doc.Model().m_format, 1u);
     return test::ModelSignature(doc.Model());
@@ -115,8 +117,12 @@ TEST(JasLoad, ThreadsBuildTheSameModelAsOneLineAtATime) {
         const std::string expected = LoadSignature(log, 1, 1 << 20);
         for (unsigned threads : {2u, 3u, 8u}) {
             for (std::size_t job : {std::size_t{1}, std::size_t{150}, std::size_t{4096}}) {
-                EXPECT_EQ(LoadSignature(log, threads, job), expected)
-                    << "seed " << seed << ", threads " << threads << ", job " << job;
+                for (ProcessFiling filing :
+                     {ProcessFiling::AsTheLoadGoes, ProcessFiling::Halves, ProcessFiling::Whole}) {
+                    EXPECT_EQ(LoadSignature(log, threads, job, filing), expected)
+                        << "seed " << seed << ", threads " << threads << ", job " << job
+                        << ", filing " << static_cast<int>(filing);
+                }
             }
         }
     }

@@ -27,7 +27,8 @@ const char* const kMessages[] = {
 
 // A deterministic log full of the awkward cases: CR LF and lone CR ends, lines
 // longer than 8,192 bytes, zero bytes, lines without a time, UBE lines, a line
-// that moves the message column, and maybe an unterminated last line.
+// that moves the message column, tabs in the header, and maybe an unterminated
+// last line.
 std::string AwkwardLog(std::uint64_t seed, bool unterminatedEnd) {
     test::XorShift random(seed);
     const auto next = [&](std::uint64_t n) { return random.Below(n); };
@@ -58,6 +59,15 @@ std::string AwkwardLog(std::uint64_t seed, bool unterminatedEnd) {
             case 5:
                 line = std::string("Jan 05 ") + time + " - 1/2 T\tab" + '\0' + "cd";
                 break;
+            case 7: {
+                // Tabs in the header, before the thread column or as its end.
+                const char* headers[] = {" -\t1/2\tT\t", " - 1/2\tT\t", " - 1/2 \tT x\t",
+                                         "\t- 1/2 T\t",  " - 1/2 \t\t", " - 1/2 T"};
+                line = std::string("Jan\t05 ") + time + headers[next(std::size(headers))] +
+                       kMessages[next(std::size(kMessages))];
+                if (next(2) == 0) line[3] = ' ';
+                break;
+            }
             case 6: {
                 // Dates an entry keeps in its extra record, on any kind of line.
                 const char* dates[] = {"Jan 300 ", "Jan -129 ", "ebM 05 ", "Dec 99 "};
@@ -77,12 +87,17 @@ std::string AwkwardLog(std::uint64_t seed, bool unterminatedEnd) {
     return log;
 }
 
+constexpr ProcessFiling kFilings[] = {ProcessFiling::AsTheLoadGoes, ProcessFiling::Halves,
+                                      ProcessFiling::Whole};
+
 std::string LoadSignature(const std::string& log, unsigned threads, std::size_t jobBytes,
-                          std::uint32_t pidFilter = 0) {
+                          std::uint32_t pidFilter = 0,
+                          ProcessFiling filing = ProcessFiling::AsTheLoadGoes) {
     CSondarDoc doc;
     doc.m_options.threads = threads;
     doc.m_options.jobBytes = jobBytes;
     doc.m_options.pidFilter = pidFilter;
+    doc.m_options.processFiling = filing;
     EXPECT_TRUE(test::LoadText(doc, log, 777));
     return test::ModelSignature(doc.Model());
 }
@@ -94,8 +109,11 @@ TEST(KernelLoad, ThreadsBuildTheSameModelAsOneLineAtATime) {
         for (unsigned threads : {2u, 3u, 8u}) {
             for (std::size_t job :
                  {std::size_t{1}, std::size_t{97}, std::size_t{4096}, std::size_t{1} << 20}) {
-                EXPECT_EQ(LoadSignature(log, threads, job), expected)
-                    << "seed " << seed << ", threads " << threads << ", job " << job;
+                for (ProcessFiling filing : kFilings) {
+                    EXPECT_EQ(LoadSignature(log, threads, job, 0, filing), expected)
+                        << "seed " << seed << ", threads " << threads << ", job " << job
+                        << ", filing " << static_cast<int>(filing);
+                }
             }
         }
     }
@@ -117,14 +135,18 @@ TEST(KernelLoad, ManyProcessesGiveTheSameModelThreaded) {
     const std::string expected = LoadSignature(log, 1, 1 << 20);
     for (unsigned threads : {3u, 8u}) {
         for (std::size_t job : {std::size_t{4096}, std::size_t{1} << 20}) {
-            // The signatures are long: a difference is shown from where it starts.
-            const std::string got = LoadSignature(log, threads, job);
-            const auto at = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
-            const std::size_t from = static_cast<std::size_t>(at.first - got.begin());
-            EXPECT_TRUE(got == expected)
-                << "threads " << threads << ", job " << job << ", from byte " << from << ":\n"
-                << got.substr(from, 200) << "\ninstead of\n"
-                << expected.substr(from, 200);
+            for (ProcessFiling filing : kFilings) {
+                // The signatures are long: a difference is shown from where it starts.
+                const std::string got = LoadSignature(log, threads, job, 0, filing);
+                const auto at =
+                    std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+                const std::size_t from = static_cast<std::size_t>(at.first - got.begin());
+                EXPECT_TRUE(got == expected)
+                    << "threads " << threads << ", job " << job << ", filing "
+                    << static_cast<int>(filing) << ", from byte " << from << ":\n"
+                    << got.substr(from, 200) << "\ninstead of\n"
+                    << expected.substr(from, 200);
+            }
         }
     }
 }
@@ -221,18 +243,22 @@ TEST(KernelLoad, CallDurationsLandAsInALineByLineRead) {
         KLine("10:00:02.000000", 1200, 1, "Return value is 0 for B1. (BSFNLevel = 1)") +
         KLine("10:00:05.000000", 1200, 2, "Return value is 0 for B1. (BSFNLevel = 1)");
     for (unsigned threads : {1u, 3u}) {
-        CSondarDoc doc;
-        doc.m_options.threads = threads;
-        doc.m_options.jobBytes = 1;  // a job per line
-        ASSERT_TRUE(test::LoadText(doc, log));
-        // Thread 1's call: closed at 10:00:02 by both analyses.
-        EXPECT_FLOAT_EQ(doc.Model().m_entries[1]->m_duration, 2.0f) << threads;
-        // Thread 2's call: the process closed it at 10:00:02 (1 s); its own thread at 10:00:05.
-        EXPECT_FLOAT_EQ(doc.Model().m_entries[2]->m_duration, 4.0f) << threads;
-        const auto& process = *doc.Model().m_processes[0];
-        EXPECT_EQ(process.m_bsfnAnalysis->m_longCalls.size(), 1u)
-            << threads;  // 2 s; 1 s is not long
-        EXPECT_EQ(process.m_threads[1]->m_bsfnAnalysis->m_longCalls.size(), 1u) << threads;
+        for (ProcessFiling filing : kFilings) {
+            SCOPED_TRACE(static_cast<int>(filing));
+            CSondarDoc doc;
+            doc.m_options.threads = threads;
+            doc.m_options.jobBytes = 1;  // a job per line
+            doc.m_options.processFiling = filing;
+            ASSERT_TRUE(test::LoadText(doc, log));
+            // Thread 1's call: closed at 10:00:02 by both analyses.
+            EXPECT_FLOAT_EQ(doc.Model().m_entries[1]->m_duration, 2.0f) << threads;
+            // Thread 2's call: the process closed it at 10:00:02 (1 s); its own thread at 10:00:05.
+            EXPECT_FLOAT_EQ(doc.Model().m_entries[2]->m_duration, 4.0f) << threads;
+            const auto& process = *doc.Model().m_processes[0];
+            EXPECT_EQ(process.m_bsfnAnalysis->m_longCalls.size(), 1u)
+                << threads;  // 2 s; 1 s is not long
+            EXPECT_EQ(process.m_threads[1]->m_bsfnAnalysis->m_longCalls.size(), 1u) << threads;
+        }
     }
 }
 
