@@ -1,6 +1,7 @@
 // sondar-cli: loads a JDE kernel debug log or JAS log and prints its model
 // as JSON, as a text report, as the hits of a text search, or as a timeline.
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <future>
@@ -22,6 +23,8 @@
 #include "export/TraceWriter.h"
 #include "model/LogModel.h"
 #include "platform/Archive.h"
+#include "platform/Cores.h"
+#include "platform/ModelMemory.h"
 
 namespace {
 
@@ -32,6 +35,10 @@ constexpr int kUsage = 2;
 // back at once, where freeing its millions of pieces one by one takes a good
 // part of a second after the output is written.
 const sondar::CLogModel* g_finished = nullptr;
+
+// Threads that drop the model's pages once the output is out: the exit alone
+// would drop them on one, for about a tenth of a second per GiB loaded.
+constexpr unsigned kDiscardThreads = 4;
 
 // The entries of a packed file, logs first: the bytes each unpacks to and its name.
 int List(const std::string& path) {
@@ -98,6 +105,8 @@ int Run(const sondar::cli::CliOptions& options) {
         std::perror("sondar-cli: write error");
         return kLoadFailed;
     }
+    sondar::platform::DiscardModelBlocks(
+        std::min(kDiscardThreads, sondar::platform::UsableCores()));
     return 0;
 }
 

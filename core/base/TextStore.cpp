@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/ModelMemory.h"
+
 namespace sondar {
 
 Text TextArena::Store(std::string_view s) {
@@ -13,8 +15,7 @@ Text TextArena::Store(std::string_view s) {
         const std::size_t usual =
             m_grow ? std::clamp<std::size_t>(m_reserved, 4096, m_blockSize) : m_blockSize;
         const std::size_t size = std::max(usual, need);
-        char* block = static_cast<char*>(std::malloc(size));
-        if (block == nullptr) throw std::bad_alloc();
+        char* block = static_cast<char*>(platform::AllocateModelBlock(size));
         m_blocks.emplace_back(block);
         m_next = block;
         m_left = size;
@@ -26,6 +27,10 @@ Text TextArena::Store(std::string_view s) {
     m_next += need;
     m_left -= need;
     return Text(p);
+}
+
+void TextArena::Free::operator()(char* p) const {
+    platform::FreeModelBlock(p);
 }
 
 void TextArena::Adopt(TextArena& other) {

@@ -54,7 +54,7 @@ public:
 
 private:
     struct Free {
-        void operator()(char* p) const { std::free(p); }
+        void operator()(char* p) const;
     };
     std::size_t m_blockSize = 1 << 20;
     bool m_grow = true;

@@ -17,6 +17,7 @@
 #include "base/TextStore.h"
 #include "load/LineJob.h"
 #include "load/MessageStore.h"
+#include "model/EntryList.h"
 #include "parse/JasLine.h"
 #include "parse/JasParser.h"
 
@@ -90,7 +91,7 @@ struct JasJob {
     ByteBuffer bytes;  // filled by the line chunker
     std::uint64_t endOffset = 0;
     std::vector<JasLine> lines;  // views into `bytes`
-    std::vector<CLogDetail> entries;
+    EntryVector entries;
     std::vector<const JasDictionary::Header*> headers;  // of each entry
     // Lines up to `firstStatement` were read as if no statement waited; the
     // statement state after the last line, when the job has a statement.

@@ -13,6 +13,7 @@
 #include "model/Process.h"
 #include "parse/KernelLine.h"
 #include "platform/LineReader.h"
+#include "platform/ModelMemory.h"
 
 namespace sondar {
 namespace {
@@ -61,6 +62,7 @@ void FinishFiling(CLogModel& model, ProcessFiler& filer) {
 }  // namespace
 
 bool LoadKernelLines(LogLoad& load, ByteSource& source, std::uint64_t fileSize, unsigned workers) {
+    const platform::BulkFill bulk;
     CLogModel& model = load.Model();
     ProcessFiler filer(std::clamp(workers / 2, 1u, 4u), load.Options().processFiling);
     SharedPools pools(model);

@@ -1,9 +1,6 @@
 #include "load/LineJob.h"
 
-#include <cstring>
-
 #include "platform/LineReader.h"
-#include "text/Search.h"
 
 namespace sondar {
 namespace {
@@ -78,16 +75,14 @@ private:
 void ReadLineJob(LineJob& job, MessageStore& messages) {
     try {
         KernelLineState state = job.assumed;
-        // The lines are cut first: their count bounds the entries, which must
-        // not move once grouped, and a zero byte is looked for once, not per line.
-        LineReader reader(std::string_view(job.bytes.data(), job.bytes.size()));
-        job.lines.clear();
-        std::string_view raw;
-        while (reader.ReadLogLine(raw) != -1)
-            job.lines.push_back(raw);
+        // The lines are cut first, in one pass: their count bounds the entries,
+        // which must not move once grouped, and zero bytes and UBE marks are
+        // looked for in the same pass, not per line.
         const std::string_view all(job.bytes.data(), job.bytes.size());
-        const bool anyZero = std::memchr(all.data(), 0, all.size()) != nullptr;
-        const bool anyUbe = Contains(all, kUbeMark, 2);
+        job.lines.clear();
+        job.ubeMarks.clear();
+        const bool anyZero = CutLogLines(all, job.lines, kUbeMark, 2, job.ubeMarks);
+        std::size_t nextMark = 0;
         job.entries.reserve(job.lines.size());
         SharedPools& pools = *job.pools;
         PoolCache& cache = job.cache;
@@ -97,7 +92,13 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
         StoreAhead stored(messages);
         for (const std::string_view cut : job.lines) {
             state.headerStyle = noStyle;
-            const bool keep = ReadKernelText(anyZero ? LineText(cut) : cut, state, line, anyUbe);
+            // Only a line a mark starts in can be a UBE line.
+            const auto start = static_cast<std::size_t>(cut.data() - all.data());
+            while (nextMark < job.ubeMarks.size() && job.ubeMarks[nextMark] < start)
+                ++nextMark;
+            const bool mayBeUbe =
+                nextMark < job.ubeMarks.size() && job.ubeMarks[nextMark] < start + cut.size();
+            const bool keep = ReadKernelText(anyZero ? LineText(cut) : cut, state, line, mayBeUbe);
             if (state.headerStyle != noStyle) {
                 job.styleSeen = true;
                 job.result.headerStyle = state.headerStyle;

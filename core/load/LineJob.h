@@ -15,6 +15,7 @@
 #include "base/TextStore.h"
 #include "load/MessageStore.h"
 #include "load/SharedPools.h"
+#include "model/EntryList.h"
 #include "parse/KernelLine.h"
 
 namespace sondar {
@@ -58,7 +59,8 @@ struct LineJob {
     KernelLineState result;               // the state after them
     bool styleSeen = false;               // a line had a separator
     std::vector<std::string_view> lines;  // the raw lines in `bytes`
-    std::vector<CLogDetail> entries;
+    std::vector<std::size_t> ubeMarks;    // where in `bytes` each "--UBE--" starts
+    EntryVector entries;
     std::vector<ProcessGroup> groups;  // in order of each process' first line
     // Past this many groups, each process' group is found by its pid here.
     static constexpr std::size_t kWalkedGroups = 16;
@@ -71,6 +73,7 @@ struct LineJob {
     void Release() {
         ByteBuffer().swap(bytes);
         std::vector<std::string_view>().swap(lines);
+        std::vector<std::size_t>().swap(ubeMarks);
         std::vector<ProcessGroup>().swap(groups);
         std::unordered_map<std::uint32_t, std::size_t>().swap(groupIndex);
     }

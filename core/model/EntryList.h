@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "base/LogDetail.h"
+#include "platform/ModelMemory.h"
 
 namespace sondar {
+
+// Entries in a run of neighbours, in the model's own memory.
+using EntryVector = std::vector<CLogDetail, platform::ModelAllocator<CLogDetail>>;
 
 class EntryList {
 public:
@@ -33,7 +37,7 @@ public:
     // Takes over entries built elsewhere. Their m_index is left to the caller
     // (it is their position here, from size() before the call on), so a
     // thread that touches them anyway writes it.
-    void Adopt(std::vector<CLogDetail> entries) {
+    void Adopt(EntryVector entries) {
         if (entries.empty()) return;
         m_starts.push_back(m_size);
         m_size += entries.size();
@@ -83,7 +87,7 @@ public:
 
 private:
     struct Chunk {
-        std::vector<CLogDetail> data;
+        EntryVector data;
         bool open;  // Append may add to it
     };
     mutable std::vector<Chunk> m_chunks;

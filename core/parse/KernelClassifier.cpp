@@ -1,5 +1,6 @@
 #include "parse/KernelClassifier.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -20,31 +21,47 @@ constexpr std::array kErrorCodes = {"CAC0001111"sv, "CAC0001025"sv, "CAC0001036"
                                     "JDB3400009"sv, "JDB3500011"sv, "JDB3600011"sv, "JDB3700001"sv,
                                     "JDB4100005"sv, "JDB4100006"sv, "JDB9900401"sv, "JDB9901232"sv};
 
-// A code at some occurrence of `prefix`.
+// A code at some occurrence of `prefix` (three bytes or more).
 bool ContainsCodeAt(std::string_view msg, std::string_view prefix) {
-    for (std::size_t from = 0;;) {
-        const auto hit = FindText(msg.substr(from), prefix);
-        if (hit == std::string_view::npos) return false;
-        const std::string_view candidate = msg.substr(from + hit, 10);
-        // Every code goes on with digits: most hits ("JDB_InitUser") end here.
-        const char next = candidate.size() > 3 ? candidate[3] : '\0';
-        if (next >= '0' && next <= '9') {
+    const char* const begin = msg.data();
+    const char* const end = begin + msg.size();
+    for (const char* p = begin; end - p >= static_cast<std::ptrdiff_t>(prefix.size());) {
+        p = static_cast<const char*>(std::memchr(p, prefix[0], static_cast<std::size_t>(end - p)));
+        if (p == nullptr) return false;
+        // Every code goes on with digits after its first three bytes: most hits
+        // ("JDB_InitUser") end at the fourth, with no compare of the prefix.
+        const std::string_view candidate(p, std::min<std::size_t>(10, end - p));
+        if (candidate.size() > 3 && candidate[3] >= '0' && candidate[3] <= '9' &&
+            candidate.starts_with(prefix)) {
             for (auto code : kErrorCodes) {
                 if (candidate == code) return true;
             }
         }
-        from += hit + 1;
+        ++p;
     }
+    return false;
 }
 
 // Which of 64 byte classes (a byte's low six bits) a text holds. A needle
 // with a class the message lacks cannot stand in it, so one pass over the
 // message spares most of the searches below.
+constexpr std::uint64_t ClassOf(char c) {
+    return std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+}
 constexpr std::uint64_t ClassesOf(std::string_view s) {
-    std::uint64_t bits = 0;
-    for (const char c : s)
-        bits |= std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
-    return bits;
+    // Four bytes at a time into four sets, so that the bytes do not wait on
+    // one another.
+    std::uint64_t bits[4] = {};
+    std::size_t i = 0;
+    for (; i + 4 <= s.size(); i += 4) {
+        bits[0] |= ClassOf(s[i]);
+        bits[1] |= ClassOf(s[i + 1]);
+        bits[2] |= ClassOf(s[i + 2]);
+        bits[3] |= ClassOf(s[i + 3]);
+    }
+    for (; i < s.size(); ++i)
+        bits[0] |= ClassOf(s[i]);
+    return bits[0] | bits[1] | bits[2] | bits[3];
 }
 
 class MessageClasses {

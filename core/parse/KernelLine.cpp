@@ -1,6 +1,7 @@
 // Kernel debug log lines: the header (date, time, separator, ids, thread
 // column) and the message at the position format detection found.
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/LogLoad.h"
@@ -117,8 +118,30 @@ std::size_t ReadUsualIds(std::string_view line, std::size_t pos, KernelLine& h,
     return pos + 1;
 }
 
+constexpr std::size_t kTabUnknown = std::string_view::npos;
+
+// The thread column after the usual "- pid/tid ": up to the next tab, the
+// tokenizer's way. Where no tab came before, the line's first tab is known
+// from it (the line's size when there is none).
+void ReadUsualThread(std::string_view line, std::size_t ids, bool tabBefore, KernelLine& h,
+                     std::size_t& firstTab) {
+    TokenCursor tokens(line, ids);
+    std::string_view token;
+    const bool any = tokens.Next<'\t'>(token);
+    if (any) h.threadName = token;
+    if (tabBefore) return;
+    if (!any || token.data() != line.data() + ids) {
+        firstTab = std::min(ids, line.size());  // tabs alone, or one before the column
+    } else {
+        firstTab = static_cast<std::size_t>(token.data() + token.size() - line.data());
+    }
+}
+
 // False when the line is skipped (no token, or the third token is no time).
-bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h) {
+// `firstTab` becomes the position of the line's first tab where the header
+// tells it, and stays kTabUnknown otherwise.
+bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h,
+                std::size_t& firstTab) {
     std::size_t usual = ReadUsualStart(line, h);
     int counter = usual != 0 ? 3 : 0;
     bool tabOnly = false;
@@ -127,9 +150,11 @@ bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h) {
         if (const std::size_t ids = ReadUsualIds(line, usual, h, style); ids != 0) {
             state.headerStyle = style;
             if (style == 0) return true;
-            usual = ids;
-            counter = 5;
-            tabOnly = true;
+            // The usual start's blanks are its only places for a tab.
+            const bool tabBefore = line[3] == '\t' || line[6] == '\t' || line[usual - 1] == '\t' ||
+                                   line[usual + 1] == '\t' || line[ids - 1] == '\t';
+            ReadUsualThread(line, ids, tabBefore, h, firstTab);
+            return true;
         }
     }
     // Space and tab separate the header's tokens; the thread column ends at a tab alone.
@@ -170,12 +195,15 @@ bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h) {
     return any;
 }
 
-std::string_view ReadMessage(KernelLineState& state, std::string_view line) {
+// `firstTab` as ReadHeader leaves it.
+std::string_view ReadMessage(KernelLineState& state, std::string_view line, std::size_t firstTab) {
     std::string_view msg;
     if (state.tabCount > 0) {
         std::size_t p = 0;
         for (std::int32_t i = 0; i < state.tabCount; ++i) {
-            const auto tab = line.find('\t', p);
+            const auto tab = p == 0 && firstTab != kTabUnknown
+                                 ? (firstTab < line.size() ? firstTab : std::string_view::npos)
+                                 : line.find('\t', p);
             p = tab == std::string_view::npos ? 0 : tab + 1;
         }
         if (p >= 1) {
@@ -197,7 +225,8 @@ std::string_view ReadMessage(KernelLineState& state, std::string_view line) {
 
 bool KernelLineIsEntry(std::string_view line, KernelLineState& state, KernelLine& scratch) {
     scratch.Reset();
-    if (!ReadHeader(state, line, scratch)) return false;
+    std::size_t firstTab = kTabUnknown;
+    if (!ReadHeader(state, line, scratch, firstTab)) return false;
     if (state.pidFilter == 0) return true;
     // A UBE line belongs to process 0, whatever its header says.
     return (Contains(line, kUbeMark, 2) ? 0 : scratch.pid) == state.pidFilter;
@@ -209,8 +238,9 @@ bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& ou
 
 bool ReadKernelText(std::string_view line, KernelLineState& state, KernelLine& out, bool mayBeUbe) {
     out.Reset();
-    if (!ReadHeader(state, line, out)) return false;
-    out.message = ReadMessage(state, line);
+    std::size_t firstTab = kTabUnknown;
+    if (!ReadHeader(state, line, out, firstTab)) return false;
+    out.message = ReadMessage(state, line, firstTab);
     if (mayBeUbe && Contains(line, kUbeMark, 2)) {
         state.hasUbe = true;
         out.isUbe = true;

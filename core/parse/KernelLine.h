@@ -43,7 +43,10 @@ struct KernelLine {
         month = MonthText();
         day = hour = minute = second = microsecond = 0;
         pid = tid = 0;
-        threadName = message = {};
+        // Each cleared by itself: a chained assignment reads back the view just
+        // written, and that read waits for the two stores.
+        threadName = {};
+        message = {};
         kind.kind = EntryKind::Plain;
         kind.returnValue = 0;
         kind.eventText.clear();

@@ -4,11 +4,6 @@
 
 namespace sondar {
 
-std::string_view FirstWord(std::string_view message) {
-    const auto space = message.find(' ');
-    return space == std::string_view::npos ? std::string_view{} : message.substr(0, space);
-}
-
 bool IsCacheMessage(std::string_view msg) {
     return Contains(msg, "jdeCache") || Contains(msg, "hCache:", 1) ||
            Contains(msg, "hCursor:", 1) || Contains(msg, "Found existing cache");

@@ -78,7 +78,16 @@ private:
 };
 
 // The text before the first space; empty when the message has none.
-std::string_view FirstWord(std::string_view message);
+inline std::string_view FirstWord(std::string_view message) {
+    // First words are short: a look at the first bytes spares most searches.
+    constexpr std::size_t kLook = 16;
+    const std::size_t look = message.size() < kLook ? message.size() : kLook;
+    for (std::size_t i = 0; i < look; ++i) {
+        if (message[i] == ' ') return message.substr(0, i);
+    }
+    const auto space = message.find(' ', look);
+    return space == std::string_view::npos ? std::string_view{} : message.substr(0, space);
+}
 
 // "SELECT", "UPDATE", "DELETE", "ALTER", "DROP", "CREATE" or "INSERT".
 inline bool IsSqlVerb(std::string_view word) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/ByteSource.h"
 
@@ -46,6 +47,14 @@ private:
     std::uint64_t m_bytesRead = 0;
     char m_line[kMaxLine + 1] = {};  // a line that crosses a block boundary
 };
+
+// Cuts bytes held in memory into the lines a LineReader over them returns,
+// appended to `lines`, in one pass over the bytes instead of a search per line.
+// On the way it notes where `mark` stands, each occurrence's first byte into
+// `marks` in order: `anchor` indexes the mark's rarer pair of bytes, and the
+// mark holds no CR, LF or zero byte. True when the bytes hold a zero byte.
+bool CutLogLines(std::string_view bytes, std::vector<std::string_view>& lines,
+                 std::string_view mark, std::size_t anchor, std::vector<std::size_t>& marks);
 
 // The text of a raw line: a zero byte ends it.
 inline std::string_view LineText(std::string_view raw) {

@@ -27,7 +27,8 @@ const char* const kMessages[] = {
 
 // A deterministic log full of the awkward cases: CR LF and lone CR ends, lines
 // longer than 8,192 bytes, zero bytes, lines without a time, UBE lines, a line
-// that moves the message column, and maybe an unterminated last line.
+// that moves the message column, tabs in the header, and maybe an unterminated
+// last line.
 std::string AwkwardLog(std::uint64_t seed, bool unterminatedEnd) {
     test::XorShift random(seed);
     const auto next = [&](std::uint64_t n) { return random.Below(n); };
@@ -58,6 +59,15 @@ std::string AwkwardLog(std::uint64_t seed, bool unterminatedEnd) {
             case 5:
                 line = std::string("Jan 05 ") + time + " - 1/2 T\tab" + '\0' + "cd";
                 break;
+            case 7: {
+                // Tabs in the header, before the thread column or as its end.
+                const char* headers[] = {" -\t1/2\tT\t", " - 1/2\tT\t", " - 1/2 \tT x\t",
+                                         "\t- 1/2 T\t",  " - 1/2 \t\t", " - 1/2 T"};
+                line = std::string("Jan\t05 ") + time + headers[next(std::size(headers))] +
+                       kMessages[next(std::size(kMessages))];
+                if (next(2) == 0) line[3] = ' ';
+                break;
+            }
             case 6: {
                 // Dates an entry keeps in its extra record, on any kind of line.
                 const char* dates[] = {"Jan 300 ", "Jan -129 ", "ebM 05 ", "Dec 99 "};

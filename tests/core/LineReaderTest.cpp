@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,109 @@ TEST(LineReader, SplitsLinesAsTheLogReaderDoes) {
         for (const auto& c : cases) {
             EXPECT_EQ(ReadAll(c.bytes, block), c.lines) << c.name << ", block " << block;
         }
+    }
+}
+
+// The lines CutLogLines cuts, copied out.
+std::vector<std::string> CutAll(const std::string& bytes, std::vector<std::size_t>& marks,
+                                bool& anyZero) {
+    std::vector<std::string_view> views;
+    marks.clear();
+    anyZero = CutLogLines(bytes, views, "--UBE--", 2, marks);
+    return {views.begin(), views.end()};
+}
+
+TEST(CutLogLines, CutsTheLinesOfTheLineReader) {
+    const std::string big(20000, 'x');
+    const std::string full(8192, 'y');
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"lf", "a\nbc\n", {"a", "bc"}},
+        {"cr lf", "a\r\nb\r\n", {"a", "", "b", ""}},
+        {"lone cr", "a\rb\n", {"a", "b"}},
+        {"unterminated last line is dropped", "a\nlast", {"a"}},
+        {"only an unterminated line", "abc", {}},
+        {"blank lines", "\n\n", {"", ""}},
+        {"20,000 bytes",
+         big + "\n",
+         {big.substr(0, 8192), big.substr(0, 8192), big.substr(0, 3616)}},
+        {"8,192 bytes then lf", full + "\n", {full, ""}},
+        {"8,191 bytes then lf", full.substr(1) + "\n", {full.substr(1)}},
+        {"8,192 unterminated bytes", full, {full}},
+        {"20,000 unterminated bytes", big, {big.substr(0, 8192), big.substr(0, 8192)}},
+        {"a line end in the last bytes, past the blocks of sixteen",
+         std::string(31, 'z') + "\nab\r",
+         {std::string(31, 'z'), "ab"}},
+        {"a cr past a full line", full + "x\ry\n", {full, "x", "y"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::size_t> marks;
+        bool anyZero = true;
+        EXPECT_EQ(CutAll(c.bytes, marks, anyZero), c.lines) << c.name;
+        EXPECT_EQ(CutAll(c.bytes, marks, anyZero), ReadAll(c.bytes, 4096)) << c.name;
+        EXPECT_FALSE(anyZero) << c.name;
+        EXPECT_TRUE(marks.empty()) << c.name;
+    }
+}
+
+TEST(CutLogLines, FindsZeroBytesAndEveryMark) {
+    struct MarkCase {
+        const char* name;
+        std::string bytes;
+        std::vector<std::size_t> marks;
+        bool anyZero;
+    };
+    const MarkCase cases[] = {
+        {"a mark at the start", "--UBE--x\n", {0}, false},
+        {"a mark that ends the bytes", "ab--UBE--", {2}, false},
+        {"a mark across a block of sixteen", std::string(14, 'a') + "--UBE--\n", {14}, false},
+        {"its anchor pair across two blocks", std::string(13, 'a') + "--UBE--\n", {13}, false},
+        {"its anchor pair across two blocks of 32",
+         std::string(29, 'a') + "--UBE--" + std::string(40, 'b') + "\n",
+         {29},
+         false},
+        {"marks that share their dashes", "--UBE--UBE--\n", {0, 5}, false},
+        {"pieces of a mark", "-UBE-- UB --UB\n--UBEx--U", {}, false},
+        {"a mark with a line end in it", "--U\nBE--\n--UB\rE--\n", {}, false},
+        {"a zero byte", std::string("ab\0c\n", 5), {}, true},
+        {"a zero byte in the last bytes", std::string(40, 'a') + std::string("\0", 1), {}, true},
+        {"a zero byte in a mark", std::string("--UB\0E--\n", 9), {}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::size_t> marks;
+        bool anyZero = false;
+        EXPECT_EQ(CutAll(c.bytes, marks, anyZero), ReadAll(c.bytes, 4096)) << c.name;
+        EXPECT_EQ(marks, c.marks) << c.name;
+        EXPECT_EQ(anyZero, c.anyZero) << c.name;
+    }
+}
+
+// Bytes drawn from the characters that matter, with long runs now and then:
+// the lines must be those of the line reader and the marks every occurrence.
+TEST(CutLogLines, AgreesWithTheLineReaderOnRandomBytes) {
+    std::mt19937 random(7);
+    const std::string alphabet("ab\n\r-UBE\0\t", 11);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const std::size_t size = random() % 600;
+        while (bytes.size() < size) {
+            if (random() % 50 == 0) {
+                bytes.append(8000 + random() % 400, 'r');
+            } else if (random() % 20 == 0) {
+                bytes.append("--UBE--");
+            } else {
+                bytes.push_back(alphabet[random() % alphabet.size()]);
+            }
+        }
+        std::vector<std::size_t> expected;
+        for (std::size_t at = bytes.find("--UBE--"); at != std::string::npos;
+             at = bytes.find("--UBE--", at + 1))
+            expected.push_back(at);
+        std::vector<std::size_t> marks;
+        bool anyZero = false;
+        ASSERT_EQ(CutAll(bytes, marks, anyZero), ReadAll(bytes, 4096)) << "round " << round;
+        EXPECT_EQ(marks, expected) << "round " << round;
+        EXPECT_EQ(anyZero, bytes.find('\0') != std::string::npos) << "round " << round;
     }
 }
 
