@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SONDAR_CUT_WIDE 1  // AVX2, where the processor has it
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -97,7 +100,7 @@ public:
     bool Stops(char c) const {
         return c == '\n' || c == '\r' || c == '\0' || c == m_mark[m_anchor];
     }
-    void At(std::size_t at) {
+    [[gnu::always_inline]] void At(std::size_t at) {
         const char c = m_bytes[at];
         if (c == '\n' || c == '\r') {
             EndLine(at);
@@ -137,6 +140,36 @@ private:
     bool m_anyZero = false;
 };
 
+#if defined(SONDAR_CUT_WIDE)
+// Thirty-two bytes at a time, as the loop below takes sixteen. The position
+// up to which the bytes were looked at.
+__attribute__((target("avx2"))) std::size_t CutWide(std::string_view bytes, char first, char second,
+                                                    LineCut& cut) {
+    const char* p = bytes.data();
+    const std::size_t n = bytes.size();
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi8(first);
+    const __m256i two = _mm256_set1_epi8(second);
+    std::size_t i = 0;
+    for (; i + 33 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+        const __m256i ends = _mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr));
+        const __m256i pair =
+            _mm256_and_si256(_mm256_cmpeq_epi8(v, one), _mm256_cmpeq_epi8(next, two));
+        auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+            _mm256_or_si256(_mm256_or_si256(ends, pair), _mm256_cmpeq_epi8(v, zero))));
+        while (bits != 0) {
+            cut.At(i + static_cast<std::size_t>(__builtin_ctz(bits)));
+            bits &= bits - 1;
+        }
+    }
+    return i;
+}
+#endif
+
 }  // namespace
 
 bool CutLogLines(std::string_view bytes, std::vector<std::string_view>& lines,
@@ -145,6 +178,10 @@ bool CutLogLines(std::string_view bytes, std::vector<std::string_view>& lines,
     const char* p = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t i = 0;
+#if defined(SONDAR_CUT_WIDE)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) i = CutWide(bytes, mark[anchor], mark[anchor + 1], cut);
+#endif
 #if defined(__SSE2__)
     // Sixteen bytes at a time: a line end, a zero byte, or the mark's anchor
     // pair (the second byte read one further on) stops the scan.

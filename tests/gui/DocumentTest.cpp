@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "dialogs/WindowsDialog.h"
 #include "documents/DocumentArea.h"
+#include "documents/LoadJob.h"
 #include "documents/LogDocument.h"
 #include "frame/Actions.h"
 #include "frame/DocumentRouter.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -61,6 +63,10 @@ private slots:
     void selectionPointsThePanesAtTheNode();
     void switchingDocumentsRefillsThePanes();
     void commandLineFileThatCannotOpenEndsStartUp();
+    void commandLineFileLoadsWithTheSavedAnalysisSettings();
+    void loadJobHandsItsOutcomeOnOnce_data();
+    void loadJobHandsItsOutcomeOnOnce();
+    void aStartedLoadOfAnotherFileIsNotTakenOver();
     void durationText_data();
     void durationText();
 };
@@ -432,6 +438,75 @@ void DocumentTest::commandLineFileThatCannotOpenEndsStartUp() {
     QVERIFY(!cancelled.StartFailed());
     QCOMPARE(cancelled.MainFrame()->Documents().DocumentCount(), 0);
     QVERIFY(cancelled.MainFrame()->isVisible());
+}
+
+void DocumentTest::commandLineFileLoadsWithTheSavedAnalysisSettings() {
+    // The load starts before the window is built: it must still read with
+    // what the user chose, not the defaults.
+    test::CTempSettings temp;
+    QSettings(temp.IniPath(), QSettings::IniFormat).setValue("Workspace/CacheAnalysis", 0);
+    auto store = temp.Store();
+    CSondarSettings chosen = store->LoadSettings();
+    chosen.m_analysis.m_threshold = 0.25f;
+    store->SaveOptions(chosen);
+    store->Sync();
+    test::CRecordingNotifier notifier;
+    test::CFakeLoader loader;
+    CSondarApp app(notifier, loader, *store);
+    QVERIFY(app.InitInstance({"sondar", kKernelSample}));
+    QTRY_COMPARE_WITH_TIMEOUT(app.MainFrame()->Documents().DocumentCount(), 1, 10000);
+    const CLogDocument* document = app.MainFrame()->Router().Active();
+    QVERIFY(document);
+    QCOMPARE(document->Doc().m_logPath, kKernelSample.toStdString());
+    QCOMPARE(document->Model()->Settings().m_threshold, 0.25f);
+    QCOMPARE(document->Model()->Settings().m_cacheAnalysis, false);
+    QVERIFY(!document->Model()->m_processes.empty());
+    QCOMPARE(app.MainFrame()->windowTitle(), kKernelSample + " - Sondar");
+}
+
+void DocumentTest::loadJobHandsItsOutcomeOnOnce_data() {
+    QTest::addColumn<bool>("takenAfterTheEnd");
+    QTest::newRow("taken while it runs") << false;
+    QTest::newRow("taken after it ended") << true;
+}
+
+void DocumentTest::loadJobHandsItsOutcomeOnOnce() {
+    QFETCH(bool, takenAfterTheEnd);
+    CLoadJob job(kKernelSample.toStdString(), {});
+    QCOMPARE(job.Path(), kKernelSample.toStdString());
+    if (takenAfterTheEnd) QTRY_VERIFY_WITH_TIMEOUT(job.Waiting(), 10000);
+    int calls = 0;
+    std::shared_ptr<LoadOutcome> taken;
+    job.Then([&](std::shared_ptr<LoadOutcome> outcome) {
+        ++calls;
+        taken = std::move(outcome);
+    });
+    // Never inside Then, even when the outcome is there already.
+    QCOMPARE(calls, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
+    QVERIFY(!job.Waiting());
+    QVERIFY(taken && taken->model);
+    QCOMPARE(taken->result, LoadResult::Loaded);
+    QCOMPARE(taken->model->m_format, 0u);
+    QVERIFY(!taken->model->m_processes.empty());
+    QTest::qWait(50);
+    QCOMPARE(calls, 1);
+}
+
+void DocumentTest::aStartedLoadOfAnotherFileIsNotTakenOver() {
+    Fixture f;
+    std::unique_ptr<CLoadJob> started =
+        CDocumentRouter::StartOpen(kJasSample, f.frame->ProgramSettings());
+    QVERIFY(started);
+    std::optional<OpenOutcome> shown;
+    f.frame->Router().Open(
+        kKernelSample, [&shown](OpenOutcome o) { shown = o; }, std::move(started));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.has_value(), 10000);
+    QCOMPARE(*shown, OpenOutcome::Shown);
+    const CLogDocument* document = f.frame->Router().Active();
+    QCOMPARE(document->Doc().m_logPath, kKernelSample.toStdString());
+    QCOMPARE(document->Model()->m_format, 0u);
+    QCOMPARE(f.frame->windowTitle(), kKernelSample + " - Sondar");
 }
 
 void DocumentTest::durationText_data() {
