@@ -16,7 +16,7 @@ Text TextArena::Store(std::string_view s) {
             m_grow ? std::clamp<std::size_t>(m_reserved, 4096, m_blockSize) : m_blockSize;
         const std::size_t size = std::max(usual, need);
         char* block = static_cast<char*>(platform::AllocateModelBlock(size));
-        m_blocks.emplace_back(block);
+        m_blocks.emplace_back(block, Free{size});
         m_next = block;
         m_left = size;
         m_reserved += size;
@@ -30,7 +30,7 @@ Text TextArena::Store(std::string_view s) {
 }
 
 void TextArena::Free::operator()(char* p) const {
-    platform::FreeModelBlock(p);
+    platform::FreeModelBlock(p, bytes);
 }
 
 void TextArena::Adopt(TextArena& other) {

@@ -54,6 +54,7 @@ public:
 
 private:
     struct Free {
+        std::size_t bytes = 0;
         void operator()(char* p) const;
     };
     std::size_t m_blockSize = 1 << 20;

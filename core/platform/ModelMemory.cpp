@@ -30,7 +30,7 @@ namespace sondar::platform {
 void* AllocateModelBlock(std::size_t bytes) {
     return ::operator new(std::max<std::size_t>(bytes, 1), std::align_val_t(64));
 }
-void FreeModelBlock(void* block) noexcept {
+void FreeModelBlock(void* block, std::size_t) noexcept {
     ::operator delete(block, std::align_val_t(64));
 }
 void DiscardModelBlocks(unsigned) {}
@@ -47,6 +47,7 @@ namespace {
 constexpr std::size_t kRegion = std::size_t{32} << 20;  // a thread's mapping, aligned to its size
 constexpr std::size_t kOwnMapping = kRegion / 4;        // a bigger block gets a mapping of its own
 constexpr std::size_t kAlign = 64;
+constexpr std::size_t kDropFrom = 256 << 10;  // a freed block this big drops its pages
 
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23;
@@ -57,6 +58,7 @@ constexpr int MADV_POPULATE_WRITE = 23;
 struct alignas(kAlign) Region {
     // Live blocks, plus one while a thread still cuts blocks from it.
     std::atomic<std::size_t> refs{1};
+    std::atomic<bool> cut{true};  // a thread still cuts blocks from it
     std::size_t bytes = 0;
     Region* prev = nullptr;
     Region* next = nullptr;
@@ -111,6 +113,12 @@ void Release(Region* region) noexcept {
     munmap(region, region->bytes);
 }
 
+// The cutting thread is done with the mapping: it goes with its last block.
+void LetGo(Region* region) noexcept {
+    region->cut.store(false, std::memory_order_relaxed);
+    Release(region);
+}
+
 // The pages of a block about to be filled, present in one call; a kernel
 // without the call faults them in one by one as before.
 void Populate(char* p, std::size_t n) {
@@ -147,7 +155,7 @@ struct Cutter {
     Cutter(const Cutter&) = delete;
     Cutter& operator=(const Cutter&) = delete;
     ~Cutter() {
-        if (region != nullptr) Release(region);
+        if (region != nullptr) LetGo(region);
     }
 };
 thread_local Cutter t_cutter;
@@ -169,16 +177,18 @@ BulkFill::~BulkFill() {
 }
 
 void* AllocateModelBlock(std::size_t bytes) {
+    if (bytes > (std::size_t{1} << 46)) throw std::bad_alloc();
     const std::size_t n = RoundUp(std::max<std::size_t>(bytes, 1), kAlign);
     char* p;
     if (n > kOwnMapping) {
         Region* region = NewRegion(PageSize() + RoundUp(n, PageSize()));
+        region->cut.store(false, std::memory_order_relaxed);  // its one reference is the block's
         p = reinterpret_cast<char*>(region) + PageSize();
     } else {
         Cutter& cutter = t_cutter;
         if (cutter.region == nullptr || static_cast<std::size_t>(cutter.end - cutter.next) < n) {
             Region* region = NewRegion(kRegion);
-            if (cutter.region != nullptr) Release(cutter.region);
+            if (cutter.region != nullptr) LetGo(cutter.region);
             cutter.region = region;
             cutter.next = reinterpret_cast<char*>(region) + PageSize();
             cutter.end = reinterpret_cast<char*>(region) + kRegion;
@@ -191,10 +201,19 @@ void* AllocateModelBlock(std::size_t bytes) {
     return p;
 }
 
-void FreeModelBlock(void* block) noexcept {
+void FreeModelBlock(void* block, std::size_t bytes) noexcept {
     if (block == nullptr) return;
     const auto at = reinterpret_cast<std::uintptr_t>(block);
-    Release(reinterpret_cast<Region*>(at / kRegion * kRegion));
+    auto* region = reinterpret_cast<Region*>(at / kRegion * kRegion);
+    // A mapping still cut from may live long after this block: its whole
+    // pages go now (those it shares with its neighbours stay).
+    if (bytes >= kDropFrom && region->cut.load(std::memory_order_relaxed)) {
+        const std::size_t page = PageSize();
+        const std::uintptr_t from = RoundUp(at, page);
+        const std::uintptr_t to = (at + bytes) / page * page;
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
+    Release(region);
 }
 
 void DiscardModelBlocks(unsigned threads) {

@@ -13,8 +13,10 @@ namespace sondar::platform {
 
 // A block of at least `bytes` (64-byte aligned); throws std::bad_alloc.
 void* AllocateModelBlock(std::size_t bytes);
-// Gives back a block from AllocateModelBlock, from any thread.
-void FreeModelBlock(void* block) noexcept;
+// Gives back a block from AllocateModelBlock, from any thread. With its size,
+// a big block's pages go back to the system at once even while the thread
+// that cut it still cuts others from the same mapping.
+void FreeModelBlock(void* block, std::size_t bytes = 0) noexcept;
 // For a process about to end: drops the pages of every block there is, on up
 // to `threads` threads at once, where the exit would drop them on one. The
 // blocks may still be freed, but they read as zeros from then on.
@@ -47,7 +49,7 @@ struct ModelAllocator {
         if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
         return static_cast<T*>(AllocateModelBlock(n * sizeof(T)));
     }
-    void deallocate(T* p, std::size_t) noexcept { FreeModelBlock(p); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeModelBlock(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const ModelAllocator<U>&) const noexcept {
         return true;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -35,6 +37,15 @@ std::vector<void*> CutOnThreads(unsigned threads, std::size_t blocks, std::size_
     return all;
 }
 
+// Under the address sanitizer the blocks come from operator new, and no
+// mapping is counted.
+bool FromMappings() {
+    void* probe = AllocateModelBlock(64);
+    const bool mapped = ModelMemoryMapped() > 0;
+    FreeModelBlock(probe);
+    return mapped;
+}
+
 bool Holds(const void* block, std::size_t bytes, unsigned char value) {
     const auto* p = static_cast<const unsigned char*>(block);
     for (std::size_t i = 0; i < bytes; ++i)
@@ -68,9 +79,9 @@ TEST(ModelMemory, BlocksAreAlignedAndApart) {
 // A mapping goes back to the system with its last block, whichever thread
 // frees it; the mapping a live thread still cuts from stays.
 TEST(ModelMemory, MappingsGoBackWithTheirLastBlock) {
+    if (!FromMappings()) GTEST_SKIP() << "the blocks come from operator new in this build";
     const std::size_t before = ModelMemoryMapped();
     std::vector<void*> blocks = CutOnThreads(4, 100, 512 * 1024);  // 50 MiB a thread
-    if (ModelMemoryMapped() == 0) GTEST_SKIP() << "the blocks come from malloc in this build";
     EXPECT_GE(ModelMemoryMapped(), before + 4 * (std::size_t{50} << 20));
     // Freed in another order than cut, from a thread of their own.
     std::thread([&] {
@@ -87,14 +98,42 @@ TEST(ModelMemory, MappingsGoBackWithTheirLastBlock) {
     EXPECT_EQ(ModelMemoryMapped(), before);
 }
 
+// How many of the pages wholly inside [p, p + bytes) are in memory.
+std::size_t PagesIn(const void* p, std::size_t bytes) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + page - 1) / page * page;
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + bytes) / page * page;
+    std::vector<unsigned char> in((to - from) / page);
+    if (mincore(reinterpret_cast<void*>(from), to - from, in.data()) != 0) return 0;
+    std::size_t n = 0;
+    for (unsigned char c : in)
+        n += c & 1;
+    return n;
+}
+
+// A big block freed while its thread still cuts blocks from the same mapping
+// gives its pages back at once; a small one waits for its mapping to go.
+TEST(ModelMemory, BigBlocksFreedBeforeTheirMappingGiveTheirPagesBack) {
+    if (!FromMappings()) GTEST_SKIP() << "the blocks come from operator new in this build";
+    const std::size_t big = 1 << 20;
+    void* keep = AllocateModelBlock(4096);  // the mapping stays with this thread
+    void* block = AllocateModelBlock(big);
+    std::memset(block, 1, big);
+    const std::size_t inner = big / static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) - 1;
+    ASSERT_GE(PagesIn(block, big), inner);
+    FreeModelBlock(block, big);
+    EXPECT_EQ(PagesIn(block, big), 0u);
+    FreeModelBlock(keep, 4096);
+}
+
 // The discard before an exit empties every block, and the blocks can still be
 // given back afterwards.
 TEST(ModelMemory, DiscardedBlocksReadAsZerosAndCanBeFreed) {
+    if (!FromMappings()) GTEST_SKIP() << "the blocks come from operator new in this build";
     const std::size_t before = ModelMemoryMapped();
     std::vector<void*> blocks = CutOnThreads(2, 40, 1 << 20);
     blocks.push_back(AllocateModelBlock(std::size_t{12} << 20));
     std::memset(blocks.back(), 7, std::size_t{12} << 20);
-    if (ModelMemoryMapped() == 0) GTEST_SKIP() << "the blocks come from malloc in this build";
     platform::DiscardModelBlocks(3);
     for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
         EXPECT_TRUE(Holds(blocks[i], 1 << 20, 0));
