@@ -105,8 +105,6 @@ int Run(const sondar::cli::CliOptions& options) {
         std::perror("sondar-cli: write error");
         return kLoadFailed;
     }
-    sondar::platform::DiscardModelBlocks(
-        std::min(kDiscardThreads, sondar::platform::UsableCores()));
     return 0;
 }
 
@@ -129,9 +127,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        if (parsed.options.command == Command::Compare) return RunCompare(parsed.options);
-        if (parsed.options.command == Command::List) return List(parsed.options.file);
-        return Run(parsed.options);
+        int status;
+        if (parsed.options.command == Command::Compare) {
+            status = RunCompare(parsed.options);
+        } else if (parsed.options.command == Command::List) {
+            status = List(parsed.options.file);
+        } else {
+            status = Run(parsed.options);
+        }
+        // Only the kept models still use model blocks, and the output is out.
+        sondar::platform::DiscardModelBlocks(
+            std::min(kDiscardThreads, sondar::platform::UsableCores()));
+        return status;
     } catch (const std::bad_alloc&) {
         std::fputs("sondar-cli: not enough memory to load the log\n", stderr);
     } catch (const std::exception& e) {
