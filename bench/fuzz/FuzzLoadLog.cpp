@@ -88,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Loader threaded(bytes, 3, 1 + size % 61);
     threaded.doc.m_options.readBlockSize = 7;
     threaded.doc.m_options.jobBytes = 1 + size % 97;
+    // Processes filed in halves, whole, or as the load goes.
+    threaded.doc.m_options.processFiling = static_cast<ProcessFiling>(size % 3);
     if (threaded.doc.LoadLog() != loaded) __builtin_trap();
     fuzz::WalkModel(threaded.doc.Model());
     fuzz::ExpectSameModel(serial.doc.Model(), threaded.doc.Model());

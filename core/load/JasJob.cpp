@@ -175,6 +175,83 @@ const JasDictionary::Header* FindHeader(JasJob& job, JasReader& reader, const Ja
     return reader.knownHeaders.Get(hash, matches, find).header;
 }
 
+// The statements a few lines ahead of the line being stored. Lines of many
+// users interleave, so each user's recent header and table records are cold
+// when its next line comes: each statement's table is cut kTableAhead lines
+// ahead, and its recent record, by the header its header hash holds then (a
+// guess, which the line checks when it comes), fetched in steps that each
+// wait for the one before: the slot, the record it names, the record's text.
+class StatementsAhead {
+public:
+    static constexpr std::size_t kHeaderAhead = 16;
+    static constexpr std::size_t kTableAhead = 8;
+
+    StatementsAhead(const JasJob& job, const JasReader& reader) : m_job(job), m_reader(reader) {
+        const std::size_t n = job.lines.size();
+        for (std::size_t i = 0; i < kHeaderAhead && i < n; ++i)
+            reader.knownHeaders.Prefetch(job.lines[i].headerHash);
+        for (std::size_t i = 0; i < kTableAhead && i < n; ++i)
+            Cut(i);
+    }
+    // Before line i is stored.
+    void Advance(std::size_t i) {
+        const std::size_t n = m_job.lines.size();
+        if (i + kHeaderAhead < n)
+            m_reader.knownHeaders.Prefetch(m_job.lines[i + kHeaderAhead].headerHash);
+        if (i + kTableAhead < n) Cut(i + kTableAhead);
+        if (i + kRecordAhead < n) {
+            if (const CLogExtra* extra = Record(i + kRecordAhead)) __builtin_prefetch(extra);
+        }
+        if (i + kTextAhead < n) {
+            const CLogExtra* extra = Record(i + kTextAhead);
+            if (extra != nullptr && extra->m_sqlTable.id() != nullptr)
+                __builtin_prefetch(extra->m_sqlTable.id());
+        }
+    }
+    // Statement line i's verb and table, a piece of `message`, its stored message.
+    std::uint8_t Verb(std::size_t i) const { return m_cuts[i % kRing].verb; }
+    std::string_view Table(std::size_t i, std::string_view message) const {
+        const Piece& p = m_cuts[i % kRing];
+        return message.substr(p.at, p.size);
+    }
+
+private:
+    static constexpr std::size_t kRecordAhead = 4;
+    static constexpr std::size_t kTextAhead = 2;
+    static constexpr std::size_t kRing = 16;  // more than kTableAhead
+    struct Piece {
+        std::uint32_t at = 0;
+        std::uint32_t size = 0;
+        std::uint8_t verb = 0;
+        std::size_t guess = 0;  // the hash of the recent record; 0 for none
+    };
+    void Cut(std::size_t i) {
+        Piece& p = m_cuts[i % kRing];
+        p = {};
+        const JasLine& line = m_job.lines[i];
+        if (line.kind.kind != EntryKind::SqlStatement) return;
+        const std::string_view message = MessageOf(m_job, i);
+        const SqlParts parts = SplitSqlStatement(message);
+        p.verb = parts.verb;
+        if (!parts.table.empty()) {
+            p.at = static_cast<std::uint32_t>(parts.table.data() - message.data());
+            p.size = static_cast<std::uint32_t>(parts.table.size());
+        }
+        const JasReader::KnownHeader& known = m_reader.knownHeaders.Peek(line.headerHash);
+        if (known.header == nullptr || known.hash != line.headerHash) return;
+        p.guess = TableHash(known.header, message.substr(p.at, p.size));
+        m_reader.knownStatements.Prefetch(p.guess);
+    }
+    const CLogExtra* Record(std::size_t i) const {
+        const Piece& p = m_cuts[i % kRing];
+        return p.guess == 0 ? nullptr : m_reader.knownStatements.Peek(p.guess).extra;
+    }
+
+    const JasJob& m_job;
+    const JasReader& m_reader;
+    Piece m_cuts[kRing];
+};
+
 // Makes the entries with their messages and extra records. Each header of the
 // job and each table of its statements is found once, the tables together;
 // only lines with an event text or odd time fields are found one by one.
@@ -203,8 +280,10 @@ void StoreEntries(JasJob& job, JasReader& reader) {
         hashes[i] = MessageStore::HashOf(MessageOf(job, i));
     for (std::size_t i = 0; i < kSlotAhead && i < n; ++i)
         messages.Prefetch(hashes[i]);
+    StatementsAhead ahead(job, reader);
     for (std::size_t i = 0; i < n; ++i) {
         const JasLine& line = job.lines[i];
+        ahead.Advance(i);
         CLogDetail& e = StoreLine(job, messages, hashes, i);
         if (last == nullptr || line.headerHash != lastHash) {
             last = FindHeader(job, reader, line);
@@ -214,9 +293,8 @@ void StoreEntries(JasJob& job, JasReader& reader) {
         job.headers[i] = SameHeader(*last, line.header) ? last : nullptr;
         std::string_view table;
         if (e.m_kind == EntryKind::SqlStatement) {
-            const SqlParts parts = SplitSqlStatement(e.m_message.view());
-            e.m_sqlVerb = parts.verb;
-            table = parts.table;
+            e.m_sqlVerb = ahead.Verb(i);
+            table = ahead.Table(i, e.m_message.view());
         }
         const JasHeader& h = line.header;
         const bool usual = job.headers[i] != nullptr &&

@@ -2,8 +2,6 @@
 
 #include <QMetaObject>
 
-#include <utility>
-
 namespace sondar::gui {
 
 class CLoadJob::CProgress final : public ILoadProgress {
@@ -28,37 +26,16 @@ private:
     int m_sent = 0;
 };
 
-CLoadJob::CLoadJob(std::string path, LoadOptions options, QObject* parent)
-    : QObject(parent), m_path(std::move(path)), m_progress(std::make_unique<CProgress>(*this)) {
-    m_worker = std::thread([this, options = std::move(options)] {
-        auto outcome =
-            std::make_shared<LoadOutcome>(LoadLog(m_path, options, m_progress.get(), &m_stop));
-        // Queued to this object: dropped by Qt if the job is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, outcome] { Finish(outcome); }, Qt::QueuedConnection);
-    });
-}
-
 CLoadJob::CLoadJob(std::string path, LoadOptions options, Done done, QObject* parent)
-    : CLoadJob(std::move(path), std::move(options), parent) {
-    m_done = std::move(done);
-}
-
-void CLoadJob::Then(Done done) {
-    m_done = std::move(done);
-    if (m_outcome) QMetaObject::invokeMethod(this, &CLoadJob::Deliver, Qt::QueuedConnection);
-}
-
-void CLoadJob::Finish(std::shared_ptr<LoadOutcome> outcome) {
-    m_outcome = std::move(outcome);
-    if (m_done) Deliver();
-}
-
-void CLoadJob::Deliver() {
-    if (!m_done || !m_outcome) return;
-    // Whoever takes it may delete the job once this call has returned.
-    const Done done = std::exchange(m_done, {});
-    done(std::exchange(m_outcome, {}));
+    : QObject(parent), m_progress(std::make_unique<CProgress>(*this)) {
+    m_worker = std::thread(
+        [this, path = std::move(path), options = std::move(options), done = std::move(done)] {
+            auto outcome =
+                std::make_shared<LoadOutcome>(LoadLog(path, options, m_progress.get(), &m_stop));
+            // Queued to this object: dropped by Qt if the job is gone by then.
+            QMetaObject::invokeMethod(
+                this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+        });
 }
 
 CLoadJob::~CLoadJob() {

@@ -159,35 +159,10 @@ void CLogDocument::SetTitle(const QString& title) {
     emit TitleChanged(title);
 }
 
-namespace {
-
-// The settings as they are now; a change made while the load runs waits for the next one.
-LoadOptions WithSettings(LoadOptions options, const CProgramSettings& settings) {
-    options.analysis = settings.Settings().m_analysis;
-    return options;
-}
-
-}  // namespace
-
-std::unique_ptr<CLoadJob> CLogDocument::StartOpen(const QString& path, const LoadOptions& options,
-                                                  const CProgramSettings& settings) {
-    // What Open asks of the engine's document while it holds no model yet.
-    CSondarDoc fresh;
-    fresh.m_options = options;
-    return std::make_unique<CLoadJob>(path.toStdString(),
-                                      WithSettings(fresh.NextLoadOptions(), settings));
-}
-
 void CLogDocument::Open(const QString& path, LoadOptions options) {
-    Open(path, std::move(options), nullptr);
-}
-
-void CLogDocument::Open(const QString& path, LoadOptions options,
-                        std::unique_ptr<CLoadJob> started) {
     m_doc.m_logPath = path.toStdString();
     m_doc.m_options = std::move(options);
-    if (started && started->Path() != m_doc.m_logPath) started.reset();
-    StartLoad(m_doc.NextLoadOptions(), &CLogDocument::OpenDone, std::move(started));
+    StartLoad(m_doc.NextLoadOptions(), &CLogDocument::OpenDone);
 }
 
 void CLogDocument::Analyze() {
@@ -195,7 +170,9 @@ void CLogDocument::Analyze() {
     StartLoad(m_doc.NextLoadOptions(), &CLogDocument::AnalyzeDone);
 }
 
-void CLogDocument::StartLoad(LoadOptions options, Done done, std::unique_ptr<CLoadJob> started) {
+void CLogDocument::StartLoad(LoadOptions options, Done done) {
+    // The settings as they are now; a change made while the load runs waits for the next one.
+    options.analysis = m_settings.Settings().m_analysis;
     m_cancelled = false;
     m_progress = new QProgressDialog(
         QStringLiteral("Reading %1").arg(QString::fromStdString(m_doc.m_logPath)),
@@ -219,13 +196,11 @@ void CLogDocument::StartLoad(LoadOptions options, Done done, std::unique_ptr<CLo
     m_progress->setMinimumDuration(m_progressDelayMs);
     connect(m_progress, &QProgressDialog::canceled, this, &CLogDocument::CancelLoad);
 
-    m_job = started ? std::move(started)
-                    : std::make_unique<CLoadJob>(m_doc.m_logPath,
-                                                 WithSettings(std::move(options), m_settings));
-    m_job->Then([this, done](std::shared_ptr<LoadOutcome> outcome) {
-        EndLoad();
-        (this->*done)(std::move(outcome));
-    });
+    m_job = std::make_unique<CLoadJob>(m_doc.m_logPath, std::move(options),
+                                       [this, done](std::shared_ptr<LoadOutcome> outcome) {
+                                           EndLoad();
+                                           (this->*done)(std::move(outcome));
+                                       });
     connect(m_job.get(), &CLoadJob::Progress, this, &CLogDocument::ShowProgress);
 }
 

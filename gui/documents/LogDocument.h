@@ -39,13 +39,6 @@ public:
 
     // Reads `path` into a new model; Opened tells how that ended.
     void Open(const QString& path, LoadOptions options = {});
-    // The same, taking over `started` (what StartOpen(path, options, ...)
-    // returned) instead of starting a load of its own.
-    void Open(const QString& path, LoadOptions options, std::unique_ptr<CLoadJob> started);
-    // The load Open(path, options) makes for a new document, started before
-    // the document is, so that it runs while the window is built.
-    static std::unique_ptr<CLoadJob> StartOpen(const QString& path, const LoadOptions& options,
-                                               const CProgramSettings& settings);
     // Reads the file again; a cancel keeps what was read, as if the file ended there.
     void Analyze();
     bool Loading() const { return m_job != nullptr; }
@@ -101,7 +94,7 @@ signals:
 
 private:
     using Done = void (CLogDocument::*)(std::shared_ptr<LoadOutcome>);
-    void StartLoad(LoadOptions options, Done done, std::unique_ptr<CLoadJob> started = {});
+    void StartLoad(LoadOptions options, Done done);
     void ShowProgress(int permille);
     void EndLoad();
     void OpenDone(std::shared_ptr<LoadOutcome> outcome);

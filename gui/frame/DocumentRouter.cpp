@@ -4,7 +4,6 @@
 #include "dialogs/WindowsDialog.h"
 #include "documents/ArchiveListJob.h"
 #include "documents/DocumentArea.h"
-#include "documents/LoadJob.h"
 #include "documents/LogDocument.h"
 #include "frame/MainFrame.h"
 #include "load/FollowLog.h"
@@ -129,47 +128,17 @@ void CDocumentRouter::Connect() {
             [this](QWidget* window) { Close(DocumentOf(window)); });
 }
 
-namespace {
-
-// The full path: the title and the recent-file list must not depend on the
-// directory the program was started from.
-QString FullPath(const QString& given) {
-    return given.isEmpty() ? given : QFileInfo(given).absoluteFilePath();
-}
-
-// A packed file named without an entry is looked into before it opens.
-bool ListedFirst(const QString& path) {
-    const platform::EntryPath named = platform::SplitEntryPath(path.toStdString());
-    return named.entry.empty() && !platform::PackingOfFile(named.file).empty();
-}
-
-}  // namespace
-
 void CDocumentRouter::Open(const QString& given, std::function<void(OpenOutcome)> then,
                            LoadOptions options) {
-    const QString path = FullPath(given);
-    if (ListedFirst(path)) {
+    // The full path: the title and the recent-file list must not depend on
+    // the directory the program was started from.
+    const QString path = given.isEmpty() ? given : QFileInfo(given).absoluteFilePath();
+    const platform::EntryPath named = platform::SplitEntryPath(path.toStdString());
+    if (named.entry.empty() && !platform::PackingOfFile(named.file).empty()) {
         ChooseEntry(path, std::move(then), std::move(options));
         return;
     }
     OpenDocument(path, std::move(then), std::move(options));
-}
-
-void CDocumentRouter::Open(const QString& given, std::function<void(OpenOutcome)> then,
-                           std::unique_ptr<CLoadJob> started) {
-    const QString path = FullPath(given);
-    if (!started || ListedFirst(path)) {
-        Open(given, std::move(then));
-        return;
-    }
-    OpenDocument(path, std::move(then), {}, std::move(started));
-}
-
-std::unique_ptr<CLoadJob> CDocumentRouter::StartOpen(const QString& given,
-                                                     const CProgramSettings& settings) {
-    const QString path = FullPath(given);
-    if (ListedFirst(path)) return nullptr;
-    return CLogDocument::StartOpen(path, {}, settings);
 }
 
 void CDocumentRouter::ChooseEntry(const QString& path, std::function<void(OpenOutcome)> then,
@@ -214,13 +183,13 @@ void CDocumentRouter::ChooseEntry(const QString& path, std::function<void(OpenOu
 }
 
 void CDocumentRouter::OpenDocument(const QString& path, std::function<void(OpenOutcome)> then,
-                                   LoadOptions options, std::unique_ptr<CLoadJob> started) {
+                                   LoadOptions options) {
     auto document = std::make_unique<CLogDocument>(m_settings, *m_notifier, &m_frame);
     CLogDocument* opening = document.get();
     m_pending.push_back(std::move(document));
     connect(opening, &CLogDocument::Opened, this,
             [this, opening, then](OpenOutcome outcome) { Shown(opening, outcome, then); });
-    opening->Open(path, std::move(options), std::move(started));
+    opening->Open(path, std::move(options));
 }
 
 void CDocumentRouter::Shown(CLogDocument* document, OpenOutcome outcome,

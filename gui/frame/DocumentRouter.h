@@ -25,7 +25,6 @@ class INotifier;
 namespace sondar::gui {
 
 class CArchiveListJob;
-class CLoadJob;
 class CLogDocument;
 class CMainFrame;
 class CProgramSettings;
@@ -45,13 +44,6 @@ public:
     // as "ARCHIVE::ENTRY".
     void Open(const QString& path, std::function<void(OpenOutcome)> then = {},
               LoadOptions options = {});
-    // The same, taking over `started`, what StartOpen(path, settings) returned.
-    void Open(const QString& path, std::function<void(OpenOutcome)> then,
-              std::unique_ptr<CLoadJob> started);
-    // The load Open(path) makes, started before there is a frame to show it
-    // in; null for a packed file whose entries Open lists first.
-    static std::unique_ptr<CLoadJob> StartOpen(const QString& path,
-                                               const CProgramSettings& settings);
     void Close(CLogDocument* document);
     void CloseAll();
 
@@ -68,7 +60,7 @@ public:
 private:
     void Connect();
     void OpenDocument(const QString& path, std::function<void(OpenOutcome)> then,
-                      LoadOptions options, std::unique_ptr<CLoadJob> started = {});
+                      LoadOptions options);
     // Tells on a worker whether the packed file at `path` holds entries; if so,
     // lists them there, then asks which one to open.
     void ChooseEntry(const QString& path, std::function<void(OpenOutcome)> then,

@@ -8,7 +8,6 @@
 #include "dialogs/GlobalTablesDialog.h"
 #include "dialogs/JdeSettingsDialog.h"
 #include "dialogs/OptionsDialog.h"
-#include "documents/LoadJob.h"
 #include "documents/OpenOutcome.h"
 #include "frame/CacheBrowsers.h"
 #include "frame/Comparisons.h"
@@ -40,12 +39,6 @@ CSondarApp::~CSondarApp() {
 
 bool CSondarApp::InitInstance(const QStringList& arguments) {
     m_settings.SetSettings(m_store.LoadSettings());
-    // Only a file to open is taken from the command line; other arguments are
-    // ignored. Its load starts before anything else, so that it runs while
-    // the window is built; the document takes it over once the frame stands.
-    const bool fileGiven = arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'));
-    std::unique_ptr<CLoadJob> started;
-    if (fileGiven) started = CDocumentRouter::StartOpen(arguments[1], m_settings);
     m_store.Sync();
     LoadAgentLibrary();
 
@@ -55,20 +48,17 @@ bool CSondarApp::InitInstance(const QStringList& arguments) {
     ConnectProcesses();
 
     m_frame->show();
-    // The frame is on screen while the rest of the load runs, so a big log
-    // shows its progress; a file that cannot be shown ends the program, its
-    // message first.
-    if (fileGiven) {
-        m_frame->Router().Open(
-            arguments[1],
-            [this](OpenOutcome outcome) {
-                // A load the user cancels leaves the empty frame; one that fails ends the program.
-                if (outcome == OpenOutcome::Failed) {
-                    m_startFailed = true;
-                    QCoreApplication::exit(1);
-                }
-            },
-            std::move(started));
+    // Only a file to open is taken from the command line; other arguments are
+    // ignored. The load runs with the frame on screen, so a big log shows its
+    // progress; a file that cannot be shown ends the program, its message first.
+    if (arguments.size() > 1 && !arguments[1].startsWith(QLatin1Char('-'))) {
+        m_frame->Router().Open(arguments[1], [this](OpenOutcome outcome) {
+            // A load the user cancels leaves the empty frame; one that fails ends the program.
+            if (outcome == OpenOutcome::Failed) {
+                m_startFailed = true;
+                QCoreApplication::exit(1);
+            }
+        });
     }
     LoadKernelLibrary();
     CreateCacheBrowsers();

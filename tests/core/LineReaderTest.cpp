@@ -29,10 +29,11 @@ struct Case {
     std::vector<std::string> lines;
 };
 
-TEST(LineReader, SplitsLinesAsTheLogReaderDoes) {
+// How raw lines are cut, for the line reader and for CutLogLines alike.
+std::vector<Case> SplitCases() {
     const std::string big(20000, 'x');
     const std::string full(8192, 'y');
-    const Case cases[] = {
+    return {
         {"empty file", "", {}},
         {"lf", "a\nbc\n", {"a", "bc"}},
         {"cr lf gives an empty line after each", "a\r\nb\r\n", {"a", "", "b", ""}},
@@ -44,13 +45,24 @@ TEST(LineReader, SplitsLinesAsTheLogReaderDoes) {
          big + "\n",
          {big.substr(0, 8192), big.substr(0, 8192), big.substr(0, 3616)}},
         {"8,192 bytes then lf leaves the lf for an empty line", full + "\n", {full, ""}},
+        {"8,191 bytes then lf make one line", full.substr(1) + "\n", {full.substr(1)}},
         {"8,192 unterminated bytes still make a line", full, {full}},
-        {"nul bytes are stored", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+        {"20,000 unterminated bytes keep their whole pieces",
+         big,
+         {big.substr(0, 8192), big.substr(0, 8192)}},
         {"a cr seen far ahead still ends its own line",
          "a\nb\nc\rd\n\re\n",
          {"a", "b", "c", "d", "", "e"}},
+        {"a line end in the last bytes, past blocks of sixteen",
+         std::string(31, 'z') + "\nab\r",
+         {std::string(31, 'z'), "ab"}},
         {"a cr past a full line ends the next one", full + "x\ry\n", {full, "x", "y"}},
     };
+}
+
+TEST(LineReader, SplitsLinesAsTheLogReaderDoes) {
+    std::vector<Case> cases = SplitCases();
+    cases.push_back({"nul bytes are stored", std::string("a\0b\n", 4), {std::string("a\0b", 3)}});
     for (std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{4096},
                               LineReader::kDefaultBlock}) {
         for (const auto& c : cases) {
@@ -69,33 +81,10 @@ std::vector<std::string> CutAll(const std::string& bytes, std::vector<std::size_
 }
 
 TEST(CutLogLines, CutsTheLinesOfTheLineReader) {
-    const std::string big(20000, 'x');
-    const std::string full(8192, 'y');
-    const Case cases[] = {
-        {"empty", "", {}},
-        {"lf", "a\nbc\n", {"a", "bc"}},
-        {"cr lf", "a\r\nb\r\n", {"a", "", "b", ""}},
-        {"lone cr", "a\rb\n", {"a", "b"}},
-        {"unterminated last line is dropped", "a\nlast", {"a"}},
-        {"only an unterminated line", "abc", {}},
-        {"blank lines", "\n\n", {"", ""}},
-        {"20,000 bytes",
-         big + "\n",
-         {big.substr(0, 8192), big.substr(0, 8192), big.substr(0, 3616)}},
-        {"8,192 bytes then lf", full + "\n", {full, ""}},
-        {"8,191 bytes then lf", full.substr(1) + "\n", {full.substr(1)}},
-        {"8,192 unterminated bytes", full, {full}},
-        {"20,000 unterminated bytes", big, {big.substr(0, 8192), big.substr(0, 8192)}},
-        {"a line end in the last bytes, past the blocks of sixteen",
-         std::string(31, 'z') + "\nab\r",
-         {std::string(31, 'z'), "ab"}},
-        {"a cr past a full line", full + "x\ry\n", {full, "x", "y"}},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : SplitCases()) {
         std::vector<std::size_t> marks;
         bool anyZero = true;
         EXPECT_EQ(CutAll(c.bytes, marks, anyZero), c.lines) << c.name;
-        EXPECT_EQ(CutAll(c.bytes, marks, anyZero), ReadAll(c.bytes, 4096)) << c.name;
         EXPECT_FALSE(anyZero) << c.name;
         EXPECT_TRUE(marks.empty()) << c.name;
     }

@@ -3,7 +3,6 @@
 #include "app/Commands.h"
 #include "dialogs/WindowsDialog.h"
 #include "documents/DocumentArea.h"
-#include "documents/LoadJob.h"
 #include "documents/LogDocument.h"
 #include "frame/Actions.h"
 #include "frame/DocumentRouter.h"
@@ -64,9 +63,6 @@ private slots:
     void switchingDocumentsRefillsThePanes();
     void commandLineFileThatCannotOpenEndsStartUp();
     void commandLineFileLoadsWithTheSavedAnalysisSettings();
-    void loadJobHandsItsOutcomeOnOnce_data();
-    void loadJobHandsItsOutcomeOnOnce();
-    void aStartedLoadOfAnotherFileIsNotTakenOver();
     void durationText_data();
     void durationText();
 };
@@ -441,8 +437,7 @@ void DocumentTest::commandLineFileThatCannotOpenEndsStartUp() {
 }
 
 void DocumentTest::commandLineFileLoadsWithTheSavedAnalysisSettings() {
-    // The load starts before the window is built: it must still read with
-    // what the user chose, not the defaults.
+    // The file named at start reads with what the user chose, not the defaults.
     test::CTempSettings temp;
     QSettings(temp.IniPath(), QSettings::IniFormat).setValue("Workspace/CacheAnalysis", 0);
     auto store = temp.Store();
@@ -462,51 +457,6 @@ void DocumentTest::commandLineFileLoadsWithTheSavedAnalysisSettings() {
     QCOMPARE(document->Model()->Settings().m_cacheAnalysis, false);
     QVERIFY(!document->Model()->m_processes.empty());
     QCOMPARE(app.MainFrame()->windowTitle(), kKernelSample + " - Sondar");
-}
-
-void DocumentTest::loadJobHandsItsOutcomeOnOnce_data() {
-    QTest::addColumn<bool>("takenAfterTheEnd");
-    QTest::newRow("taken while it runs") << false;
-    QTest::newRow("taken after it ended") << true;
-}
-
-void DocumentTest::loadJobHandsItsOutcomeOnOnce() {
-    QFETCH(bool, takenAfterTheEnd);
-    CLoadJob job(kKernelSample.toStdString(), {});
-    QCOMPARE(job.Path(), kKernelSample.toStdString());
-    if (takenAfterTheEnd) QTRY_VERIFY_WITH_TIMEOUT(job.Waiting(), 10000);
-    int calls = 0;
-    std::shared_ptr<LoadOutcome> taken;
-    job.Then([&](std::shared_ptr<LoadOutcome> outcome) {
-        ++calls;
-        taken = std::move(outcome);
-    });
-    // Never inside Then, even when the outcome is there already.
-    QCOMPARE(calls, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
-    QVERIFY(!job.Waiting());
-    QVERIFY(taken && taken->model);
-    QCOMPARE(taken->result, LoadResult::Loaded);
-    QCOMPARE(taken->model->m_format, 0u);
-    QVERIFY(!taken->model->m_processes.empty());
-    QTest::qWait(50);
-    QCOMPARE(calls, 1);
-}
-
-void DocumentTest::aStartedLoadOfAnotherFileIsNotTakenOver() {
-    Fixture f;
-    std::unique_ptr<CLoadJob> started =
-        CDocumentRouter::StartOpen(kJasSample, f.frame->ProgramSettings());
-    QVERIFY(started);
-    std::optional<OpenOutcome> shown;
-    f.frame->Router().Open(
-        kKernelSample, [&shown](OpenOutcome o) { shown = o; }, std::move(started));
-    QTRY_VERIFY_WITH_TIMEOUT(shown.has_value(), 10000);
-    QCOMPARE(*shown, OpenOutcome::Shown);
-    const CLogDocument* document = f.frame->Router().Active();
-    QCOMPARE(document->Doc().m_logPath, kKernelSample.toStdString());
-    QCOMPARE(document->Model()->m_format, 0u);
-    QCOMPARE(f.frame->windowTitle(), kKernelSample + " - Sondar");
 }
 
 void DocumentTest::durationText_data() {
