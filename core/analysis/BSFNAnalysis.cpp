@@ -86,37 +86,47 @@ std::string_view CBSFNAnalysis::ObjectCallName(std::string_view message) {
 CBSFNAnalysis::CBSFNAnalysis(const AnalysisSettings& settings)
     : m_functions(17), m_threshold(settings.m_threshold) {}
 
-bool CBSFNAnalysis::Matches(Slot& slot, std::string_view name, std::size_t hash,
-                            const CBSFN* source) {
-    if (slot.hash != hash) return false;
-    if (source != nullptr && slot.source != nullptr) {
-        // Two records of the other analysis have two names.
-        return slot.source == source;
+bool CBSFNAnalysis::Matches(Slot& slot, const Key& key) {
+    if (slot.hash != key.hash) return false;
+    // Two records of the other analysis have two names, as have two interned names.
+    if (key.processFunction != nullptr && slot.source != nullptr) {
+        return slot.source == key.processFunction;
     }
-    if (slot.function->m_name != name) return false;
-    if (source != nullptr) slot.source = source;  // found by it from now on
+    const bool same = key.nameId != nullptr && slot.nameId != nullptr
+                          ? slot.nameId == key.nameId
+                          : slot.function->m_name == key.name;
+    if (!same) return false;
+    // Found by them from now on.
+    if (key.processFunction != nullptr) slot.source = key.processFunction;
+    if (key.nameId != nullptr) slot.nameId = key.nameId;
     return true;
 }
 
-CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name, std::size_t hash,
-                                                  const CBSFN* source) {
+CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(std::string_view name, std::size_t hash) {
+    Key key;
+    key.name = name;
+    key.hash = hash;
+    return FindOrCreate(key);
+}
+
+CBSFNAnalysis::CBSFN& CBSFNAnalysis::FindOrCreate(const Key& key) {
     if (!m_slots.empty()) {
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
             Slot& slot = m_slots[i];
             if (slot.function == nullptr) break;
-            if (Matches(slot, name, hash, source)) return *slot.function;
+            if (Matches(slot, key)) return *slot.function;
         }
     } else {
         for (std::size_t i = 0; i < m_functions.size(); ++i) {
             Slot& slot = m_inline[i];
-            if (Matches(slot, name, hash, source)) return *slot.function;
+            if (Matches(slot, key)) return *slot.function;
         }
     }
     // The map's nodes keep their addresses, so the index may point at them.
     CBSFN& created =
-        m_functions.try_emplace(std::string(name), this, std::string(name)).first->second;
-    Index(&created, hash, source);
+        m_functions.try_emplace(std::string(key.name), this, std::string(key.name)).first->second;
+    Index(&created, key);
     return created;
 }
 
@@ -128,10 +138,11 @@ void CBSFNAnalysis::Insert(const Slot& slot) {
     m_slots[i] = slot;
 }
 
-void CBSFNAnalysis::Index(CBSFN* function, std::size_t hash, const CBSFN* source) {
+void CBSFNAnalysis::Index(CBSFN* function, const Key& key) {
     // `function` is the newest of m_functions.
+    const Slot slot{key.hash, function, key.processFunction, key.nameId};
     if (m_slots.empty() && m_functions.size() <= kInlineFunctions) {
-        m_inline[m_functions.size() - 1] = {hash, function, source};
+        m_inline[m_functions.size() - 1] = slot;
         return;
     }
     // At most half full, so probes stay short and always end at a free slot.
@@ -143,18 +154,21 @@ void CBSFNAnalysis::Index(CBSFN* function, std::size_t hash, const CBSFN* source
             if (s.function != nullptr) Insert(s);
         }
     }
-    Insert({hash, function, source});
+    Insert(slot);
 }
 
 CBSFNAnalysis::Key CBSFNAnalysis::KeyOf(const CLogDetail& entry) {
     // The kind first: most entries are neither, and their text need not be read.
-    if (entry.m_kind == EntryKind::BsfnCall) {
-        const std::string_view message = entry.m_message.view();
+    if (entry.m_kind != EntryKind::BsfnCall && entry.m_kind != EntryKind::BsfnReturn) return {};
+    return KeyOf(entry.m_kind, entry.m_message.view());
+}
+
+CBSFNAnalysis::Key CBSFNAnalysis::KeyOf(EntryKind kind, std::string_view message) {
+    if (kind == EntryKind::BsfnCall) {
         const std::string_view name = CallName(message);
         return {name, Level(message), HashOf(name)};
     }
-    if (entry.m_kind == EntryKind::BsfnReturn) {
-        const std::string_view message = entry.m_message.view();
+    if (kind == EntryKind::BsfnReturn) {
         const std::string_view name = ReturnName(message);
         return {name, Level(message), HashOf(name)};
     }
@@ -167,12 +181,12 @@ void CBSFNAnalysis::AddEntry(CLogDetail* entry) {
 
 const CBSFNAnalysis::CBSFN* CBSFNAnalysis::AddEntry(CLogDetail* entry, const Key& key) {
     if (entry->m_kind == EntryKind::BsfnCall) {
-        CBSFN& function = FindOrCreate(key.name, key.hash, key.processFunction);
+        CBSFN& function = FindOrCreate(key);
         function.Open(entry, key.level);
         return &function;
     }
     if (entry->m_kind == EntryKind::BsfnReturn) {
-        CBSFN& function = FindOrCreate(key.name, key.hash, key.processFunction);
+        CBSFN& function = FindOrCreate(key);
         function.CloseInstances(*entry, key.level);
         return &function;
     }

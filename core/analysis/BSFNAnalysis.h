@@ -74,8 +74,13 @@ public:
         // the entry: its threads' analyses find their own record by it, without
         // reading the name again.
         const CBSFN* processFunction = nullptr;
+        // The name interned in the document's pool, when it was: one storage
+        // for each name, so two keys with one have the same name if they have the same.
+        const void* nameId = nullptr;
     };
     static Key KeyOf(const CLogDetail& entry);
+    // The same from an entry's kind and message text.
+    static Key KeyOf(EntryKind kind, std::string_view message);
     // AddEntry with the key read already (a process and its thread both take the
     // entry); returns the function's record, null for an entry of another kind.
     // Keys that carry a processFunction must all come from one other analysis.
@@ -119,20 +124,23 @@ public:
     static std::string_view ObjectCallName(std::string_view message);
 
 private:
-    CBSFN& FindOrCreate(std::string_view name, std::size_t hash, const CBSFN* source = nullptr);
-    void Index(CBSFN* function, std::size_t hash, const CBSFN* source);
+    CBSFN& FindOrCreate(std::string_view name, std::size_t hash);
+    CBSFN& FindOrCreate(const Key& key);
+    void Index(CBSFN* function, const Key& key);
     float m_threshold;  // seconds
     // m_functions by name hash, open addressing: a lookup costs no hashing of
     // its own and no walk through the map's nodes. The first functions stand in
     // the object (most threads call one or two, and a log may have a million
     // threads); the table is made when one more comes.
-    // `source` is the other analysis' record of the same function, when known.
+    // `source` is the other analysis' record of the same function and `nameId`
+    // its interned name, when known.
     struct Slot {
         std::size_t hash = 0;
         CBSFN* function = nullptr;  // null: free
         const CBSFN* source = nullptr;
+        const void* nameId = nullptr;
     };
-    bool Matches(Slot& slot, std::string_view name, std::size_t hash, const CBSFN* source);
+    static bool Matches(Slot& slot, const Key& key);
     static constexpr std::size_t kInlineFunctions = 2;
     std::vector<Slot> m_slots;
     Slot m_inline[kInlineFunctions];  // the functions, while m_slots is empty

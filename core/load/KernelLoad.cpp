@@ -39,8 +39,8 @@ void Commit(LogLoad& load, LineJob& job, ProcessFiler& filer, SharedPools& pools
     model.m_entries.Adopt(std::move(job.entries));
     pieces.clear();
     for (ProcessGroup& group : job.groups)
-        pieces.push_back(
-            {&FindOrCreateProcess(load, *group.entries.front()), std::move(group.entries)});
+        pieces.push_back({&FindOrCreateProcess(load, *group.entries.front()),
+                          std::move(group.entries), std::move(group.keys)});
     filer.AddAll(pieces, first, base);
     model.m_messageColumn = job.result.messageColumn;
     if (job.styleSeen) model.m_headerStyle = job.result.headerStyle;

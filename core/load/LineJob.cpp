@@ -8,17 +8,17 @@ namespace {
 // The group of the entry's process. A job holds few processes, often in
 // runs, and those are found by a look at the last and a short walk; a job of
 // many (a log of one-line processes) finds them through the job's index.
-std::vector<CLogDetail*>& GroupOf(LineJob& job, std::uint32_t pid, std::size_t& last) {
+ProcessGroup& GroupOf(LineJob& job, std::uint32_t pid, std::size_t& last) {
     std::vector<ProcessGroup>& groups = job.groups;
-    if (last < groups.size() && groups[last].pid == pid) return groups[last].entries;
+    if (last < groups.size() && groups[last].pid == pid) return groups[last];
     if (groups.size() <= LineJob::kWalkedGroups) {
         for (last = 0; last < groups.size(); ++last) {
-            if (groups[last].pid == pid) return groups[last].entries;
+            if (groups[last].pid == pid) return groups[last];
         }
     } else {
         auto [it, added] = job.groupIndex.try_emplace(pid, groups.size());
         last = it->second;
-        if (!added) return groups[last].entries;
+        if (!added) return groups[last];
     }
     if (groups.size() == LineJob::kWalkedGroups) {
         for (std::size_t i = 0; i < groups.size(); ++i)
@@ -26,8 +26,8 @@ std::vector<CLogDetail*>& GroupOf(LineJob& job, std::uint32_t pid, std::size_t& 
         job.groupIndex.emplace(pid, groups.size());
     }
     last = groups.size();
-    groups.push_back({pid, {}});
-    return groups.back().entries;
+    groups.push_back({pid, {}, {}});
+    return groups.back();
 }
 
 // Stores each entry's message a few lines after it was read: the store's slot
@@ -116,7 +116,15 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
                                                     cache.Intern(pools, line.sql.table)));
             }
             stored.Push(e, line.message);
-            GroupOf(job, e.m_pid, group).push_back(&e);
+            ProcessGroup& into = GroupOf(job, e.m_pid, group);
+            into.entries.push_back(&e);
+            if (e.m_kind == EntryKind::BsfnCall || e.m_kind == EntryKind::BsfnReturn) {
+                CBSFNAnalysis::Key key = CBSFNAnalysis::KeyOf(e.m_kind, line.message);
+                const Text name = cache.Intern(pools, key.name);
+                key.name = name.view();
+                key.nameId = name.id();
+                into.keys.push_back(key);
+            }
         }
         stored.Finish();
         job.result.messageColumn = state.messageColumn;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/BSFNAnalysis.h"
 #include "base/LogDetail.h"
 #include "base/TextStore.h"
 #include "load/MessageStore.h"
@@ -46,6 +47,9 @@ using ByteBuffer = std::vector<char, UninitAllocator<char>>;
 struct ProcessGroup {
     std::uint32_t pid = 0;
     std::vector<CLogDetail*> entries;
+    // The keys of its calls and returns, in order, read while their lines were
+    // at hand, with the names interned: the filing compares no message text.
+    std::vector<CBSFNAnalysis::Key> keys;
 };
 
 // A run of whole raw lines and the entries read from them, complete but for

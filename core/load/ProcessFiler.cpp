@@ -34,6 +34,16 @@ bool IsBsfn(EntryKind k) {
     return k == EntryKind::BsfnCall || k == EntryKind::BsfnReturn;
 }
 
+// The batch's entry at `i`, its place in the model's list set.
+template <class Batch>
+CLogDetail* Placed(const Batch& batch, std::size_t i) {
+    // The entries come from another core's cache: ask for them ahead.
+    if (i + kAhead < batch.entries.size()) __builtin_prefetch(batch.entries[i + kAhead]);
+    CLogDetail* e = batch.entries[i];
+    e->m_index = batch.base + static_cast<std::uint32_t>(e - batch.first);
+    return e;
+}
+
 }  // namespace
 
 ProcessFiler::ProcessFiler(unsigned threads, ProcessFiling filing)
@@ -77,14 +87,16 @@ void ProcessFiler::WaitForRoom(std::unique_lock<std::mutex>& lock) {
 }
 
 bool ProcessFiler::Queue(CProcess& process, std::vector<CLogDetail*> entries,
-                         const CLogDetail* first, std::uint32_t base) {
+                         std::vector<CBSFNAnalysis::Key> keys, const CLogDetail* first,
+                         std::uint32_t base) {
     if (entries.empty()) return false;
     auto [slot, added] = m_lanes.try_emplace(&process);
     Lane& lane = slot->second;
     if (added) lane.process = &process;  // read by filing threads without the lock
     m_waiting += entries.size();
+    const bool keysGiven = !keys.empty();
     lane.halves[static_cast<int>(Half::Process)].queued.push_back(
-        {std::move(entries), first, base, {}, {}});
+        {std::move(entries), first, base, {}, std::move(keys), keysGiven});
     return MakeReady(lane, Half::Process);
 }
 
@@ -95,7 +107,7 @@ void ProcessFiler::Add(CProcess& process, std::vector<CLogDetail*> entries, cons
     {
         std::unique_lock lock(m_mutex);
         WaitForRoom(lock);
-        ready = Queue(process, std::move(entries), first, base);
+        ready = Queue(process, std::move(entries), {}, first, base);
     }
     if (ready) m_wake.notify_one();
 }
@@ -106,7 +118,10 @@ void ProcessFiler::AddAll(std::vector<Piece>& pieces, const CLogDetail* first, s
         std::unique_lock lock(m_mutex);
         WaitForRoom(lock);
         for (Piece& piece : pieces)
-            ready += Queue(*piece.process, std::move(piece.entries), first, base) ? 1 : 0;
+            ready +=
+                Queue(*piece.process, std::move(piece.entries), std::move(piece.keys), first, base)
+                    ? 1
+                    : 0;
     }
     if (ready > 1) {
         m_wake.notify_all();
@@ -138,18 +153,17 @@ void ProcessFiler::FileProcessHalf(Lane& lane, std::vector<Batch>& batches) {
     CProcess& process = *lane.process;
     for (Batch& batch : batches) {
         if (CBSFNAnalysis* bsfn = process.m_bsfnAnalysis.Get()) bsfn->m_deferred = &batch.durations;
+        auto given = batch.keys.begin();
         const std::size_t n = batch.entries.size();
         for (std::size_t i = 0; i < n; ++i) {
-            // The entries come from another core's cache: ask for them ahead.
-            if (i + kAhead < n) __builtin_prefetch(batch.entries[i + kAhead]);
-            CLogDetail* e = batch.entries[i];
-            e->m_index = batch.base + static_cast<std::uint32_t>(e - batch.first);
+            CLogDetail* e = Placed(batch, i);
             batch.durations.at = i;
             if (IsBsfn(e->m_kind)) {
-                batch.keys.push_back(CBSFNAnalysis::KeyOf(*e));
+                CBSFNAnalysis::Key& key =
+                    batch.keysGiven ? *given++ : batch.keys.emplace_back(CBSFNAnalysis::KeyOf(*e));
                 // The first call or return makes the analysis, which measures into the batch.
                 process.m_bsfnAnalysis.Make(process.Settings()).m_deferred = &batch.durations;
-                FileInProcessAnalyses(process, e, batch.keys.back());
+                FileInProcessAnalyses(process, e, key);
             } else {
                 CBSFNAnalysis::Key none;
                 FileInProcessAnalyses(process, e, none);
@@ -181,12 +195,15 @@ void ProcessFiler::FileThreadHalf(Lane& lane, std::vector<Batch>& batches) {
 void ProcessFiler::FileWhole(Lane& lane, std::vector<Batch>& batches) {
     CProcess& process = *lane.process;
     for (Batch& batch : batches) {
+        auto given = batch.keys.begin();
         const std::size_t n = batch.entries.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) __builtin_prefetch(batch.entries[i + kAhead]);
-            CLogDetail* e = batch.entries[i];
-            e->m_index = batch.base + static_cast<std::uint32_t>(e - batch.first);
-            FileInProcess(process, e, lane.gaps);
+            CLogDetail* e = Placed(batch, i);
+            // As FileInProcess, with the key the reader read when it did.
+            CBSFNAnalysis::Key key;
+            if (IsBsfn(e->m_kind)) key = batch.keysGiven ? *given++ : CBSFNAnalysis::KeyOf(*e);
+            FileInProcessAnalyses(process, e, key);
+            FileInThread(process, e, key, lane.gaps);
         }
     }
 }

@@ -41,6 +41,9 @@ public:
     struct Piece {
         CProcess* process;
         std::vector<CLogDetail*> entries;
+        // The keys of its calls and returns, in order (CBSFNAnalysis::KeyOf),
+        // when the reader read them; empty: the filing reads them.
+        std::vector<CBSFNAnalysis::Key> keys;
     };
     // The same as Add for each piece in turn, under one lock: a run of a
     // thousand one-line processes queues them at the cost of one.
@@ -57,8 +60,9 @@ private:
         std::uint32_t base;
         CBSFNAnalysis::DeferredDurations durations;  // from the process half
         // The keys of the batch's calls and returns in order, read by the process
-        // half so the thread half does not read their text again.
+        // half so the thread half does not read their text again, or given.
         std::vector<CBSFNAnalysis::Key> keys;
+        bool keysGiven = false;
     };
     enum class Half { Process, Threads };
     struct Stage {
@@ -87,7 +91,8 @@ private:
     void Run();
     // Waits while too many entries are queued; rethrows what a filing thread threw.
     void WaitForRoom(std::unique_lock<std::mutex>& lock);
-    bool Queue(CProcess& process, std::vector<CLogDetail*> entries, const CLogDetail* first,
+    bool Queue(CProcess& process, std::vector<CLogDetail*> entries,
+               std::vector<CBSFNAnalysis::Key> keys, const CLogDetail* first,
                std::uint32_t base);         // with the lock held; true when it made work ready
     bool MakeReady(Lane& lane, Half half);  // with the lock held; true when it did
     void Take(std::vector<Taken>& taken);   // with the lock held

@@ -332,6 +332,46 @@ TEST_F(BSFNAnalysisTest, ProcessAnalysisMatchesAcrossThreads) {
     EXPECT_FLOAT_EQ(callB->m_duration, 3.0f);        // the thread's value stays
 }
 
+// A key may carry the name alone (a line-by-line read, JAS), the name
+// interned in the document's pool (a reading thread), and for a thread the
+// process' record too: however a call is keyed, a name has one record, even
+// when two names share a hash.
+TEST_F(BSFNAnalysisTest, AFunctionHasOneRecordHoweverItsKeysNameIt) {
+    TextArena arena;
+    TextPool pool(arena);
+    const Text b1 = pool.Intern("B1");
+    const Text b2 = pool.Intern("B2");
+    const auto key = [](const Text& name, bool interned) {
+        CBSFNAnalysis::Key k;
+        k.name = name.view();
+        k.level = 1;
+        k.hash = 7;  // one hash for both names
+        if (interned) k.nameId = name.id();
+        return k;
+    };
+    CBSFNAnalysis thread(settings);
+    struct Step {
+        const Text* name;
+        bool interned;
+    };
+    const Step steps[] = {{&b1, false}, {&b2, true}, {&b1, true},
+                          {&b2, false}, {&b1, true}, {&b2, true}};
+    std::uint64_t time = kSecond;
+    for (const Step& step : steps) {
+        CLogDetail* call = log.Call(step.name->view(), 1, time++);
+        CBSFNAnalysis::Key k = key(*step.name, step.interned);
+        k.processFunction = analysis.AddEntry(call, k);
+        ASSERT_NE(k.processFunction, nullptr);
+        EXPECT_EQ(k.processFunction->m_name, step.name->view());
+        EXPECT_EQ(thread.AddEntry(call, k)->m_name, step.name->view());
+    }
+    for (const CBSFNAnalysis* a : {&analysis, &thread}) {
+        ASSERT_EQ(a->m_functions.size(), 2u);
+        EXPECT_EQ(a->m_functions.at("B1").m_instances.size(), 3u);
+        EXPECT_EQ(a->m_functions.at("B2").m_instances.size(), 3u);
+    }
+}
+
 TEST_F(BSFNAnalysisTest, ReturnsAtMidnightLeaveCallsAtMidnightOpen) {
     // Pairs at 00:00:00.000000: no return closes anything, nothing is measured.
     constexpr int kPairs = 2000;
