@@ -69,23 +69,37 @@ std::size_t ReadUsualStart(std::string_view line, KernelLine& h, KernelHeaderMem
     if (line.size() <= kTimeEnd) return 0;
     const char* p = line.data();
     const std::uint64_t start[2] = {Word(p), Word(p + 7)};
-    KernelHeaderMemo local;
-    KernelHeaderMemo& m = memo != nullptr ? *memo : local;
-    if (!m.hasStart || start[0] != m.start[0] || start[1] != m.start[1]) {
+    MonthText month;
+    std::int32_t day = 0, hour = 0, minute = 0, second = 0;
+    if (memo != nullptr && memo->hasStart && start[0] == memo->start[0] &&
+        start[1] == memo->start[1]) {
+        month = memo->month;
+        day = memo->day;
+        hour = memo->hour;
+        minute = memo->minute;
+        second = memo->second;
+    } else {
         if (IsBlank(p[0]) || IsBlank(p[1]) || IsBlank(p[2]) || !IsBlank(p[3]) || !IsDigit(p[4]) ||
             !IsDigit(p[5]) || !IsBlank(p[6]) || !IsDigit(p[7]) || !IsDigit(p[8]) || p[9] != ':' ||
             !IsDigit(p[10]) || !IsDigit(p[11]) || p[12] != ':' || !IsDigit(p[13]) ||
             !IsDigit(p[14])) {
             return 0;
         }
-        m.hasStart = true;
-        m.start[0] = start[0];
-        m.start[1] = start[1];
-        m.month = MonthText::FromWord(line.substr(0, 3));
-        m.day = TwoDigits(p + 4);
-        m.hour = TwoDigits(p + 7);
-        m.minute = TwoDigits(p + 10);
-        m.second = TwoDigits(p + 13);
+        month = MonthText::FromWord(line.substr(0, 3));
+        day = TwoDigits(p + 4);
+        hour = TwoDigits(p + 7);
+        minute = TwoDigits(p + 10);
+        second = TwoDigits(p + 13);
+        if (memo != nullptr) {
+            memo->hasStart = true;
+            memo->start[0] = start[0];
+            memo->start[1] = start[1];
+            memo->month = month;
+            memo->day = day;
+            memo->hour = hour;
+            memo->minute = minute;
+            memo->second = second;
+        }
     }
     std::size_t end = kTimeEnd;
     std::int32_t fraction = 0;
@@ -96,11 +110,11 @@ std::size_t ReadUsualStart(std::string_view line, KernelLine& h, KernelHeaderMem
         if (end == digits) return 0;  // no digit: the tokenizer's way, as after a tenth one
     }
     if (end >= line.size() || !IsBlank(p[end])) return 0;
-    h.month = m.month;
-    h.day = m.day;
-    h.hour = m.hour;
-    h.minute = m.minute;
-    h.second = m.second;
+    h.month = month;
+    h.day = day;
+    h.hour = hour;
+    h.minute = minute;
+    h.second = second;
     h.microsecond = fraction;
     return end + 1;
 }
