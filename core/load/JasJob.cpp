@@ -375,10 +375,26 @@ void JasDictionary::Adopt(TextArena& texts) {
     m_model.Texts().Adopt(texts);
 }
 
+namespace {
+
+// Levels, users and components are a few bytes long: compared by a plain
+// loop, not a call of memcmp for each.
+bool SameShortText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    constexpr std::size_t kShort = 16;
+    if (a.size() > kShort) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SameHeader(const JasDictionary::Header& header, const JasHeader& line) {
-    return header.extra.m_jasLevel.view() == line.level &&
-           header.extra.m_jasUser.view() == UserOf(line) &&
-           header.extra.m_jasComponent.view() == line.component;
+    return SameShortText(header.extra.m_jasLevel.view(), line.level) &&
+           SameShortText(header.extra.m_jasUser.view(), UserOf(line)) &&
+           SameShortText(header.extra.m_jasComponent.view(), line.component);
 }
 
 void ReadJasJob(JasJob& job, JasReader& reader) {

@@ -262,6 +262,15 @@ TEST_F(JasDocument, ReadsTheLineHeader) {
          "U", "C", "m", EntryKind::Plain},
         {"99 Dec 2015 14:32:11,123 [INFO] U - [C] m", 99, "Dec", 14, 32, 11, 123000, "INFO", "U",
          "C", "m", EntryKind::Plain},
+        // Near the usual form, the day, month and time are still read token by token.
+        {"22 Sep 2013 08:21:05,0421 [DEBUG] U - [C] m", 22, "Sep", 8, 21, 5, 421000, "DEBUG", "U",
+         "C", "m", EntryKind::Plain},
+        {"22 Sep\t2013 08:21:05,042 [DEBUG] U - [C] m", 22, "Sep", 8, 21, 5, 42000, "DEBUG", "U",
+         "C", "m", EntryKind::Plain},
+        {"22 Sep 2013 8:21:05,042 [DEBUG] U - [C] m", 22, "Sep", 8, 21, 5, 42000, "DEBUG", "U", "C",
+         "m", EntryKind::Plain},
+        {"22  Sep 2013 08:21:05,042 [DEBUG] U - [C] m", 22, "Sep", 8, 21, 5, 42000, "DEBUG", "U",
+         "C", "m", EntryKind::Plain},
         // A zero byte ends the line's text.
         {"10 Mar 2015 14:32:11,123 [INFO] U - [C] before\0after"sv, 10, "Mar", 14, 32, 11, 123000,
          "INFO", "U", "C", "before", EntryKind::Plain},
@@ -303,6 +312,7 @@ TEST_F(JasDocument, SkipsLinesWithoutAMonth) {
         "\tat com.jdedwards.runtime.base.ERManager.getERModule(ERManager.java:120)",
         "at a.b.c(d:10)",
         "10 March 2015 14:32:11,123 [INFO] U1 - [JDBJ] m",
+        "10 Mrz 2015 14:32:11,123 [INFO] U1 - [JDBJ] m",
         // Real lines of dmseo-1390842-jas.log, whose header the author cut off.
         "[JDBJ] SELECT BCJDEVERS,BCMRGMOD,BCMRGOPT,BCFFU1,BCFFU2,BCRDABLOB FROM "
         "PY900.F98762PY900FF WHERE ((BCFNNM = \"WithholdTaxCacheTerminate\" ))",
