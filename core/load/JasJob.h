@@ -88,7 +88,7 @@ enum class JasText : std::uint8_t {
 
 struct JasJob {
     JasDictionary* dictionary = nullptr;
-    JobBytes bytes;  // filled by the line chunker
+    ByteBuffer bytes;  // filled by the line chunker
     std::uint64_t endOffset = 0;
     std::vector<JasLine> lines;  // views into `bytes`
     EntryVector entries;

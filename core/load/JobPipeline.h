@@ -28,8 +28,7 @@ class JobPipeline {
 public:
     JobPipeline(ByteSource& source, std::size_t jobBytes, unsigned workers,
                 std::function<void(Job&)> prepare, std::function<void(State&)> stopped = {})
-        : m_source(source),
-          m_prepare(std::move(prepare)),
+        : m_prepare(std::move(prepare)),
           m_depth(workers + 2),
           m_chunker(source, jobBytes),
           m_pool(workers, std::move(stopped)) {
@@ -46,14 +45,11 @@ public:
     JobPipeline(const JobPipeline&) = delete;
     JobPipeline& operator=(const JobPipeline&) = delete;
 
-    // The next job in file order once its lines are read; null after the last,
-    // and from a job whose mapped bytes the file no longer had: the load ends
-    // there as if a read had come short, and the file is reported changed.
+    // The next job in file order once its lines are read; null after the last.
     Job* Next() {
         Job* job;
         {
             std::unique_lock lock(m_mutex);
-            if (m_cut) return nullptr;
             m_changed.wait(lock, [&] { return !m_ordered.empty() || m_readerDone; });
             if (m_ordered.empty()) {
                 if (m_readError) std::rethrow_exception(m_readError);
@@ -63,12 +59,6 @@ public:
             m_ordered.pop_front();
         }
         m_pool.WaitFor(*job);
-        if (job->bytes.mapped != nullptr && job->bytes.mapped->Cut()) {
-            m_source.MarkChanged();
-            std::lock_guard lock(m_mutex);
-            m_cut = true;
-            return nullptr;
-        }
         return job;
     }
     // A filed job goes back to be filled again.
@@ -141,7 +131,6 @@ private:
         }
     }
 
-    ByteSource& m_source;
     std::function<void(Job&)> m_prepare;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -153,7 +142,6 @@ private:
     std::uint64_t m_bytesRead = 0;
     bool m_stop = false;
     bool m_readerDone = false;
-    bool m_cut = false;  // a mapped job found the file cut
     std::exception_ptr m_readError;
     // Declared after the jobs: the workers finish every job before the jobs go.
     JobWorkers<Job, Read, State> m_pool;

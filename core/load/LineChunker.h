@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "load/LineJob.h"
@@ -21,24 +20,16 @@ public:
     // `endOffset` is the bytes of the file read up to its end. False at the end
     // of the data: the last, unterminated piece shorter than a whole line is
     // never handed out, as the line reader drops it too.
-    // A source that can map its bytes is mapped, job by job, in place of
-    // reading it; the jobs are cut the same either way.
-    bool Next(JobBytes& bytes, std::uint64_t& endOffset);
+    bool Next(ByteBuffer& bytes, std::uint64_t& endOffset);
     std::uint64_t BytesRead() const { return m_offset; }
 
 private:
-    static std::size_t Cut(std::string_view bytes);  // bytes of whole lines at its start
-    bool NextMapped(JobBytes& bytes, std::uint64_t& endOffset);
-    void ReadFromStart();
-
-    enum class Mapping : std::uint8_t { Unknown, On, Off };
-    Mapping m_mapping = Mapping::Unknown;
-    std::uint64_t m_start = 0;  // mapped: where the next job starts
+    static std::size_t Cut(const ByteBuffer& bytes);  // bytes of whole lines at its start
 
     ByteSource& m_source;
     std::size_t m_jobBytes;
-    ByteBuffer m_carry;          // the start of a line that the next job begins with
-    std::uint64_t m_offset = 0;  // read, or mapped as far as reading would have read
+    ByteBuffer m_carry;  // the start of a line that the next job begins with
+    std::uint64_t m_offset = 0;
     bool m_eof = false;
 };
 

@@ -18,7 +18,6 @@
 #include "load/SharedPools.h"
 #include "model/EntryList.h"
 #include "parse/KernelLine.h"
-#include "platform/MappedSpan.h"
 
 namespace sondar {
 
@@ -44,26 +43,6 @@ struct UninitAllocator : std::allocator<T> {
 };
 using ByteBuffer = std::vector<char, UninitAllocator<char>>;
 
-// A job's bytes: a buffer of its own, or a span of the file mapped in place.
-struct JobBytes {
-    ByteBuffer own;
-    std::unique_ptr<platform::MappedSpan> mapped;
-    std::string_view view;  // in `own` or `mapped`
-
-    const char* data() const { return view.data(); }
-    std::size_t size() const { return view.size(); }
-    bool empty() const { return view.empty(); }
-    void clear() {
-        view = {};
-        mapped.reset();
-    }
-    // Gives the buffer back too.
-    void Release() {
-        clear();
-        ByteBuffer().swap(own);
-    }
-};
-
 // The entries of one process in a job, in file order.
 struct ProcessGroup {
     std::uint32_t pid = 0;
@@ -78,7 +57,7 @@ struct ProcessGroup {
 // allocated once per load.
 struct LineJob {
     SharedPools* pools = nullptr;
-    JobBytes bytes;
+    ByteBuffer bytes;
     std::uint64_t endOffset = 0;          // bytes of the file read up to the end of this job
     KernelLineState assumed;              // the state the lines were read with
     KernelLineState result;               // the state after them
@@ -96,7 +75,7 @@ struct LineJob {
 
     // Gives the buffers back when the job will not be filled again.
     void Release() {
-        bytes.Release();
+        ByteBuffer().swap(bytes);
         std::vector<std::string_view>().swap(lines);
         std::vector<std::size_t>().swap(ubeMarks);
         std::vector<ProcessGroup>().swap(groups);

@@ -102,17 +102,9 @@ public:
     std::uint64_t Size() const override { return m_source->Size(); }
     bool CanRewind() const override { return m_source->CanRewind(); }
     bool Changed() const override { return m_source->Changed(); }
-    std::unique_ptr<platform::MappedSpan> Map(std::uint64_t from, std::uint64_t to) override {
-        return m_mappable ? m_source->Map(from, to) : nullptr;
-    }
-    void MarkChanged() override { m_source->MarkChanged(); }
-    void MappedToEnd() override { m_source->MappedToEnd(); }
-    // The log itself, opened by its path: it may be read in place.
-    void AllowMapping() { m_mappable = true; }
 
 private:
     std::unique_ptr<ByteSource> m_source;
-    bool m_mappable = false;
     std::string m_head;
     std::size_t m_pos = 0;
 };
@@ -196,7 +188,6 @@ LoadOutcome Load(const std::string& path, const LoadOptions& options, ILoadProgr
     std::unique_ptr<PackedProgress> packedProgress;
     auto headed = std::make_unique<HeadSource>(std::move(source));
     const std::string_view packing = platform::PackingOf(headed->Head());
-    if (replay == nullptr && copy.m_path.empty()) headed->AllowMapping();
     source = std::move(headed);
     if (!packing.empty() || !named.entry.empty()) {
         if (packing.empty()) {

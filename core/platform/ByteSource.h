@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/MappedSpan.h"
-
 namespace sondar {
 
 class ByteSource {
@@ -24,16 +22,6 @@ public:
     // True once a read found fewer bytes than Size() promised: another program
     // cut the file while it was read, and what came back is not the whole of it.
     virtual bool Changed() const { return false; }
-    // The bytes [from, to) mapped in place of reading them, for a regular file
-    // opened by path; null for any other source or when mapping fails.
-    virtual std::unique_ptr<platform::MappedSpan> Map(std::uint64_t, std::uint64_t) {
-        return nullptr;
-    }
-    // A mapped span found the file cut: Changed() is true from now on.
-    virtual void MarkChanged() {}
-    // Every byte up to Size() was mapped: checks, as reading to the end does,
-    // whether the file was cut behind the read.
-    virtual void MappedToEnd() {}
 };
 
 // A source that cannot be rewound made rewindable for the start of a read:

@@ -1,7 +1,6 @@
 #include "platform/File.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -53,12 +52,6 @@ public:
     std::uint64_t Size() const override { return m_size; }
     bool CanRewind() const override { return m_seekable; }
     bool Changed() const override { return m_changed; }
-    std::unique_ptr<MappedSpan> Map(std::uint64_t from, std::uint64_t to) override {
-        if (!m_seekable || !MappedSpan::Enabled() || to > m_size) return nullptr;
-        return MappedSpan::Map(m_fd, from, to);
-    }
-    void MarkChanged() override { m_changed = true; }
-    void MappedToEnd() override { CheckCutAtEnd(); }
 
 private:
     // Every byte came, but the file may have been cut and written again behind
@@ -75,7 +68,7 @@ private:
     std::uint64_t m_size;
     std::uint64_t m_pos = 0;  // bytes read since the last rewind
     bool m_seekable;
-    std::atomic<bool> m_changed = false;  // also set by the thread that files mapped jobs
+    bool m_changed = false;
     bool m_checkedEnd = false;
 };
 

@@ -42,7 +42,7 @@ std::vector<std::string> ChunkedLines(const std::string& bytes, std::size_t jobB
                                       std::size_t piece) {
     TrickleSource source(bytes, piece);
     LineChunker chunker(source, jobBytes);
-    JobBytes job;
+    ByteBuffer job;
     std::uint64_t endOffset = 0;
     std::size_t handedOut = 0;
     std::vector<std::string> lines;
