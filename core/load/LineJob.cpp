@@ -90,6 +90,11 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
         std::size_t group = 0;
         const std::uint32_t noStyle = 2;
         StoreAhead stored(messages);
+        // A line that repeats the header before it has its thread name too:
+        // the text interned for the line the memo took it from.
+        KernelHeaderMemo memo;
+        std::uint64_t threadSerial = 0;
+        Text threadText;
         for (const std::string_view cut : job.lines) {
             state.headerStyle = noStyle;
             // Only a line a mark starts in can be a UBE line.
@@ -98,7 +103,8 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
                 ++nextMark;
             const bool mayBeUbe =
                 nextMark < job.ubeMarks.size() && job.ubeMarks[nextMark] < start + cut.size();
-            const bool keep = ReadKernelText(anyZero ? LineText(cut) : cut, state, line, mayBeUbe);
+            const bool keep =
+                ReadKernelText(anyZero ? LineText(cut) : cut, state, line, mayBeUbe, &memo);
             if (state.headerStyle != noStyle) {
                 job.styleSeen = true;
                 job.result.headerStyle = state.headerStyle;
@@ -106,7 +112,11 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
             if (!keep) continue;
             CLogDetail& e = job.entries.emplace_back();
             FillEntry(e, line);
-            e.m_threadName = cache.Intern(pools, line.threadName);
+            if (!memo.idsRepeated || memo.serial != threadSerial) {
+                threadText = cache.Intern(pools, line.threadName);
+                threadSerial = memo.serial;
+            }
+            e.m_threadName = threadText;
             // Most lines carry nothing for an extra record.
             if (!line.kind.eventText.empty() || !line.sql.table.empty() ||
                 !TimeFieldsFit(line.hour, line.minute, line.second, line.microsecond) ||

@@ -34,6 +34,16 @@ bool IsBsfn(EntryKind k) {
     return k == EntryKind::BsfnCall || k == EntryKind::BsfnReturn;
 }
 
+// The batch's entry at `i`, its place in the model's list set.
+template <class Batch>
+CLogDetail* Placed(const Batch& batch, std::size_t i) {
+    // The entries come from another core's cache: ask for them ahead.
+    if (i + kAhead < batch.entries.size()) __builtin_prefetch(batch.entries[i + kAhead]);
+    CLogDetail* e = batch.entries[i];
+    e->m_index = batch.base + static_cast<std::uint32_t>(e - batch.first);
+    return e;
+}
+
 }  // namespace
 
 ProcessFiler::ProcessFiler(unsigned threads, ProcessFiling filing)
@@ -146,10 +156,7 @@ void ProcessFiler::FileProcessHalf(Lane& lane, std::vector<Batch>& batches) {
         auto given = batch.keys.begin();
         const std::size_t n = batch.entries.size();
         for (std::size_t i = 0; i < n; ++i) {
-            // The entries come from another core's cache: ask for them ahead.
-            if (i + kAhead < n) __builtin_prefetch(batch.entries[i + kAhead]);
-            CLogDetail* e = batch.entries[i];
-            e->m_index = batch.base + static_cast<std::uint32_t>(e - batch.first);
+            CLogDetail* e = Placed(batch, i);
             batch.durations.at = i;
             if (IsBsfn(e->m_kind)) {
                 CBSFNAnalysis::Key& key =
@@ -191,19 +198,12 @@ void ProcessFiler::FileWhole(Lane& lane, std::vector<Batch>& batches) {
         auto given = batch.keys.begin();
         const std::size_t n = batch.entries.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n) __builtin_prefetch(batch.entries[i + kAhead]);
-            CLogDetail* e = batch.entries[i];
-            e->m_index = batch.base + static_cast<std::uint32_t>(e - batch.first);
-            if (!batch.keysGiven) {
-                FileInProcess(process, e, lane.gaps);
-            } else if (IsBsfn(e->m_kind)) {
-                FileInProcessAnalyses(process, e, *given);
-                FileInThread(process, e, *given++, lane.gaps);
-            } else {
-                CBSFNAnalysis::Key none;
-                FileInProcessAnalyses(process, e, none);
-                FileInThread(process, e, none, lane.gaps);
-            }
+            CLogDetail* e = Placed(batch, i);
+            // As FileInProcess, with the key the reader read when it did.
+            CBSFNAnalysis::Key key;
+            if (IsBsfn(e->m_kind)) key = batch.keysGiven ? *given++ : CBSFNAnalysis::KeyOf(*e);
+            FileInProcessAnalyses(process, e, key);
+            FileInThread(process, e, key, lane.gaps);
         }
     }
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
-#include <memory>
 
 #include "parse/JasParser.h"
 #include "parse/WordRules.h"
@@ -58,11 +57,13 @@ Classification ClassifyJasText(std::string_view message) {
         return Kind(plain ? EntryKind::Plain : EntryKind::BsfnCall);
     }
     if (Classification c; ClassifyByFirstWord(first, message, c)) return c;
-    // Each looked for by its rarest character: most messages have no colon at all.
-    if (Contains(message, "Event Starts :", 13)) return Kind(EntryKind::ErEventBegin);
-    if (Contains(message, "Event Ends:", 10)) return Kind(EntryKind::ErEventEnd);
+    // Each looked for by its rarest character. Most messages have no colon at
+    // all: one search for it spares the three phrases that end in one.
+    const bool colon = message.find(':') != npos;
+    if (colon && Contains(message, "Event Starts :", 13)) return Kind(EntryKind::ErEventBegin);
+    if (colon && Contains(message, "Event Ends:", 10)) return Kind(EntryKind::ErEventEnd);
     if (Contains(message, "at ER Line", 6)) return Kind(EntryKind::JasErLine);
-    if (Contains(message, "Object Called:", 13)) return Kind(EntryKind::JasObjectCall);
+    if (colon && Contains(message, "Object Called:", 13)) return Kind(EntryKind::JasObjectCall);
     if (first == "RT:") return ClassifyEventRule(message);
     return Kind(IsCacheMessage(message) ? EntryKind::CacheOperation : EntryKind::Plain);
 }
@@ -80,11 +81,14 @@ std::uint64_t HeaderHash(const JasHeader& h) {
 bool ReadJasHeader(std::string_view line, JasHeader& h) {
     TokenCursor cursor(line);
     std::string_view token;
-    if (!cursor.Next<' '>(token)) return false;
+    // The day is a short token: the separator given twice takes the plain
+    // loop, not the search for a long column's end.
+    if (!cursor.Next<' ', ' '>(token)) return false;
     h.day = LeadingInt(token);
     if (!cursor.Next<' ', '\t'>(token)) return true;
-    if (!MonthText::IsMonthWord(token)) return false;
-    h.month = token;
+    // No piece of the month string gives no month: the line is none of ours.
+    h.month = MonthText::FromWord(token);
+    if (h.month.Small() == 0) return false;
     if (!cursor.Next<' ', '\t'>(token)) return true;  // the year is not kept
     if (!cursor.Next<' ', '\t'>(token)) return true;
     ReadTime(token, h);
@@ -135,7 +139,8 @@ std::string ParamText(const JasParamView& param) {
     return text;
 }
 
-void ReadJasMessage(std::string_view level, std::string_view message, JasLine& out) {
+void ReadJasMessage(std::string_view level, std::string_view message, JasLine& out,
+                    bool mayHaveParam) {
     out.header.level = level;
     out.header.message = message;
     out.messageSize = message.size();
@@ -154,24 +159,51 @@ void ReadJasMessage(std::string_view level, std::string_view message, JasLine& o
         return;
     }
     out.shape = JasShape::Text;
-    out.hasParam = Contains(message, "Param");
+    out.hasParam = mayHaveParam && Contains(message, "Param");
     if (out.hasParam) {
         out.trimmed = TrimParamMessage(message);
         out.param = ReadJasParam(out.trimmed);
     }
 }
 
+void JasLine::Reset() {
+    // Field by field: a whole new line is cleared by a string instruction
+    // whose start-up costs more than the rest of the line's reading.
+    header.day = 0;
+    header.month = MonthText();
+    header.hour = 0;
+    header.minute = 0;
+    header.second = 0;
+    header.millisecond = 0;
+    header.level = {};
+    header.user = {};
+    header.component = {};
+    header.message = {};
+    shape = JasShape::Text;
+    kind.kind = EntryKind::Plain;
+    kind.returnValue = 0;
+    kind.eventText.clear();
+    markers = 0;
+    messageSize = 0;
+    hasParam = false;
+    trimmed = {};
+    param.index = 0;
+    param.value = {};
+    param.quoted = false;
+    timeOfDay = 0;
+    microsecond = 0;
+    headerHash = 0;
+}
+
 bool ReadJasLine(std::string_view raw, JasLine& out) {
     return ReadJasLineText(LineText(raw), out);
 }
 
-bool ReadJasLineText(std::string_view text, JasLine& out) {
-    // Made again in place: no fresh line to copy in.
-    std::destroy_at(&out);
-    std::construct_at(&out);
+bool ReadJasLineText(std::string_view text, JasLine& out, bool mayHaveParam) {
+    out.Reset();
     if (!ReadJasHeader(text, out.header)) return false;
     const JasHeader& h = out.header;
-    ReadJasMessage(h.level, h.message, out);
+    ReadJasMessage(h.level, h.message, out, mayHaveParam);
     // Modular, as the millisecond field of a damaged line may be anything.
     out.microsecond = static_cast<std::int32_t>(static_cast<std::uint32_t>(h.millisecond) * 1000u);
     out.timeOfDay = TimeOfDay(h.hour, h.minute, h.second, out.microsecond);

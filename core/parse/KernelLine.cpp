@@ -53,18 +53,39 @@ std::int32_t TwoDigits(const char* p) {
     return (p[0] - '0') * 10 + (p[1] - '0');
 }
 
+std::uint64_t Word(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 // Nearly every line starts "Mmm DD HH:MM:SS" with a fraction of up to nine
 // digits or none, each followed by one blank: those three tokens are read at
 // their places, as the tokenizer would read them. The position after the
-// blank that ends the time, or 0 when the line starts otherwise.
-std::size_t ReadUsualStart(std::string_view line, KernelLine& h) {
+// blank that ends the time, or 0 when the line starts otherwise. A start the
+// memo holds is taken from it.
+std::size_t ReadUsualStart(std::string_view line, KernelLine& h, KernelHeaderMemo* memo) {
     constexpr std::size_t kTimeEnd = 15;  // "Mmm DD HH:MM:SS"
     if (line.size() <= kTimeEnd) return 0;
     const char* p = line.data();
-    if (IsBlank(p[0]) || IsBlank(p[1]) || IsBlank(p[2]) || !IsBlank(p[3]) || !IsDigit(p[4]) ||
-        !IsDigit(p[5]) || !IsBlank(p[6]) || !IsDigit(p[7]) || !IsDigit(p[8]) || p[9] != ':' ||
-        !IsDigit(p[10]) || !IsDigit(p[11]) || p[12] != ':' || !IsDigit(p[13]) || !IsDigit(p[14])) {
-        return 0;
+    const std::uint64_t start[2] = {Word(p), Word(p + 7)};
+    KernelHeaderMemo local;
+    KernelHeaderMemo& m = memo != nullptr ? *memo : local;
+    if (!m.hasStart || start[0] != m.start[0] || start[1] != m.start[1]) {
+        if (IsBlank(p[0]) || IsBlank(p[1]) || IsBlank(p[2]) || !IsBlank(p[3]) || !IsDigit(p[4]) ||
+            !IsDigit(p[5]) || !IsBlank(p[6]) || !IsDigit(p[7]) || !IsDigit(p[8]) || p[9] != ':' ||
+            !IsDigit(p[10]) || !IsDigit(p[11]) || p[12] != ':' || !IsDigit(p[13]) ||
+            !IsDigit(p[14])) {
+            return 0;
+        }
+        m.hasStart = true;
+        m.start[0] = start[0];
+        m.start[1] = start[1];
+        m.month = MonthText::FromWord(line.substr(0, 3));
+        m.day = TwoDigits(p + 4);
+        m.hour = TwoDigits(p + 7);
+        m.minute = TwoDigits(p + 10);
+        m.second = TwoDigits(p + 13);
     }
     std::size_t end = kTimeEnd;
     std::int32_t fraction = 0;
@@ -75,11 +96,11 @@ std::size_t ReadUsualStart(std::string_view line, KernelLine& h) {
         if (end == digits) return 0;  // no digit: the tokenizer's way, as after a tenth one
     }
     if (end >= line.size() || !IsBlank(p[end])) return 0;
-    h.month = MonthText::FromWord(line.substr(0, 3));
-    h.day = TwoDigits(p + 4);
-    h.hour = TwoDigits(p + 7);
-    h.minute = TwoDigits(p + 10);
-    h.second = TwoDigits(p + 13);
+    h.month = m.month;
+    h.day = m.day;
+    h.hour = m.hour;
+    h.minute = m.minute;
+    h.second = m.second;
     h.microsecond = fraction;
     return end + 1;
 }
@@ -122,27 +143,70 @@ constexpr std::size_t kTabUnknown = std::string_view::npos;
 
 // The thread column after the usual "- pid/tid ": up to the next tab, the
 // tokenizer's way. Where no tab came before, the line's first tab is known
-// from it (the line's size when there is none).
-void ReadUsualThread(std::string_view line, std::size_t ids, bool tabBefore, KernelLine& h,
+// from it (the line's size when there is none). True when the column started
+// at `ids` and a tab ended it.
+bool ReadUsualThread(std::string_view line, std::size_t ids, bool tabBefore, KernelLine& h,
                      std::size_t& firstTab) {
     TokenCursor tokens(line, ids);
     std::string_view token;
     const bool any = tokens.Next<'\t'>(token);
     if (any) h.threadName = token;
-    if (tabBefore) return;
-    if (!any || token.data() != line.data() + ids) {
+    const bool plain = any && token.data() == line.data() + ids;
+    if (tabBefore) return false;
+    if (!plain) {
         firstTab = std::min(ids, line.size());  // tabs alone, or one before the column
-    } else {
-        firstTab = static_cast<std::size_t>(token.data() + token.size() - line.data());
+        return false;
     }
+    firstTab = static_cast<std::size_t>(token.data() + token.size() - line.data());
+    return firstTab < line.size();
+}
+
+// Whether `line` holds the bytes of `known` at `pos`, a word at a time: the
+// texts are a few dozen bytes, and a call to memcmp would cost more.
+bool HoldsAt(std::string_view line, std::size_t pos, std::string_view known) {
+    const std::size_t n = known.size();
+    if (line.size() - pos < n) return false;
+    const char* a = line.data() + pos;
+    const char* b = known.data();
+    if (n < 8) return std::memcmp(a, b, n) == 0;
+    std::size_t i = 0;
+    for (; i + 8 < n; i += 8) {
+        if (Word(a + i) != Word(b + i)) return false;
+    }
+    return Word(a + n - 8) == Word(b + n - 8);
+}
+
+// The usual "- pid/tid thread<tab>" after the time at `usual`, when the memo
+// holds it: read as the first line that held it was.
+bool RepeatsIds(std::string_view line, std::size_t usual, const KernelHeaderMemo& memo,
+                KernelLine& h, std::size_t& firstTab) {
+    if (memo.ids.empty() || line[3] == '\t' || line[6] == '\t' || line[usual - 1] == '\t' ||
+        !HoldsAt(line, usual, memo.ids)) {
+        return false;
+    }
+    h.pid = memo.pid;
+    h.tid = memo.tid;
+    h.threadName = line.substr(usual + memo.threadAt, memo.threadSize);
+    firstTab = usual + memo.ids.size() - 1;
+    return true;
 }
 
 // False when the line is skipped (no token, or the third token is no time).
 // `firstTab` becomes the position of the line's first tab where the header
 // tells it, and stays kTabUnknown otherwise.
-bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h,
-                std::size_t& firstTab) {
-    std::size_t usual = ReadUsualStart(line, h);
+bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h, std::size_t& firstTab,
+                KernelHeaderMemo* memo) {
+    std::size_t usual = ReadUsualStart(line, h, memo);
+    if (memo != nullptr) {
+        if (usual != 0 && RepeatsIds(line, usual, *memo, h, firstTab)) {
+            state.headerStyle = 1;
+            memo->idsRepeated = true;
+            return true;
+        }
+        memo->idsRepeated = false;
+        memo->ids = {};
+        ++memo->serial;
+    }
     int counter = usual != 0 ? 3 : 0;
     bool tabOnly = false;
     if (usual != 0) {
@@ -153,7 +217,13 @@ bool ReadHeader(KernelLineState& state, std::string_view line, KernelLine& h,
             // The usual start's blanks are its only places for a tab.
             const bool tabBefore = line[3] == '\t' || line[6] == '\t' || line[usual - 1] == '\t' ||
                                    line[usual + 1] == '\t' || line[ids - 1] == '\t';
-            ReadUsualThread(line, ids, tabBefore, h, firstTab);
+            if (ReadUsualThread(line, ids, tabBefore, h, firstTab) && memo != nullptr) {
+                memo->ids = line.substr(usual, firstTab + 1 - usual);
+                memo->pid = h.pid;
+                memo->tid = h.tid;
+                memo->threadAt = ids - usual;
+                memo->threadSize = h.threadName.size();
+            }
             return true;
         }
     }
@@ -226,7 +296,7 @@ std::string_view ReadMessage(KernelLineState& state, std::string_view line, std:
 bool KernelLineIsEntry(std::string_view line, KernelLineState& state, KernelLine& scratch) {
     scratch.Reset();
     std::size_t firstTab = kTabUnknown;
-    if (!ReadHeader(state, line, scratch, firstTab)) return false;
+    if (!ReadHeader(state, line, scratch, firstTab, nullptr)) return false;
     if (state.pidFilter == 0) return true;
     // A UBE line belongs to process 0, whatever its header says.
     return (Contains(line, kUbeMark, 2) ? 0 : scratch.pid) == state.pidFilter;
@@ -236,10 +306,11 @@ bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& ou
     return ReadKernelText(LineText(raw), state, out);
 }
 
-bool ReadKernelText(std::string_view line, KernelLineState& state, KernelLine& out, bool mayBeUbe) {
+bool ReadKernelText(std::string_view line, KernelLineState& state, KernelLine& out, bool mayBeUbe,
+                    KernelHeaderMemo* memo) {
     out.Reset();
     std::size_t firstTab = kTabUnknown;
-    if (!ReadHeader(state, line, out, firstTab)) return false;
+    if (!ReadHeader(state, line, out, firstTab, memo)) return false;
     out.message = ReadMessage(state, line, firstTab);
     if (mayBeUbe && Contains(line, kUbeMark, 2)) {
         state.hasUbe = true;

@@ -56,13 +56,37 @@ struct KernelLine {
     }
 };
 
+// What the last usual header held, for lines read one after another from
+// bytes that stay put: nearly every line repeats its predecessor's date and
+// time up to the seconds, and most its "- pid/tid thread<tab>", which are then
+// not read again. Only a cache: a line reads the same with it or without it.
+struct KernelHeaderMemo {
+    // "Mmm DD HH:MM:SS" as two overlapping words (bytes 0-7 and 7-14).
+    bool hasStart = false;
+    std::uint64_t start[2] = {};
+    MonthText month;
+    std::int32_t day = 0, hour = 0, minute = 0, second = 0;
+    // The bytes from the separator up to the tab that ends the thread column,
+    // of a line with no tab before that column; empty when none is known.
+    std::string_view ids;
+    std::uint32_t pid = 0, tid = 0;
+    std::size_t threadAt = 0, threadSize = 0;  // the thread name within `ids`
+    // Changes whenever `ids` is set or forgotten.
+    std::uint64_t serial = 0;
+    // Whether the last line read repeated `ids`, so its thread name is the
+    // same text as that of the line `ids` came from.
+    bool idsRepeated = false;
+};
+
 // Reads one raw line. False when it makes no entry (skipped, or dropped by the
 // process filter); `state` takes the line's effects either way.
 bool ReadKernelLine(std::string_view raw, KernelLineState& state, KernelLine& out);
 // The same for a line's text: the raw line up to its first zero byte (LineText).
 // `mayBeUbe` false says the line holds no "--UBE--" (its job holds none).
+// `memo`, when given, is kept for the next line, whose bytes must follow in
+// the same buffer.
 bool ReadKernelText(std::string_view line, KernelLineState& state, KernelLine& out,
-                    bool mayBeUbe = true);
+                    bool mayBeUbe = true, KernelHeaderMemo* memo = nullptr);
 
 // True when ReadKernelText would make an entry of the line, found from its
 // header alone; `scratch` holds the header fields read.

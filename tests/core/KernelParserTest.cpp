@@ -190,5 +190,129 @@ TEST(ParseKernelLine, SqlTableIsFilled) {
     EXPECT_EQ(owner.position, 0u);
 }
 
+// Lines read one after another with a header memo, as a reading thread reads
+// its job: a line that repeats what the memo holds takes it from there.
+TEST(ReadKernelText, AHeaderMemoRepeatsTheThreadOfTheLineBefore) {
+    const std::string text =
+        "Sep 22 08:21:05.000259 - 1519/1548 W x\tm\n"
+        "Sep 22 08:21:05.000301 - 1519/1548 W x\tn\n"
+        "Sep 22 08:21:06.5 - 1519/1548 W x\tEntering JDB_X\n"
+        "Sep 22 08:21:06 - 1519/1548 W x y\tSELECT * FROM T\n"
+        "Sep 22 08:21:06 - 1519/15480 W x y\to\n";
+    struct Expected {
+        std::int32_t second, microsecond;
+        std::uint32_t tid;
+        const char* thread;
+        const char* message;
+        bool repeated;
+    };
+    const Expected expected[] = {{5, 259, 1548, "W x", "m", false},
+                                 {5, 301, 1548, "W x", "n", true},
+                                 {6, 5, 1548, "W x", "Entering JDB_X", true},
+                                 {6, 0, 1548, "W x y", "SELECT * FROM T", false},
+                                 {6, 0, 15480, "W x y", "o", false}};
+    KernelLineState state{1, 0, 0, 0, false};
+    KernelHeaderMemo memo;
+    KernelLine line;
+    std::size_t at = 0;
+    for (const Expected& e : expected) {
+        const std::size_t end = text.find('\n', at);
+        const std::string_view raw(text.data() + at, end - at);
+        at = end + 1;
+        ASSERT_TRUE(ReadKernelText(raw, state, line, false, &memo)) << raw;
+        EXPECT_EQ(line.month.view(), "Sep") << raw;
+        EXPECT_EQ(line.day, 22) << raw;
+        EXPECT_EQ(line.hour, 8) << raw;
+        EXPECT_EQ(line.minute, 21) << raw;
+        EXPECT_EQ(line.second, e.second) << raw;
+        EXPECT_EQ(line.microsecond, e.microsecond) << raw;
+        EXPECT_EQ(line.pid, 1519u) << raw;
+        EXPECT_EQ(line.tid, e.tid) << raw;
+        EXPECT_EQ(line.threadName, e.thread) << raw;
+        EXPECT_EQ(line.message, e.message) << raw;
+        EXPECT_EQ(memo.idsRepeated, e.repeated) << raw;
+        EXPECT_EQ(state.headerStyle, 1u) << raw;
+    }
+}
+
+// Every line read after every other (and after itself) with a memo reads as
+// it does alone: headers that differ from the memo's in a single place, tabs
+// where blanks stand, other separators, texts too short for the memo's.
+TEST(ReadKernelText, AHeaderMemoChangesNoLine) {
+    const std::string_view lines[] = {
+        "Sep 22 08:21:05.000259 - 1519/1548 WRK:Meta\tEntering JDB_X",
+        "Sep 22 08:21:05.000260 - 1519/1548 WRK:Meta\t - moved column",
+        "Sep 22 08:21:05 - 1519/1548 WRK:Meta\tExiting DBPerformRequest with Success",
+        "Sep 22 08:21:05.1 - 1519/1548 WRK:Meta\t\tSELECT * FROM T",
+        "Sep 22 08:21:05.1 - 1519/1548 WRK:Meta",
+        "Sep 22 08:21:05.1 - 1519/1548 WRK:Met\tx",
+        "Sep 22 08:21:05.1 - 1519/1548 WRK:Metb\tx",
+        "Sep 22 08:21:05.1 - 1519/1548 WRK:Meta x\tx",
+        "Sep 22 08:21:05.1 - 1519/1549 WRK:Meta\tx",
+        "Sep 22 08:21:05.1 - 15190/1548 WRK:Meta\tx",
+        "Sep 22 08:21:05.1 -\t1519/1548 WRK:Meta\tx",
+        "Sep 22 08:21:05.1 - 1519/1548\tWRK:Meta\tx",
+        "Sep 22 08:21:05.1\t- 1519/1548 WRK:Meta\tx",
+        "Sep\t22 08:21:05.1 - 1519/1548 WRK:Meta\tx",
+        "Sep 22\t08:21:05.1 - 1519/1548 WRK:Meta\tx",
+        "Sep 22 08:21:05.1 ** 1519/1548 WRK:Meta\tx",
+        "Sep 22 08:21:05.1 - 1519/1548 \tWRK:Meta\tx",
+        "Sep 22 08:21:05.1 - 1519/1548 - 1519/1548 WRK:Meta\tx",
+        "Sep 22 08:21:05. - 1519/1548 WRK:Meta\tx",
+        "Sep 22 08:21:05x - 1519/1548 WRK:Meta\tx",
+        "Sep 22 08:21:06.1 - 1519/1548 WRK:Meta\tx",
+        "Oct 22 08:21:05.1 - 1519/1548 WRK:Meta\tx",
+        "ebM 22 08:21:05.1 - 1519/1548 WRK:Meta\tx",
+        "Sep 22 08:21:0",
+        "Sep 22 08:21:05.1 - 1519/1548 W\tx",
+        "Sep 22 08:21:05.1 - 1/2 \tx",
+        "--UBE--[3]-- Sep 22 08:21:05.1 - 1519/1548 WRK:Meta\tx",
+    };
+    for (const std::string_view before : lines) {
+        for (const std::string_view after : lines) {
+            // One buffer, as a job holds its lines.
+            const std::string bytes = std::string(before) + '\n' + std::string(after);
+            const std::string_view first(bytes.data(), before.size());
+            const std::string_view second(bytes.data() + before.size() + 1, after.size());
+            KernelLineState memoState{1, 0, 0, 0, false};
+            KernelLineState aloneState = memoState;
+            KernelHeaderMemo memo;
+            KernelLine withMemo;
+            KernelLine alone;
+            ReadKernelText(first, memoState, withMemo, true, &memo);
+            ReadKernelText(first, aloneState, alone, true);
+            const std::string thread(withMemo.threadName);
+            const std::uint64_t serial = memo.serial;
+            const bool keptWith = ReadKernelText(second, memoState, withMemo, true, &memo);
+            const bool keptAlone = ReadKernelText(second, aloneState, alone, true);
+            const std::string what = std::string(before) + " | " + std::string(after);
+            ASSERT_EQ(keptWith, keptAlone) << what;
+            EXPECT_EQ(memoState.headerStyle, aloneState.headerStyle) << what;
+            EXPECT_EQ(memoState.messageColumn, aloneState.messageColumn) << what;
+            if (!keptAlone) continue;
+            EXPECT_EQ(withMemo.month, alone.month) << what;
+            EXPECT_EQ(withMemo.day, alone.day) << what;
+            EXPECT_EQ(withMemo.hour, alone.hour) << what;
+            EXPECT_EQ(withMemo.minute, alone.minute) << what;
+            EXPECT_EQ(withMemo.second, alone.second) << what;
+            EXPECT_EQ(withMemo.microsecond, alone.microsecond) << what;
+            EXPECT_EQ(withMemo.pid, alone.pid) << what;
+            EXPECT_EQ(withMemo.tid, alone.tid) << what;
+            EXPECT_EQ(withMemo.threadName.data(), alone.threadName.data()) << what;
+            EXPECT_EQ(withMemo.threadName.size(), alone.threadName.size()) << what;
+            EXPECT_EQ(withMemo.message.data(), alone.message.data()) << what;
+            EXPECT_EQ(withMemo.message.size(), alone.message.size()) << what;
+            EXPECT_EQ(withMemo.kind.kind, alone.kind.kind) << what;
+            // A repeat keeps the memo, and the thread name of the line it came from.
+            if (memo.idsRepeated) {
+                EXPECT_EQ(memo.serial, serial) << what;
+                EXPECT_EQ(alone.threadName, thread) << what;
+            } else {
+                EXPECT_NE(memo.serial, serial) << what;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sondar
