@@ -26,14 +26,20 @@ build_cli_and_gen() {
 # The timed run below writes into $work, the caller's scratch directory.
 
 # Runs a command under /usr/bin/time; sets run_wall, run_cpu (user + sys) and
-# run_rss (KiB). The command's stdout is left in $work/out.
+# run_rss (KiB). The command's stdout is left in $work/out. The wall time is
+# taken from the nanosecond clock: /usr/bin/time gives hundredths, too coarse
+# for a `wc -l` of 0.07 s.
 measure_once() {
+    local start end
+    start=$(date +%s%N)
     if ! /usr/bin/time -o "$work/time" -f '%e %U %S %M' "$@" >"$work/out" 2>"$work/err"; then
         echo "failed: $*" >&2
         cat "$work/err" >&2
         exit 2
     fi
-    read -r run_wall user sys run_rss <"$work/time"
+    end=$(date +%s%N)
+    read -r _ user sys run_rss <"$work/time"
+    run_wall=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", (b - a) / 1e9 }')
     run_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')
 }
 

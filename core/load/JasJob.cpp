@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kSystemLevel = "SYSTEM LEVEL";
 constexpr std::size_t kNoStatement = static_cast<std::size_t>(-1);
+constexpr std::string_view kParamMark = "Param";
 
 std::string_view UserOf(const JasHeader& h) {
     return h.user.empty() ? kSystemLevel : h.user;
@@ -299,7 +300,7 @@ void StoreEntries(JasJob& job, JasReader& reader) {
         const JasHeader& h = line.header;
         const bool usual = job.headers[i] != nullptr &&
                            TimeFieldsFit(h.hour, h.minute, h.second, line.microsecond) &&
-                           DateFits(MonthText::FromWord(h.month), h.day);
+                           DateFits(h.month, h.day);
         const std::string_view eventText = line.kind.eventText;
         if (usual && eventText.empty() && table.empty()) {
             e.m_extra = last->plain;
@@ -374,19 +375,38 @@ void JasDictionary::Adopt(TextArena& texts) {
     m_model.Texts().Adopt(texts);
 }
 
+namespace {
+
+// Levels, users and components are a few bytes long: compared by a plain
+// loop, not a call of memcmp for each.
+bool SameShortText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    constexpr std::size_t kShort = 16;
+    if (a.size() > kShort) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SameHeader(const JasDictionary::Header& header, const JasHeader& line) {
-    return header.extra.m_jasLevel.view() == line.level &&
-           header.extra.m_jasUser.view() == UserOf(line) &&
-           header.extra.m_jasComponent.view() == line.component;
+    return SameShortText(header.extra.m_jasLevel.view(), line.level) &&
+           SameShortText(header.extra.m_jasUser.view(), UserOf(line)) &&
+           SameShortText(header.extra.m_jasComponent.view(), line.component);
 }
 
 void ReadJasJob(JasJob& job, JasReader& reader) {
     try {
+        // The job is cut into lines in one pass, which also notes whether it
+        // holds a zero byte (which ends a line's text) and where "Param"
+        // stands: only a line one starts in can be a "Param" line.
         const std::string_view all(job.bytes.data(), job.bytes.size());
-        LineReader lines(all);
-        // A zero byte ends a line's text: looked for once, not in every line.
-        const bool anyZero = std::memchr(all.data(), 0, all.size()) != nullptr;
-        std::string_view raw;
+        job.cuts.clear();
+        job.paramMarks.clear();
+        const bool anyZero = CutLogLines(all, job.cuts, kParamMark, 0, job.paramMarks);
+        std::size_t nextMark = 0;
         job.settled.clear();
         job.completed.clear();
         job.firstStatement = kNoStatement;
@@ -395,9 +415,14 @@ void ReadJasJob(JasJob& job, JasReader& reader) {
         // Each line is settled as it is read, while it is at hand. The lines of
         // the job's last run are read into again rather than made anew.
         std::size_t count = 0;
-        while (lines.ReadLogLine(raw) != -1) {
+        for (const std::string_view raw : job.cuts) {
+            const auto start = static_cast<std::size_t>(raw.data() - all.data());
+            while (nextMark < job.paramMarks.size() && job.paramMarks[nextMark] < start)
+                ++nextMark;
+            const bool mayHaveParam =
+                nextMark < job.paramMarks.size() && job.paramMarks[nextMark] < start + raw.size();
             if (count == job.lines.size()) job.lines.emplace_back();
-            if (ReadJasLineText(anyZero ? LineText(raw) : raw, job.lines[count])) {
+            if (ReadJasLineText(anyZero ? LineText(raw) : raw, job.lines[count], mayHaveParam)) {
                 SettleLine(job, count, state, scratch);
                 ++count;
             }

@@ -110,7 +110,9 @@ struct JasJob {
     };
     std::vector<Settled> settled;
     std::string completed;
-    std::vector<std::size_t> hashes;  // of each line's message
+    std::vector<std::size_t> hashes;      // of each line's message
+    std::vector<std::string_view> cuts;   // the raw lines of `bytes`
+    std::vector<std::size_t> paramMarks;  // where "Param" starts in `bytes`
 };
 
 // What one reading thread keeps from job to job: the messages it stored, and

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
-#include <memory>
 
 #include "parse/JasParser.h"
 #include "parse/WordRules.h"
@@ -58,11 +57,13 @@ Classification ClassifyJasText(std::string_view message) {
         return Kind(plain ? EntryKind::Plain : EntryKind::BsfnCall);
     }
     if (Classification c; ClassifyByFirstWord(first, message, c)) return c;
-    // Each looked for by its rarest character: most messages have no colon at all.
-    if (Contains(message, "Event Starts :", 13)) return Kind(EntryKind::ErEventBegin);
-    if (Contains(message, "Event Ends:", 10)) return Kind(EntryKind::ErEventEnd);
+    // Each looked for by its rarest character. Most messages have no colon at
+    // all: one search for it spares the three phrases that end in one.
+    const bool colon = message.find(':') != npos;
+    if (colon && Contains(message, "Event Starts :", 13)) return Kind(EntryKind::ErEventBegin);
+    if (colon && Contains(message, "Event Ends:", 10)) return Kind(EntryKind::ErEventEnd);
     if (Contains(message, "at ER Line", 6)) return Kind(EntryKind::JasErLine);
-    if (Contains(message, "Object Called:", 13)) return Kind(EntryKind::JasObjectCall);
+    if (colon && Contains(message, "Object Called:", 13)) return Kind(EntryKind::JasObjectCall);
     if (first == "RT:") return ClassifyEventRule(message);
     return Kind(IsCacheMessage(message) ? EntryKind::CacheOperation : EntryKind::Plain);
 }
@@ -77,17 +78,60 @@ std::uint64_t HeaderHash(const JasHeader& h) {
     return (x * kOdd) ^ HashText(h.component);
 }
 
+namespace {
+
+bool IsDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10u;
+}
+std::int32_t TwoDigits(const char* p) {
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+// True when the line starts as nearly every line does, "DD Mon YYYY
+// HH:MM:SS,mmm " with each field at its own place, so the tokens that
+// ReadJasHeader cuts are read where they stand.
+bool HasUsualStart(std::string_view line) {
+    if (line.size() < 25) return false;
+    const char* p = line.data();
+    constexpr std::uint8_t kDigits[] = {0, 1, 7, 8, 9, 10, 12, 13, 15, 16, 18, 19, 21, 22, 23};
+    for (const std::uint8_t i : kDigits) {
+        if (!IsDigit(p[i])) return false;
+    }
+    for (std::size_t i = 3; i < 6; ++i) {
+        if (p[i] == ' ' || p[i] == '\t') return false;
+    }
+    return p[2] == ' ' && p[6] == ' ' && p[11] == ' ' && p[14] == ':' && p[17] == ':' &&
+           p[20] == ',' && p[24] == ' ';
+}
+
+}  // namespace
+
 bool ReadJasHeader(std::string_view line, JasHeader& h) {
     TokenCursor cursor(line);
     std::string_view token;
-    if (!cursor.Next<' '>(token)) return false;
-    h.day = LeadingInt(token);
-    if (!cursor.Next<' ', '\t'>(token)) return true;
-    if (!MonthText::IsMonthWord(token)) return false;
-    h.month = token;
-    if (!cursor.Next<' ', '\t'>(token)) return true;  // the year is not kept
-    if (!cursor.Next<' ', '\t'>(token)) return true;
-    ReadTime(token, h);
+    if (HasUsualStart(line)) {
+        const char* p = line.data();
+        h.day = TwoDigits(p);
+        h.month = MonthText::FromWord(line.substr(3, 3));
+        if (h.month.Small() == 0) return false;
+        h.hour = TwoDigits(p + 12);
+        h.minute = TwoDigits(p + 15);
+        h.second = TwoDigits(p + 18);
+        h.millisecond = TwoDigits(p + 21) * 10 + (p[23] - '0');
+        cursor = TokenCursor(line, 25);
+    } else {
+        // The day is a short token: the separator given twice takes the plain
+        // loop, not the search for a long column's end.
+        if (!cursor.Next<' ', ' '>(token)) return false;
+        h.day = LeadingInt(token);
+        if (!cursor.Next<' ', '\t'>(token)) return true;
+        // No piece of the month string gives no month: the line is none of ours.
+        h.month = MonthText::FromWord(token);
+        if (h.month.Small() == 0) return false;
+        if (!cursor.Next<' ', '\t'>(token)) return true;  // the year is not kept
+        if (!cursor.Next<' ', '\t'>(token)) return true;
+        ReadTime(token, h);
+    }
     if (!cursor.Next<'[', ']'>(token)) return true;
     h.level = Trim(token, kSpace, kSpace);
     // Every token before the one that begins with "-" may be the user; the last one is.
@@ -110,10 +154,16 @@ std::string_view TrimParamMessage(std::string_view message) {
     return last == npos ? std::string_view{} : message.substr(0, last + 1);
 }
 
-JasParamView ReadJasParam(std::string_view text) {
-    JasParamView param;
+namespace {
+
+// Fills the fields in place: a view handed back through memory is read back
+// in wider pieces than it was written, which stalls the reader.
+void FillJasParam(std::string_view text, JasParamView& param) {
+    param.index = 0;
+    param.value = {};
+    param.quoted = false;
     const std::size_t dot = text.rfind('.');
-    if (dot == npos) return param;
+    if (dot == npos) return;
     const std::string_view type = text.substr(dot + 1);
     if (const std::size_t colon = text.find(':'); colon != npos) {
         if (colon > 5) param.index = LeadingInt(text.substr(5, colon - 5));
@@ -123,6 +173,13 @@ JasParamView ReadJasParam(std::string_view text) {
         }
     }
     param.quoted = type == "VARCHAR" || type == "LONGVARCHAR";
+}
+
+}  // namespace
+
+JasParamView ReadJasParam(std::string_view text) {
+    JasParamView param;
+    FillJasParam(text, param);
     return param;
 }
 
@@ -135,7 +192,8 @@ std::string ParamText(const JasParamView& param) {
     return text;
 }
 
-void ReadJasMessage(std::string_view level, std::string_view message, JasLine& out) {
+void ReadJasMessage(std::string_view level, std::string_view message, JasLine& out,
+                    bool mayHaveParam) {
     out.header.level = level;
     out.header.message = message;
     out.messageSize = message.size();
@@ -154,24 +212,51 @@ void ReadJasMessage(std::string_view level, std::string_view message, JasLine& o
         return;
     }
     out.shape = JasShape::Text;
-    out.hasParam = Contains(message, "Param");
+    out.hasParam = mayHaveParam && Contains(message, "Param");
     if (out.hasParam) {
         out.trimmed = TrimParamMessage(message);
-        out.param = ReadJasParam(out.trimmed);
+        FillJasParam(out.trimmed, out.param);
     }
+}
+
+void JasLine::Reset() {
+    // Field by field: a whole new line is cleared by a string instruction
+    // whose start-up costs more than the rest of the line's reading.
+    header.day = 0;
+    header.month = MonthText();
+    header.hour = 0;
+    header.minute = 0;
+    header.second = 0;
+    header.millisecond = 0;
+    header.level = {};
+    header.user = {};
+    header.component = {};
+    header.message = {};
+    shape = JasShape::Text;
+    kind.kind = EntryKind::Plain;
+    kind.returnValue = 0;
+    kind.eventText.clear();
+    markers = 0;
+    messageSize = 0;
+    hasParam = false;
+    trimmed = {};
+    param.index = 0;
+    param.value = {};
+    param.quoted = false;
+    timeOfDay = 0;
+    microsecond = 0;
+    headerHash = 0;
 }
 
 bool ReadJasLine(std::string_view raw, JasLine& out) {
     return ReadJasLineText(LineText(raw), out);
 }
 
-bool ReadJasLineText(std::string_view text, JasLine& out) {
-    // Made again in place: no fresh line to copy in.
-    std::destroy_at(&out);
-    std::construct_at(&out);
+bool ReadJasLineText(std::string_view text, JasLine& out, bool mayHaveParam) {
+    out.Reset();
     if (!ReadJasHeader(text, out.header)) return false;
     const JasHeader& h = out.header;
-    ReadJasMessage(h.level, h.message, out);
+    ReadJasMessage(h.level, h.message, out, mayHaveParam);
     // Modular, as the millisecond field of a damaged line may be anything.
     out.microsecond = static_cast<std::int32_t>(static_cast<std::uint32_t>(h.millisecond) * 1000u);
     out.timeOfDay = TimeOfDay(h.hour, h.minute, h.second, out.microsecond);

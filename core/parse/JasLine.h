@@ -17,7 +17,7 @@ struct JasParamState;
 
 struct JasHeader {
     std::int32_t day = 0;
-    std::string_view month;
+    MonthText month;  // read once here, as the entry and its record both want it
     std::int32_t hour = 0;
     std::int32_t minute = 0;
     std::int32_t second = 0;
@@ -69,15 +69,21 @@ struct JasLine {
     std::uint64_t timeOfDay = 0;
     std::int32_t microsecond = 0;
     std::uint64_t headerHash = 0;  // of level, user and component
+
+    // Back to a fresh line's fields, kept in place (a new field is cleared there too).
+    void Reset();
 };
 
 // False when the line makes no entry of its own (not a JAS line).
 bool ReadJasLine(std::string_view raw, JasLine& out);
-// The same for the text of a line already cut at its first zero byte (LineText).
-bool ReadJasLineText(std::string_view text, JasLine& out);
+// The same for the text of a line already cut at its first zero byte
+// (LineText). `mayHaveParam` false says the text holds no "Param" at all, so
+// the message need not be searched for one.
+bool ReadJasLineText(std::string_view text, JasLine& out, bool mayHaveParam = true);
 // The classification half of ReadJasLine: sets the header's level and
 // message and every field but the rest of the header.
-void ReadJasMessage(std::string_view level, std::string_view message, JasLine& out);
+void ReadJasMessage(std::string_view level, std::string_view message, JasLine& out,
+                    bool mayHaveParam = true);
 
 // The message as filed when no statement waits: the numbered statement for a
 // Statement, else the header's message. `scratch` holds a numbered one.

@@ -104,14 +104,14 @@ const CLogExtra* JasLineExtra(CLogModel& model, const CLogExtra& header, const J
     extra.m_sqlTable = model.Pool().Intern(sqlTable);
     const JasHeader& h = line.header;
     SetTimeFields(extra, h.hour, h.minute, h.second, line.microsecond);
-    SetDateFields(extra, MonthText::FromWord(h.month), h.day);
+    SetDateFields(extra, h.month, h.day);
     return model.Extras().Intern(extra);
 }
 
 void FillJasEntry(CLogDetail& e, const JasLine& line) {
     e.m_kind = line.kind.kind;
     e.m_returnValue = static_cast<std::uint8_t>(line.kind.returnValue);
-    e.SetDate(MonthText::FromWord(line.header.month), line.header.day);
+    e.SetDate(line.header.month, line.header.day);
     e.m_timeOfDay = line.timeOfDay;
 }
 
@@ -146,7 +146,7 @@ void ParseJasLine(LogLoad& load, std::string_view raw) {
     const JasHeader& h = line.header;
     const bool onlyHeader = line.kind.eventText.empty() && table.empty() &&
                             TimeFieldsFit(h.hour, h.minute, h.second, line.microsecond) &&
-                            DateFits(MonthText::FromWord(h.month), h.day);
+                            DateFits(h.month, h.day);
     e->m_extra = onlyHeader ? plain : JasLineExtra(model, header, line, line.kind.eventText, table);
     FileUnderJasUser(load.Settings(), load.FindOrCreateUser(header.m_jasUser), e, e->m_kind);
     DispatchEntry(load, e);

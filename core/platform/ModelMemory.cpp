@@ -48,6 +48,10 @@ constexpr std::size_t kRegion = std::size_t{32} << 20;  // a thread's mapping, a
 constexpr std::size_t kOwnMapping = kRegion / 4;        // a bigger block gets a mapping of its own
 constexpr std::size_t kAlign = 64;
 constexpr std::size_t kDropFrom = 256 << 10;  // a freed block this big drops its pages
+// A block this big is populated: a job's entries, a reading thread's message
+// block. Smaller ones (an analysis' labels, a pool's first texts) are often
+// filled only in part, and fault their pages in as they are written.
+constexpr std::size_t kPopulateFrom = 256 << 10;
 
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23;
@@ -122,7 +126,7 @@ void LetGo(Region* region) noexcept {
 // The pages of a block about to be filled, present in one call; a kernel
 // without the call faults them in one by one as before.
 void Populate(char* p, std::size_t n) {
-    if (!g_populate.load(std::memory_order_relaxed)) return;
+    if (n < kPopulateFrom || !g_populate.load(std::memory_order_relaxed)) return;
     const std::size_t page = PageSize();
     const auto from = reinterpret_cast<std::uintptr_t>(p) / page * page;
     const std::uintptr_t to = RoundUp(reinterpret_cast<std::uintptr_t>(p) + n, page);

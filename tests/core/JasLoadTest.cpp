@@ -15,7 +15,8 @@ namespace {
 // A deterministic JAS log full of the awkward cases: statements whose "Param"
 // lines are missing, extra, far apart or mixed with other users' lines, "Param"
 // lines with no statement waiting, event-rule lines, stack traces, odd and
-// zero times, CR LF and lone CR ends, lines longer than 8,192 bytes and zero bytes.
+// zero times, CR LF and lone CR ends, lines longer than 8,192 bytes and zero bytes,
+// and "Param" where it makes no "Param" line.
 std::string AwkwardJasLog(std::uint64_t seed, bool unterminatedEnd) {
     test::XorShift random(seed);
     const auto next = [&](std::uint64_t n) { return random.Below(n); };
@@ -32,6 +33,7 @@ std::string AwkwardJasLog(std::uint64_t seed, bool unterminatedEnd) {
         "Param3: C_Types.CHAR",
         "Param11: x_Types.LONGVARCHAR",
         "Param no dot here",
+        "ends with Param",
         "Object Called: B1389648.F4211BeginDoc",
         "Calling server component X on ENT1",
         "Calling legacy API",
@@ -81,6 +83,19 @@ std::string AwkwardJasLog(std::uint64_t seed, bool unterminatedEnd) {
                 line = std::string(dates[next(std::size(dates))]) +
                        " 2013 10:00:00,000 [DEBUG ] ALICE - [JDBJ]  " +
                        messages[next(std::size(messages))];
+                break;
+            }
+            case 7:
+                // "Param" in the header only, or cut off by a zero byte.
+                line = next(2) ? "22 Sep 2013 10:00:00,000 [DEBUG ] Param - [JDBJ]  plain text"
+                               : std::string("22 Sep 2013 10:00:00,000 [DEBUG ] ALICE - [JDBJ]  ") +
+                                     (next(2) ? "Par" : "ab") + '\0' + "am1: 5_Types.NUMERIC,";
+                break;
+            case 8: {
+                // "Param" across the end of a line's first 8,192 bytes.
+                const std::string head = "22 Sep 2013 10:00:00,000 [DEBUG ] BOB - [JDBJ]  ";
+                line = head + std::string(8192 - head.size() - 1 - next(4), ' ') +
+                       "Param2 : AB_Types.VARCHAR, ";
                 break;
             }
             default: {

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "load/SondarDoc.h"
+#include "parse/JasLine.h"
 #include "parse/JasParser.h"
 
 namespace sondar {
@@ -261,6 +262,15 @@ TEST_F(JasDocument, ReadsTheLineHeader) {
          "U", "C", "m", EntryKind::Plain},
         {"99 Dec 2015 14:32:11,123 [INFO] U - [C] m", 99, "Dec", 14, 32, 11, 123000, "INFO", "U",
          "C", "m", EntryKind::Plain},
+        // Near the usual form, the day, month and time are still read token by token.
+        {"22 Sep 2013 08:21:05,0421 [DEBUG] U - [C] m", 22, "Sep", 8, 21, 5, 421000, "DEBUG", "U",
+         "C", "m", EntryKind::Plain},
+        {"22 Sep\t2013 08:21:05,042 [DEBUG] U - [C] m", 22, "Sep", 8, 21, 5, 42000, "DEBUG", "U",
+         "C", "m", EntryKind::Plain},
+        {"22 Sep 2013 8:21:05,042 [DEBUG] U - [C] m", 22, "Sep", 8, 21, 5, 42000, "DEBUG", "U", "C",
+         "m", EntryKind::Plain},
+        {"22  Sep 2013 08:21:05,042 [DEBUG] U - [C] m", 22, "Sep", 8, 21, 5, 42000, "DEBUG", "U",
+         "C", "m", EntryKind::Plain},
         // A zero byte ends the line's text.
         {"10 Mar 2015 14:32:11,123 [INFO] U - [C] before\0after"sv, 10, "Mar", 14, 32, 11, 123000,
          "INFO", "U", "C", "before", EntryKind::Plain},
@@ -302,6 +312,7 @@ TEST_F(JasDocument, SkipsLinesWithoutAMonth) {
         "\tat com.jdedwards.runtime.base.ERManager.getERModule(ERManager.java:120)",
         "at a.b.c(d:10)",
         "10 March 2015 14:32:11,123 [INFO] U1 - [JDBJ] m",
+        "10 Mrz 2015 14:32:11,123 [INFO] U1 - [JDBJ] m",
         // Real lines of dmseo-1390842-jas.log, whose header the author cut off.
         "[JDBJ] SELECT BCJDEVERS,BCMRGMOD,BCMRGOPT,BCFFU1,BCFFU2,BCRDABLOB FROM "
         "PY900.F98762PY900FF WHERE ((BCFNNM = \"WithholdTaxCacheTerminate\" ))",
@@ -399,6 +410,55 @@ TEST_F(JasDocument, LongStatementsUseTheSettingsTheLoadStartedWith) {
     // The file ends before U1 says more: the last statement stays unsettled.
     EXPECT_EQ(User("U1").m_pendingSql, last);
     EXPECT_EQ(last->m_duration, 0.0f);
+}
+
+// Every field of a read line, as text.
+std::string FieldsOf(const JasLine& l) {
+    const JasHeader& h = l.header;
+    std::string s;
+    for (const std::int64_t n :
+         {std::int64_t{h.day}, std::int64_t{h.month.Small()}, std::int64_t{h.hour},
+          std::int64_t{h.minute}, std::int64_t{h.second}, std::int64_t{h.millisecond},
+          std::int64_t{static_cast<int>(l.shape)}, std::int64_t{static_cast<int>(l.kind.kind)},
+          std::int64_t{l.kind.returnValue}, std::int64_t{l.markers},
+          static_cast<std::int64_t>(l.messageSize), std::int64_t{l.hasParam},
+          std::int64_t{l.param.index}, std::int64_t{l.param.quoted},
+          static_cast<std::int64_t>(l.timeOfDay), std::int64_t{l.microsecond},
+          static_cast<std::int64_t>(l.headerHash)})
+        s += std::to_string(n) + ",";
+    for (const std::string_view t :
+         {std::string_view(h.month), h.level, h.user, h.component, h.message, l.trimmed,
+          l.param.value, std::string_view(l.kind.eventText)})
+        s.append(t).append("|");
+    return s;
+}
+
+TEST(JasLines, ALineReadIntoAnUsedOneKeepsNothingOfTheLineBefore) {
+    const std::string_view lines[] = {
+        "10 Mar 2015 14:32:11,123 [DEBUG] U1 - [JDBJ] SELECT A FROM T WHERE B = ? AND C = ?",
+        "10 Mar 2015 14:32:11,124 [DEBUG] U1 - [JDBJ] Param2 : AB_Types.VARCHAR, ",
+        "10 Mar 2015 14:32:11,125 [DEBUG] U2 - [RUNTIME] RT: >>>Beginning ER:\tRow Exit\tForm: F\t",
+        "10 Mar 2015 14:32:11,126 [DEBUG] U2 - [RUNTIME] Return value is 1 for F4211FSEditLine",
+        "10 Mar 2015 14:32:11,127 [SEVERE] U3 - [RUNTIME] Connection lost",
+        "7 Jun",
+        "\tat com.example.Frame.run(Frame.java:10)",
+    };
+    for (const std::string_view before : lines) {
+        for (const std::string_view line : lines) {
+            JasLine used;
+            if (ReadJasLine(before, used)) {
+                // Settled too, so the line before holds its classification.
+                JasParamState state;
+                std::string scratch;
+                EntryKind kind;
+                std::string_view message;
+                SettleJasStatement(used, JasMessageText(used, scratch), state, kind, message);
+            }
+            JasLine fresh;
+            EXPECT_EQ(ReadJasLine(line, used), ReadJasLine(line, fresh)) << before << " / " << line;
+            EXPECT_EQ(FieldsOf(used), FieldsOf(fresh)) << before << " / " << line;
+        }
+    }
 }
 
 TEST(JasLines, NothingIsMeasuredFromAnEntryWithoutATime) {
