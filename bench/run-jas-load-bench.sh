@@ -105,7 +105,7 @@ for mix in "${mixes[@]}"; do
     "$gen" --kind jas --size "$size" --seed "$seed" --users "$users" --markers "$markers" \
         "${real[@]}" -o "$log"
     bytes=$(stat -c %s "$log")
-    cat "$log" >/dev/null  # warm the page cache
+    warm_cache "$log"
     rm -f "$work"/*.wall "$work"/*.cpu "$work"/*.rss "$work"/*.pair
     for ((i = 0; i < runs; i++)); do
         measure_once wc -l "$log"

@@ -145,9 +145,7 @@ echo "== timing: $runs interleaved pairs per figure; $(nproc) cores; load averag
 for entry in "${logs[@]}"; do
     name=${entry%% *}
     file=${entry#* }
-    # Warm the page cache so every tool reads from memory.
-    cat "$file" >/dev/null
-    cat "$file" >/dev/null
+    warm_cache "$file"
     bytes=$(stat -c %s "$file")
     lines=$(wc -l <"$file")
     echo "$name: $bytes bytes ($(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }') MiB), $lines lines"

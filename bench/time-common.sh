@@ -43,5 +43,14 @@ measure_once() {
     run_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')
 }
 
+# Reads the file into the page cache afresh, whole, so every tool reads it from
+# memory in the same large pieces: pages read back one by one after memory
+# was short are held in small ones, and `wc -l` then takes twice as long.
+warm_cache() {
+    dd if="$1" iflag=nocache count=0 status=none 2>/dev/null || true
+    cat "$1" >/dev/null
+    cat "$1" >/dev/null
+}
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 fastest() { sort -g | head -1; }
