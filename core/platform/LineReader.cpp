@@ -173,14 +173,15 @@ __attribute__((target("avx2"))) std::size_t CutWide(std::string_view bytes, char
 }  // namespace
 
 bool CutLogLines(std::string_view bytes, std::vector<std::string_view>& lines,
-                 std::string_view mark, std::size_t anchor, std::vector<std::size_t>& marks) {
+                 std::string_view mark, std::size_t anchor, std::vector<std::size_t>& marks,
+                 CutStep widest) {
     LineCut cut(bytes, lines, mark, anchor, marks);
     const char* p = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t i = 0;
 #if defined(SONDAR_CUT_WIDE)
     static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) i = CutWide(bytes, mark[anchor], mark[anchor + 1], cut);
+    if (wide && widest == CutStep::Widest) i = CutWide(bytes, mark[anchor], mark[anchor + 1], cut);
 #endif
 #if defined(__SSE2__)
     // Sixteen bytes at a time: a line end, a zero byte, or the mark's anchor
@@ -190,7 +191,7 @@ bool CutLogLines(std::string_view bytes, std::vector<std::string_view>& lines,
     const __m128i zero = _mm_setzero_si128();
     const __m128i first = _mm_set1_epi8(mark[anchor]);
     const __m128i second = _mm_set1_epi8(mark[anchor + 1]);
-    for (; i + 17 <= n; i += 16) {
+    for (; widest != CutStep::One && i + 17 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
         const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));

@@ -53,8 +53,12 @@ private:
 // On the way it notes where `mark` stands, each occurrence's first byte into
 // `marks` in order: `anchor` indexes the mark's rarer pair of bytes, and the
 // mark holds no CR, LF or zero byte. True when the bytes hold a zero byte.
+// `widest` bounds the step of the scan: the widest the processor has, sixteen
+// bytes, or one; every step cuts alike.
+enum class CutStep { Widest, Sixteen, One };
 bool CutLogLines(std::string_view bytes, std::vector<std::string_view>& lines,
-                 std::string_view mark, std::size_t anchor, std::vector<std::size_t>& marks);
+                 std::string_view mark, std::size_t anchor, std::vector<std::size_t>& marks,
+                 CutStep widest = CutStep::Widest);
 
 // The text of a raw line: a zero byte ends it.
 inline std::string_view LineText(std::string_view raw) {

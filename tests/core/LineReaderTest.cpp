@@ -73,20 +73,31 @@ TEST(LineReader, SplitsLinesAsTheLogReaderDoes) {
 
 // The lines CutLogLines cuts, copied out.
 std::vector<std::string> CutAll(const std::string& bytes, std::vector<std::size_t>& marks,
-                                bool& anyZero) {
+                                bool& anyZero, CutStep step = CutStep::Widest) {
     std::vector<std::string_view> views;
     marks.clear();
-    anyZero = CutLogLines(bytes, views, "--UBE--", 2, marks);
+    anyZero = CutLogLines(bytes, views, "--UBE--", 2, marks, step);
     return {views.begin(), views.end()};
 }
 
+// Each step the scan can take, so the narrower loops are tried on a processor
+// that has a wider one too.
+constexpr CutStep kSteps[] = {CutStep::Widest, CutStep::Sixteen, CutStep::One};
+const char* NameOf(CutStep step) {
+    return step == CutStep::Widest    ? " (widest step)"
+           : step == CutStep::Sixteen ? " (sixteen bytes)"
+                                      : " (one byte)";
+}
+
 TEST(CutLogLines, CutsTheLinesOfTheLineReader) {
-    for (const auto& c : SplitCases()) {
-        std::vector<std::size_t> marks;
-        bool anyZero = true;
-        EXPECT_EQ(CutAll(c.bytes, marks, anyZero), c.lines) << c.name;
-        EXPECT_FALSE(anyZero) << c.name;
-        EXPECT_TRUE(marks.empty()) << c.name;
+    for (const CutStep step : kSteps) {
+        for (const auto& c : SplitCases()) {
+            std::vector<std::size_t> marks;
+            bool anyZero = true;
+            EXPECT_EQ(CutAll(c.bytes, marks, anyZero, step), c.lines) << c.name << NameOf(step);
+            EXPECT_FALSE(anyZero) << c.name << NameOf(step);
+            EXPECT_TRUE(marks.empty()) << c.name << NameOf(step);
+        }
     }
 }
 
@@ -113,12 +124,15 @@ TEST(CutLogLines, FindsZeroBytesAndEveryMark) {
         {"a zero byte in the last bytes", std::string(40, 'a') + std::string("\0", 1), {}, true},
         {"a zero byte in a mark", std::string("--UB\0E--\n", 9), {}, true},
     };
-    for (const auto& c : cases) {
-        std::vector<std::size_t> marks;
-        bool anyZero = false;
-        EXPECT_EQ(CutAll(c.bytes, marks, anyZero), ReadAll(c.bytes, 4096)) << c.name;
-        EXPECT_EQ(marks, c.marks) << c.name;
-        EXPECT_EQ(anyZero, c.anyZero) << c.name;
+    for (const CutStep step : kSteps) {
+        for (const auto& c : cases) {
+            std::vector<std::size_t> marks;
+            bool anyZero = false;
+            EXPECT_EQ(CutAll(c.bytes, marks, anyZero, step), ReadAll(c.bytes, 4096))
+                << c.name << NameOf(step);
+            EXPECT_EQ(marks, c.marks) << c.name << NameOf(step);
+            EXPECT_EQ(anyZero, c.anyZero) << c.name << NameOf(step);
+        }
     }
 }
 
@@ -143,11 +157,16 @@ TEST(CutLogLines, AgreesWithTheLineReaderOnRandomBytes) {
         for (std::size_t at = bytes.find("--UBE--"); at != std::string::npos;
              at = bytes.find("--UBE--", at + 1))
             expected.push_back(at);
-        std::vector<std::size_t> marks;
-        bool anyZero = false;
-        ASSERT_EQ(CutAll(bytes, marks, anyZero), ReadAll(bytes, 4096)) << "round " << round;
-        EXPECT_EQ(marks, expected) << "round " << round;
-        EXPECT_EQ(anyZero, bytes.find('\0') != std::string::npos) << "round " << round;
+        const std::vector<std::string> lines = ReadAll(bytes, 4096);
+        for (const CutStep step : kSteps) {
+            std::vector<std::size_t> marks;
+            bool anyZero = false;
+            ASSERT_EQ(CutAll(bytes, marks, anyZero, step), lines)
+                << "round " << round << NameOf(step);
+            EXPECT_EQ(marks, expected) << "round " << round << NameOf(step);
+            EXPECT_EQ(anyZero, bytes.find('\0') != std::string::npos)
+                << "round " << round << NameOf(step);
+        }
     }
 }
 
