@@ -159,7 +159,7 @@ void CBSFNAnalysis::Index(CBSFN* function, const Key& key) {
 
 CBSFNAnalysis::Key CBSFNAnalysis::KeyOf(const CLogDetail& entry) {
     // The kind first: most entries are neither, and their text need not be read.
-    if (entry.m_kind != EntryKind::BsfnCall && entry.m_kind != EntryKind::BsfnReturn) return {};
+    if (!IsBsfn(entry.m_kind)) return {};
     return KeyOf(entry.m_kind, entry.m_message.view());
 }
 

@@ -37,6 +37,12 @@ constexpr std::uint32_t ToNumber(EntryKind k) {
     return static_cast<std::uint32_t>(k);
 }
 
+// A business function's call or return: the entries the call statistics file,
+// and those a reading thread reads a key for.
+constexpr bool IsBsfn(EntryKind k) {
+    return k == EntryKind::BsfnCall || k == EntryKind::BsfnReturn;
+}
+
 // The month word of a line: any piece of "JanFebMarAprMayJunJulAugSepOctNovDec"
 // (so "an" and "ebM" too), or "MONTH" for any other word. Two bytes instead of a string.
 class MonthText {

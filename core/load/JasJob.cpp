@@ -406,7 +406,7 @@ void ReadJasJob(JasJob& job, JasReader& reader) {
         job.cuts.clear();
         job.paramMarks.clear();
         const bool anyZero = CutLogLines(all, job.cuts, kParamMark, 0, job.paramMarks);
-        std::size_t nextMark = 0;
+        MarksInLines params(all, job.paramMarks);
         job.settled.clear();
         job.completed.clear();
         job.firstStatement = kNoStatement;
@@ -416,11 +416,7 @@ void ReadJasJob(JasJob& job, JasReader& reader) {
         // the job's last run are read into again rather than made anew.
         std::size_t count = 0;
         for (const std::string_view raw : job.cuts) {
-            const auto start = static_cast<std::size_t>(raw.data() - all.data());
-            while (nextMark < job.paramMarks.size() && job.paramMarks[nextMark] < start)
-                ++nextMark;
-            const bool mayHaveParam =
-                nextMark < job.paramMarks.size() && job.paramMarks[nextMark] < start + raw.size();
+            const bool mayHaveParam = params.StartsIn(raw);
             if (count == job.lines.size()) job.lines.emplace_back();
             if (ReadJasLineText(anyZero ? LineText(raw) : raw, job.lines[count], mayHaveParam)) {
                 SettleLine(job, count, state, scratch);

@@ -82,7 +82,7 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
         job.lines.clear();
         job.ubeMarks.clear();
         const bool anyZero = CutLogLines(all, job.lines, kUbeMark, 2, job.ubeMarks);
-        std::size_t nextMark = 0;
+        MarksInLines ube(all, job.ubeMarks);
         job.entries.reserve(job.lines.size());
         SharedPools& pools = *job.pools;
         PoolCache& cache = job.cache;
@@ -98,11 +98,7 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
         for (const std::string_view cut : job.lines) {
             state.headerStyle = noStyle;
             // Only a line a mark starts in can be a UBE line.
-            const auto start = static_cast<std::size_t>(cut.data() - all.data());
-            while (nextMark < job.ubeMarks.size() && job.ubeMarks[nextMark] < start)
-                ++nextMark;
-            const bool mayBeUbe =
-                nextMark < job.ubeMarks.size() && job.ubeMarks[nextMark] < start + cut.size();
+            const bool mayBeUbe = ube.StartsIn(cut);
             const bool keep =
                 ReadKernelText(anyZero ? LineText(cut) : cut, state, line, mayBeUbe, &memo);
             if (state.headerStyle != noStyle) {
@@ -128,7 +124,7 @@ void ReadLineJob(LineJob& job, MessageStore& messages) {
             stored.Push(e, line.message);
             ProcessGroup& into = GroupOf(job, e.m_pid, group);
             into.entries.push_back(&e);
-            if (e.m_kind == EntryKind::BsfnCall || e.m_kind == EntryKind::BsfnReturn) {
+            if (IsBsfn(e.m_kind)) {
                 CBSFNAnalysis::Key key = CBSFNAnalysis::KeyOf(e.m_kind, line.message);
                 const Text name = cache.Intern(pools, key.name);
                 key.name = name.view();

@@ -30,10 +30,6 @@ std::size_t CountOf(const std::vector<Batch>& batches) {
     return n;
 }
 
-bool IsBsfn(EntryKind k) {
-    return k == EntryKind::BsfnCall || k == EntryKind::BsfnReturn;
-}
-
 // The batch's entry at `i`, its place in the model's list set.
 template <class Batch>
 CLogDetail* Placed(const Batch& batch, std::size_t i) {

@@ -12,9 +12,6 @@ namespace {
 bool IsError(EntryKind k) {
     return k == EntryKind::ErrorLine || k == EntryKind::ErrorCode;
 }
-bool IsBsfn(EntryKind k) {
-    return k == EntryKind::BsfnCall || k == EntryKind::BsfnReturn;
-}
 
 CThread& FileUnderThread(CProcess& process, CLogDetail* e, std::vector<CLogDetail*>& gaps) {
     const std::uint32_t tid = e->m_tid;

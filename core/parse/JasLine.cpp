@@ -80,13 +80,6 @@ std::uint64_t HeaderHash(const JasHeader& h) {
 
 namespace {
 
-bool IsDigit(char c) {
-    return static_cast<unsigned char>(c - '0') < 10u;
-}
-std::int32_t TwoDigits(const char* p) {
-    return (p[0] - '0') * 10 + (p[1] - '0');
-}
-
 // True when the line starts as nearly every line does, "DD Mon YYYY
 // HH:MM:SS,mmm " with each field at its own place, so the tokens that
 // ReadJasHeader cuts are read where they stand.

@@ -46,13 +46,6 @@ void ReadIds(std::string_view t, KernelLine& h) {
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-std::int32_t TwoDigits(const char* p) {
-    return (p[0] - '0') * 10 + (p[1] - '0');
-}
-
 std::uint64_t Word(const char* p) {
     std::uint64_t w;
     std::memcpy(&w, p, sizeof w);

@@ -60,6 +60,25 @@ bool CutLogLines(std::string_view bytes, std::vector<std::string_view>& lines,
                  std::string_view mark, std::size_t anchor, std::vector<std::size_t>& marks,
                  CutStep widest = CutStep::Widest);
 
+// Walks the lines CutLogLines cut, in order, beside the marks it noted: whether
+// a mark starts in each line, so that only such a line is searched for it.
+class MarksInLines {
+public:
+    MarksInLines(std::string_view bytes, const std::vector<std::size_t>& marks)
+        : m_bytes(bytes), m_marks(marks) {}
+    bool StartsIn(std::string_view line) {
+        const auto start = static_cast<std::size_t>(line.data() - m_bytes.data());
+        while (m_next < m_marks.size() && m_marks[m_next] < start)
+            ++m_next;
+        return m_next < m_marks.size() && m_marks[m_next] < start + line.size();
+    }
+
+private:
+    std::string_view m_bytes;
+    const std::vector<std::size_t>& m_marks;
+    std::size_t m_next = 0;
+};
+
 // The text of a raw line: a zero byte ends it.
 inline std::string_view LineText(std::string_view raw) {
     const void* nul = raw.empty() ? nullptr : std::memchr(raw.data(), 0, raw.size());

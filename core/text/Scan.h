@@ -26,4 +26,12 @@ inline bool ScanInt(std::string_view s, std::size_t& pos, std::int32_t& out) {
 // The leading integer as atoi reads it; 0 without digits.
 std::int32_t LeadingInt(std::string_view s);
 
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+// Two digits at `p`, as a header's fixed places hold them.
+inline std::int32_t TwoDigits(const char* p) {
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
 }  // namespace sondar
